@@ -1,0 +1,40 @@
+#pragma once
+// INI file access with the semantics of the Windows profile functions: every read
+// sees the file's current content, section and key names ignore case, a write
+// changes only its own line.
+#include <QString>
+#include <QStringList>
+
+namespace kv {
+
+class IniFile {
+public:
+    explicit IniFile(QString path);
+
+    const QString& path() const { return m_path; }
+    bool exists() const;
+
+    QString readString(const QString& section, const QString& key, const QString& def = {}) const;
+    // Integer keys with text that is not a number give the default.
+    int readInteger(const QString& section, const QString& key, int def) const;
+    bool readBool(const QString& section, const QString& key, bool def) const;
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, int value);
+
+    bool sectionExists(const QString& section) const;
+    bool valueExists(const QString& section, const QString& key) const;
+    QStringList sections() const;
+    QStringList keys(const QString& section) const;
+    // "key=value" lines of one section, in file order.
+    QStringList sectionValues(const QString& section) const;
+    void eraseSection(const QString& section);
+    void deleteKey(const QString& section, const QString& key);
+
+private:
+    QStringList loadLines() const;
+    void saveLines(const QStringList& lines);
+
+    QString m_path;
+};
+
+} // namespace kv

@@ -1,0 +1,37 @@
+#pragma once
+// The program's log: one file per day in the log folder, older days archived
+// (gzip) into the archive folder. Every line names the sender's class.
+#include <QString>
+
+class QObject;
+
+namespace kv {
+
+class IKV_Log {
+public:
+    virtual ~IKV_Log() = default;
+    // The five entry kinds, 0 to 4.
+    virtual void Debug(const QString& sender, const QString& message) = 0;
+    virtual void Info(const QString& sender, const QString& message) = 0;
+    virtual void Warning(const QString& sender, const QString& message) = 0;
+    virtual void Error(const QString& sender, const QString& message) = 0;
+    virtual void Fatal(const QString& sender, const QString& message) = 0;
+    virtual IKV_Log& SetLogDir(const QString& folder) = 0;
+    virtual IKV_Log& SetArchiveDir(const QString& folder) = 0;
+};
+
+// The process-wide logging library. Entries written before the log folder is set
+// are kept and written once it is.
+IKV_Log& KV_LogIntf();
+
+// Writes one entry; the sender becomes its class name (empty for none).
+void WriteLog(const QObject* sender, const QString& text, int kind = 1);
+// For senders that are not QObjects.
+void WriteLogAs(const QString& senderClass, const QString& text, int kind = 1);
+
+// Path of today's log file (empty while no folder is set).
+QString CurrentLogFile();
+// Flushes pending lines to disk.
+void FlushLog();
+
+} // namespace kv
