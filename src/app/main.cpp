@@ -1,0 +1,95 @@
+// Kordavent: the program's entry.
+#include "core/AppMain.h"
+#include "core/Config.h"
+#include "core/Error.h"
+#include "core/GermanTexts.h"
+#include "core/Log.h"
+#include "core/TBot.h"
+#include "shell/MainForm.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Without a usable display the message goes to standard error instead of a box.
+bool HaveDisplay()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform == "offscreen" || platform == "minimal")
+        return false;
+#if defined(Q_OS_LINUX)
+    if (platform.isEmpty() && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+#endif
+    return true;
+}
+
+int FailStart(const QString& message, QApplication* app)
+{
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    if (app && HaveDisplay())
+        QMessageBox::critical(nullptr, QStringLiteral("Fehler"), message);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool haveDisplay = HaveDisplay();
+    const bool explicitPlatform = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    // Without a display the program can still report why it cannot start.
+    if (!haveDisplay && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kordavent"));
+    QApplication::setOrganizationName(QStringLiteral("Kordavent"));
+    kv::InstallGermanTexts(app);
+
+    const bool smokeTest = QCoreApplication::arguments().contains(QStringLiteral("--smoke-test"));
+
+    kv::IConfigPtr config;
+    try {
+        // The first configuration access: a missing file ends the start here.
+        config = kv::Config();
+        kv::KV_LogIntf().SetLogDir(config->LogDir()).SetArchiveDir(config->LogArchiveDir());
+        kv::KV_TBotIntf()
+            .SetChatID(config->TBotUserID())
+            .SetToken(config->TBotToken())
+            .SetActive(config->TBotSwitch(0));
+    } catch (const kv::Error& e) {
+        return FailStart(e.message(), &app);
+    }
+    if (!haveDisplay && !explicitPlatform)
+        return FailStart(QStringLiteral("Keine grafische Anzeige gefunden (DISPLAY ist nicht gesetzt)."), &app);
+
+    int rc = 0;
+    try {
+        std::shared_ptr<kv::TAppMain> appMain = kv::AppMain();
+        appMain->setMainWindowFactory([](kv::TAppMain& owner) -> QWidget* {
+            auto* form = new kv::TMainForm;
+            form->setAttribute(Qt::WA_DeleteOnClose);
+            form->OnLoginDone = [&owner] { owner.HideSplash(); };
+            form->OnShowInfo = [&owner] { owner.ShowProgramInfo(); };
+            form->show();
+            // No login window yet: the start counts as logged in once the window shows.
+            QTimer::singleShot(1500, form, &kv::TMainForm::loginDone);
+            return form;
+        });
+        appMain->Run();
+        appMain.reset();
+        if (smokeTest)
+            QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        rc = app.exec();
+    } catch (const kv::Error& e) {
+        rc = FailStart(e.message(), &app);
+    } catch (const std::exception& e) {
+        rc = FailStart(QString::fromLocal8Bit(e.what()), &app);
+    }
+    kv::ReleaseAppMain();
+    return rc;
+}
