@@ -1,0 +1,226 @@
+-- Kordavent database: warehouse: load carrier accounts, goods receipts and consumption
+-- Firebird 3, SQL dialect 1, database character set ISO8859_1.
+-- Applied in file-name order by kordavent-db; see schema/README.md.
+
+
+-- Key generators
+CREATE GENERATOR gen_pal_account_nr;
+CREATE GENERATOR gen_pal_acc_spez_nr;
+CREATE GENERATOR gen_pal_acc_lm_nr;
+CREATE GENERATOR gen_pal_buchung_nr;
+CREATE GENERATOR gen_lieferung_nr;
+
+CREATE TABLE t_pal_account (
+  nr INTEGER NOT NULL,
+  werk SMALLINT DEFAULT 1,
+  name VARCHAR(60),
+  notiz BLOB SUB_TYPE TEXT,
+  aktiv d_Boolean DEFAULT 1,
+  ansprechpartner VARCHAR(60),
+  kontaktdat VARCHAR(200),
+  adr_anschreiben BLOB SUB_TYPE TEXT,
+  wurde_modifiziert d_Boolean DEFAULT 1,
+  letzte_aenderung_am TIMESTAMP,
+  letzte_aenderung_vom VARCHAR(31),
+  CONSTRAINT pk_pal_account PRIMARY KEY (nr)
+);
+
+CREATE TABLE t_pal_acc_spez (
+  nr INTEGER NOT NULL,
+  accnr INTEGER,
+  spnr INTEGER,
+  ghnr INTEGER,
+  kdnr INTEGER,
+  vnr INTEGER,
+  wurde_modifiziert d_Boolean DEFAULT 1,
+  letzte_aenderung_am TIMESTAMP,
+  letzte_aenderung_vom VARCHAR(31),
+  CONSTRAINT pk_pal_acc_spez PRIMARY KEY (nr)
+);
+CREATE INDEX ix_pal_acc_spez_accnr ON t_pal_acc_spez (accnr);
+
+CREATE TABLE t_pal_acc_lm (
+  nr INTEGER NOT NULL,
+  accnr INTEGER,
+  lmnr INTEGER,
+  la_menge NUMERIC(15,3),
+  la_datum d_date,
+  lm_alarm NUMERIC(15,3),
+  wurde_modifiziert d_Boolean DEFAULT 1,
+  letzte_aenderung_am TIMESTAMP,
+  letzte_aenderung_vom VARCHAR(31),
+  CONSTRAINT pk_pal_acc_lm PRIMARY KEY (nr)
+);
+CREATE INDEX ix_pal_acc_lm_accnr ON t_pal_acc_lm (accnr);
+
+CREATE TABLE t_pal_buchung (
+  nr INTEGER NOT NULL,
+  werk SMALLINT DEFAULT 1,
+  lm INTEGER,
+  accnr INTEGER,
+  accnr1 INTEGER,
+  bu_menge NUMERIC(15,3),
+  bu_datum TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+  bu_referenz VARCHAR(200),
+  spedition INTEGER,
+  kfz_kz VARCHAR(100),
+  lsnr VARCHAR(30),
+  notiz BLOB SUB_TYPE TEXT,
+  wurde_modifiziert d_Boolean DEFAULT 1,
+  letzte_aenderung_am TIMESTAMP,
+  letzte_aenderung_vom VARCHAR(31),
+  CONSTRAINT pk_pal_buchung PRIMARY KEY (nr)
+);
+CREATE INDEX ix_pal_buchung_accnr_lm ON t_pal_buchung (accnr, lm);
+CREATE INDEX ix_pal_buchung_werk ON t_pal_buchung (werk);
+
+-- Goods numbers: plant 1 1000-1999, plant 2 2000-2999.
+CREATE TABLE t_warennummer (
+  nr INTEGER NOT NULL,
+  name VARCHAR(60),
+  gegenkonto INTEGER,
+  warengruppe1 VARCHAR(60),
+  warengruppe2 VARCHAR(60),
+  einheit VARCHAR(10),
+  wurde_modifiziert d_Boolean DEFAULT 1,
+  letzte_aenderung_am TIMESTAMP,
+  letzte_aenderung_vom VARCHAR(31),
+  CONSTRAINT pk_warennummer PRIMARY KEY (nr)
+);
+
+-- Purchase documents, opening stock and monthly consumption per goods number.
+CREATE TABLE t_lieferung (
+  nr INTEGER NOT NULL,
+  belegnr INTEGER,
+  referenznr VARCHAR(60),
+  datum d_date,
+  leistungsdatum d_date,
+  belegart SMALLINT DEFAULT 30,
+  lieferung d_Boolean DEFAULT 1,
+  lieferantennr INTEGER,
+  bezeichnung VARCHAR(60),
+  warennr INTEGER,
+  gegenkonto INTEGER,
+  steuerkz INTEGER,
+  liefermenge NUMERIC(15,4),
+  lieferpreis NUMERIC(15,2),
+  wrg VARCHAR(3) DEFAULT 'EUR',
+  note_termin SMALLINT DEFAULT 1,
+  note_menge SMALLINT DEFAULT 1,
+  note_qualitaet SMALLINT DEFAULT 1,
+  fibu d_Boolean DEFAULT 0,
+  inventur d_Boolean DEFAULT 0,
+  kondition INTEGER,
+  notiz BLOB SUB_TYPE TEXT,
+  kostenstelle INTEGER,
+  bestellnr VARCHAR(60),
+  rechnungsnr VARCHAR(60),
+  wurde_modifiziert d_Boolean DEFAULT 1,
+  letzte_aenderung_am TIMESTAMP,
+  letzte_aenderung_vom VARCHAR(31),
+  CONSTRAINT pk_lieferung PRIMARY KEY (nr)
+);
+CREATE INDEX ix_lieferung_1 ON t_lieferung (warennr, leistungsdatum);
+CREATE INDEX ix_lieferung_leistungsdatum ON t_lieferung (leistungsdatum);
+
+-- Keys from generators; audit stamps and upper-case search copies.
+SET TERM ^ ;
+CREATE TRIGGER t_pal_account_bi0 FOR t_pal_account ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.nr IS NULL) THEN NEW.nr = GEN_ID(gen_pal_account_nr, 1);
+END^
+
+CREATE TRIGGER t_pal_acc_spez_bi0 FOR t_pal_acc_spez ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.nr IS NULL) THEN NEW.nr = GEN_ID(gen_pal_acc_spez_nr, 1);
+END^
+
+CREATE TRIGGER t_pal_acc_lm_bi0 FOR t_pal_acc_lm ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.nr IS NULL) THEN NEW.nr = GEN_ID(gen_pal_acc_lm_nr, 1);
+END^
+
+CREATE TRIGGER t_pal_buchung_bi0 FOR t_pal_buchung ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.nr IS NULL) THEN NEW.nr = GEN_ID(gen_pal_buchung_nr, 1);
+END^
+
+CREATE TRIGGER t_lieferung_bi0 FOR t_lieferung ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.nr IS NULL) THEN NEW.nr = GEN_ID(gen_lieferung_nr, 1);
+END^
+
+CREATE TRIGGER t_pal_account_biu9 FOR t_pal_account ACTIVE BEFORE INSERT OR UPDATE POSITION 9 AS
+BEGIN
+  NEW.letzte_aenderung_am = CURRENT_TIMESTAMP;
+  NEW.letzte_aenderung_vom = CURRENT_USER;
+  IF (INSERTING) THEN
+  BEGIN
+    IF (NEW.wurde_modifiziert IS NULL) THEN NEW.wurde_modifiziert = 1;
+  END
+  ELSE IF (NEW.wurde_modifiziert IS NOT DISTINCT FROM OLD.wurde_modifiziert) THEN
+    NEW.wurde_modifiziert = 1;
+END^
+
+CREATE TRIGGER t_pal_acc_spez_biu9 FOR t_pal_acc_spez ACTIVE BEFORE INSERT OR UPDATE POSITION 9 AS
+BEGIN
+  NEW.letzte_aenderung_am = CURRENT_TIMESTAMP;
+  NEW.letzte_aenderung_vom = CURRENT_USER;
+  IF (INSERTING) THEN
+  BEGIN
+    IF (NEW.wurde_modifiziert IS NULL) THEN NEW.wurde_modifiziert = 1;
+  END
+  ELSE IF (NEW.wurde_modifiziert IS NOT DISTINCT FROM OLD.wurde_modifiziert) THEN
+    NEW.wurde_modifiziert = 1;
+END^
+
+CREATE TRIGGER t_pal_acc_lm_biu9 FOR t_pal_acc_lm ACTIVE BEFORE INSERT OR UPDATE POSITION 9 AS
+BEGIN
+  NEW.letzte_aenderung_am = CURRENT_TIMESTAMP;
+  NEW.letzte_aenderung_vom = CURRENT_USER;
+  IF (INSERTING) THEN
+  BEGIN
+    IF (NEW.wurde_modifiziert IS NULL) THEN NEW.wurde_modifiziert = 1;
+  END
+  ELSE IF (NEW.wurde_modifiziert IS NOT DISTINCT FROM OLD.wurde_modifiziert) THEN
+    NEW.wurde_modifiziert = 1;
+END^
+
+CREATE TRIGGER t_pal_buchung_biu9 FOR t_pal_buchung ACTIVE BEFORE INSERT OR UPDATE POSITION 9 AS
+BEGIN
+  NEW.letzte_aenderung_am = CURRENT_TIMESTAMP;
+  NEW.letzte_aenderung_vom = CURRENT_USER;
+  IF (INSERTING) THEN
+  BEGIN
+    IF (NEW.wurde_modifiziert IS NULL) THEN NEW.wurde_modifiziert = 1;
+  END
+  ELSE IF (NEW.wurde_modifiziert IS NOT DISTINCT FROM OLD.wurde_modifiziert) THEN
+    NEW.wurde_modifiziert = 1;
+END^
+
+CREATE TRIGGER t_warennummer_biu9 FOR t_warennummer ACTIVE BEFORE INSERT OR UPDATE POSITION 9 AS
+BEGIN
+  NEW.letzte_aenderung_am = CURRENT_TIMESTAMP;
+  NEW.letzte_aenderung_vom = CURRENT_USER;
+  IF (INSERTING) THEN
+  BEGIN
+    IF (NEW.wurde_modifiziert IS NULL) THEN NEW.wurde_modifiziert = 1;
+  END
+  ELSE IF (NEW.wurde_modifiziert IS NOT DISTINCT FROM OLD.wurde_modifiziert) THEN
+    NEW.wurde_modifiziert = 1;
+END^
+
+CREATE TRIGGER t_lieferung_biu9 FOR t_lieferung ACTIVE BEFORE INSERT OR UPDATE POSITION 9 AS
+BEGIN
+  NEW.letzte_aenderung_am = CURRENT_TIMESTAMP;
+  NEW.letzte_aenderung_vom = CURRENT_USER;
+  IF (INSERTING) THEN
+  BEGIN
+    IF (NEW.wurde_modifiziert IS NULL) THEN NEW.wurde_modifiziert = 1;
+  END
+  ELSE IF (NEW.wurde_modifiziert IS NOT DISTINCT FROM OLD.wurde_modifiziert) THEN
+    NEW.wurde_modifiziert = 1;
+END^
+SET TERM ; ^
+
+COMMIT WORK;

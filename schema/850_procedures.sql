@@ -1,0 +1,72 @@
+-- Kordavent database: stored procedures whose contract is fixed by the program's SQL
+-- Firebird 3, SQL dialect 1, database character set ISO8859_1.
+-- Applied in file-name order by kordavent-db; see schema/README.md.
+-- Procedures owned by a subsystem are listed in schema/README.md and added with its work.
+
+SET TERM ^ ;
+
+-- 1 when the date lies in the period (both ends included), else 0; a period without both
+-- dates is never valid. Used as "select gueltig from calc_inZeitraum('Today',von,bis)".
+CREATE PROCEDURE calc_inZeitraum (datum TIMESTAMP, von TIMESTAMP, bis TIMESTAMP)
+RETURNS (gueltig SMALLINT)
+AS
+BEGIN
+  gueltig = 0;
+  IF (datum IS NOT NULL AND von IS NOT NULL AND bis IS NOT NULL) THEN
+    IF (datum >= von AND datum <= bis) THEN
+      gueltig = 1;
+  SUSPEND;
+END^
+
+-- The price scale of a customer article that applies to an order line: among the scales valid
+-- on the date, the one with the largest minimum quantity not above the quantity. va = 1 asks
+-- for the free-house price ("Frei Haus"), anything else for the ex-works price. No row when no
+-- scale applies.
+CREATE PROCEDURE calc_staffelpreis (sonpr_nr INTEGER, va SMALLINT, menge DOUBLE PRECISION, datum TIMESTAMP)
+RETURNS (nr INTEGER, staffelmenge NUMERIC(15,3), preis NUMERIC(15,4), freihauspreis NUMERIC(15,4),
+         rabatt NUMERIC(15,2), kein_rabatt SMALLINT, wrg VARCHAR(3),
+         gueltig_von TIMESTAMP, gueltig_bis TIMESTAMP)
+AS
+BEGIN
+  FOR SELECT FIRST 1 sp.nr, sp.menge, sp.preis, sp.freihauspreis, sp.rabatt, sp.kein_rabatt, sp.wrg,
+                     sp.gueltig_von, sp.gueltig_bis
+      FROM t_sonder_preise sp
+      WHERE sp.id = :sonpr_nr
+        AND COALESCE(sp.menge, 0) <= COALESCE(:menge, 0)
+        AND :datum BETWEEN sp.gueltig_von AND sp.gueltig_bis
+      ORDER BY sp.menge DESC, sp.gueltig_von DESC, sp.nr DESC
+      INTO :nr, :staffelmenge, :preis, :freihauspreis, :rabatt, :kein_rabatt, :wrg,
+           :gueltig_von, :gueltig_bis
+  DO
+  BEGIN
+    IF (va = 1) THEN
+      preis = freihauspreis;
+    SUSPEND;
+  END
+END^
+
+-- Brings the positions of a delivery note in line with its head: date of service, its year
+-- and month, customer and representative. Run after the invoicing run set the head.
+CREATE PROCEDURE refresh_rechnungspos (lsnr INTEGER)
+AS
+DECLARE leistungsdatum TIMESTAMP;
+DECLARE kdnr INTEGER;
+DECLARE vertreter1 INTEGER;
+BEGIN
+  SELECT ls.leistungsdatum, ls.kdnr, ls.vertreter1
+    FROM t_lieferschein ls WHERE ls.nr = :lsnr
+    INTO :leistungsdatum, :kdnr, :vertreter1;
+  IF (ROW_COUNT = 0) THEN
+    EXIT;
+  UPDATE t_liefer_pos lp
+     SET lp.leistungsdatum = :leistungsdatum,
+         lp.jahr = EXTRACT(YEAR FROM :leistungsdatum),
+         lp.monat = EXTRACT(MONTH FROM :leistungsdatum),
+         lp.kdnr = :kdnr,
+         lp.vertreter1 = :vertreter1
+   WHERE lp.liefernr = :lsnr;
+END^
+
+SET TERM ; ^
+
+COMMIT WORK;
