@@ -1,0 +1,91 @@
+#include "core/utils/Credentials.h"
+
+#include "core/Config.h"
+#include "core/Error.h"
+#include "core/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace kv {
+
+namespace {
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+}
+
+CredentialStore::CredentialStore() : m_path(DefaultPath()) {}
+CredentialStore::CredentialStore(QString path) : m_path(std::move(path)) {}
+
+QString CredentialStore::DefaultPath()
+{
+    return AppPaths::userDataBase() + QStringLiteral("Kordavent/credentials.ini");
+}
+
+void CredentialStore::ensurePrivateFile() const
+{
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QFile f(m_path);
+    if (!f.exists()) {
+        // Created owner-only from the start: no moment in which others could open it.
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
+            throw Error(QStringLiteral("Die Datei %1 kann nicht angelegt werden.").arg(m_path));
+        f.close();
+    }
+    // Later writes replace the file and keep these permissions.
+    if (!f.setPermissions(kOwnerOnly))
+        throw Error(QStringLiteral("Die Rechte der Datei %1 können nicht gesetzt werden.").arg(m_path));
+}
+
+bool CredentialStore::contains(const QString& section, const QString& key) const
+{
+    return QFile::exists(m_path) && IniFile(m_path).valueExists(section, key);
+}
+
+QString CredentialStore::read(const QString& section, const QString& key) const
+{
+    if (!QFile::exists(m_path))
+        return {};
+    return IniFile(m_path).readString(section, key);
+}
+
+void CredentialStore::write(const QString& section, const QString& key, const QString& secret)
+{
+    ensurePrivateFile();
+    IniFile(m_path).writeString(section, key, secret);
+    QFile::setPermissions(m_path, kOwnerOnly);
+}
+
+void CredentialStore::remove(const QString& section, const QString& key)
+{
+    if (!QFile::exists(m_path))
+        return;
+    ensurePrivateFile();
+    IniFile(m_path).deleteKey(section, key);
+}
+
+QString ReadSecret(const CredentialStore& store, const IniFile& legacy, const QString& section,
+                   const QString& key, LegacySecret form)
+{
+    if (store.contains(section, key))
+        return store.read(section, key);
+    const QString old = legacy.readString(section, key);
+    if (old.isEmpty() || form == LegacySecret::Clear)
+        return old;
+    return UnscramblePassword(old);
+}
+
+QString HideSecret(QString text, const QString& secret)
+{
+    if (!secret.isEmpty()) {
+        text.replace(secret, QStringLiteral("***"));
+        // Also in the percent-encoded form a URL carries.
+        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(secret));
+        if (encoded != secret)
+            text.replace(encoded, QStringLiteral("***"));
+    }
+    return text;
+}
+
+} // namespace kv
