@@ -1,5 +1,7 @@
 // Kordavent: the program's entry.
+#include "core/AppInstance.h"
 #include "core/AppMain.h"
+#include "core/CrashMonitor.h"
 #include "core/Config.h"
 #include "core/Error.h"
 #include "core/GermanTexts.h"
@@ -8,6 +10,8 @@
 #include "shell/MainForm.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -52,10 +56,25 @@ int main(int argc, char** argv)
 
     const bool smokeTest = QCoreApplication::arguments().contains(QStringLiteral("--smoke-test"));
 
+    // At most two copies per user; a third hands its command line to the first and ends.
+    kv::TAppInstance instance(kv::AppPaths::userDataBase() + QStringLiteral("Kordavent"));
+    if (!instance.Start(QCoreApplication::arguments().mid(1)))
+        return 0;
+
     kv::IConfigPtr config;
     try {
         // The first configuration access: a missing file ends the start here.
         config = kv::Config();
+        kv::TKV_CrashMonitor::Options crash;
+        crash.crashFile = config->AppDataDir() + QStringLiteral("KordaCrash.ini");
+        crash.processId = QCoreApplication::applicationPid();
+        crash.programFileName = QFileInfo(kv::AppPaths::programFile()).fileName();
+        crash.release = kv::ReleaseText();
+        crash.startTime = QDateTime::currentDateTime();
+        crash.crashReportsOff = [] { return kv::Config()->TBotSwitch(5); };
+        crash.sendFile = [](const QString& path) { kv::KV_TBotIntf().SendFile(path); };
+        crash.userName = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+        kv::InstallCrashMonitor(std::make_unique<kv::TKV_CrashMonitor>(std::move(crash)));
         kv::KV_LogIntf().SetLogDir(config->LogDir()).SetArchiveDir(config->LogArchiveDir());
         kv::KV_TBotIntf()
             .SetChatID(config->TBotUserID())
@@ -70,10 +89,19 @@ int main(int argc, char** argv)
     int rc = 0;
     try {
         std::shared_ptr<kv::TAppMain> appMain = kv::AppMain();
-        appMain->setMainWindowFactory([](kv::TAppMain& owner) -> QWidget* {
+        appMain->setMainWindowFactory([&instance](kv::TAppMain& owner) -> QWidget* {
             auto* form = new kv::TMainForm;
             form->setAttribute(Qt::WA_DeleteOnClose);
-            form->OnLoginDone = [&owner] { owner.HideSplash(); };
+            QObject::connect(&instance, &kv::TAppInstance::titleChanged, form, &QWidget::setWindowTitle);
+            QObject::connect(&instance, &kv::TAppInstance::activationRequested, form, [form] {
+                form->showNormal();
+                form->raise();
+                form->activateWindow();
+            });
+            form->OnLoginDone = [&owner] {
+                kv::Breadcrumb(QStringLiteral("KordaMenu"));
+                owner.HideSplash();
+            };
             form->OnShowInfo = [&owner] { owner.ShowProgramInfo(); };
             form->show();
             // No login window yet: the start counts as logged in once the window shows.
@@ -91,5 +119,6 @@ int main(int argc, char** argv)
         rc = FailStart(QString::fromLocal8Bit(e.what()), &app);
     }
     kv::ReleaseAppMain();
+    kv::InstallCrashMonitor(nullptr);  // the clean exit
     return rc;
 }
