@@ -47,6 +47,17 @@ bool PeerProcess::start(const QString& program, const QStringList& args, int por
     return false;
 }
 
+bool PeerProcess::startClient(const QString& program, const QStringList& args)
+{
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start(program, args);
+    if (!m_process.waitForStarted(10000)) {
+        m_error = QStringLiteral("%1 startet nicht: %2").arg(program, m_process.errorString());
+        return false;
+    }
+    return true;
+}
+
 void PeerProcess::stop()
 {
     if (m_process.state() == QProcess::NotRunning)

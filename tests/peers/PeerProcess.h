@@ -23,6 +23,8 @@ public:
     // false (with the program's output in errorText()) when it exits or never listens.
     bool start(const QString& program, const QStringList& args, int port,
                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+    // Starts a program that is a client of another peer (no port of its own).
+    bool startClient(const QString& program, const QStringList& args);
     void stop();
     int port() const { return m_port; }
     QString errorText() const { return m_error; }

@@ -1,0 +1,122 @@
+#include "core/Error.h"
+#include "core/smartcard/KV_Smartcard.h"
+#include "peers/PeerProcess.h"
+#include "platform/smartcard/PcscReader.h"
+#include "support/TempDir.h"
+
+#include <QSignalSpy>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+// Records what the reader delivers and on which thread, and signals each card.
+class Recorder : public QObject {
+    Q_OBJECT
+public:
+    QStringList cards;
+    QStringList logs;
+    bool offThread = false;
+    void card(const QString& id)
+    {
+        offThread = offThread || QThread::currentThread() != thread();
+        cards << id;
+        Q_EMIT cardSeen();
+    }
+Q_SIGNALS:
+    void cardSeen();
+};
+
+// pcscd in the foreground with the virtual reader vpcd listening on a free port.
+class SmartcardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(geteuid(), 0u) << "pcscd owns /run/pcscd and needs root";
+        vpcdPort = kvtest::FreePort();
+        conf.write(QStringLiteral("reader.conf.d/vpcd"),
+                   QStringLiteral("FRIENDLYNAME \"Virtual PCD\"\nDEVICENAME /dev/null:0x%1\n"
+                                  "LIBPATH /usr/lib/pcsc/drivers/serial/libifdvpcd.so\nCHANNELID 0x%1\n")
+                       .arg(vpcdPort, 0, 16).toLatin1());
+        ASSERT_TRUE(pcscd.start(QStringLiteral("/usr/sbin/pcscd"),
+                                {QStringLiteral("-f"), QStringLiteral("-c"), conf.file(QStringLiteral("reader.conf.d"))},
+                                vpcdPort))
+            << pcscd.errorText().toStdString();
+    }
+
+    bool presentCard(kvtest::PeerProcess& card, const char* uid)
+    {
+        return card.startClient(QStringLiteral("/usr/bin/python3"),
+                                {kvtest::PeerScript(QStringLiteral("badge_peer.py")), QString::number(vpcdPort),
+                                 QString::fromLatin1(uid)});
+    }
+
+    kvtest::TempDir conf;
+    kvtest::PeerProcess pcscd;
+    int vpcdPort = 0;
+};
+
+TEST_F(SmartcardTest, PresentedCardIsReportedOnceOnTheGuiThread)
+{
+    Recorder rec;
+    kv::IKV_SmartcardPtr reader = kv::KV_SmartcardIntf();
+    reader->SetLogCallback([&](const QString& sender, const QString& message) {
+        EXPECT_EQ(sender, QStringLiteral("TKV_Smartcard"));
+        rec.logs << message;
+    });
+    reader->SetCardCallback([&](const QString& id) { rec.card(id); });
+    reader->StartReader();
+
+    QSignalSpy seen(&rec, &Recorder::cardSeen);
+    {
+        kvtest::PeerProcess card;
+        ASSERT_TRUE(presentCard(card, "04a1b2c3d4e5f6")) << card.errorText().toStdString();
+        ASSERT_TRUE(seen.wait(15000)) << rec.logs.join(u'\n').toStdString();
+        EXPECT_EQ(rec.cards, QStringList{QStringLiteral("04A1B2C3D4E5F6")});
+        card.stop();  // card taken away
+    }
+    {
+        kvtest::PeerProcess card;
+        ASSERT_TRUE(presentCard(card, "DEADBEEF")) << card.errorText().toStdString();
+        ASSERT_TRUE(seen.wait(15000)) << rec.logs.join(u'\n').toStdString();
+        // Each card exactly once, although the reader saw more state changes.
+        EXPECT_EQ(rec.cards, (QStringList{QStringLiteral("04A1B2C3D4E5F6"), QStringLiteral("DEADBEEF")}));
+    }
+    EXPECT_FALSE(rec.offThread);
+    EXPECT_TRUE(rec.logs.join(u'\n').contains(QStringLiteral("Virtual PCD")));
+    reader->StopReader();
+}
+
+TEST(SmartcardNoService, StartWithoutReaderServiceThrows)
+{
+    // A socket path nobody serves: the PC/SC service is "not running".
+    kvtest::TempDir dir;
+    const QByteArray old = qgetenv("PCSCLITE_CSOCK_NAME");
+    qputenv("PCSCLITE_CSOCK_NAME", dir.file(QStringLiteral("keiner.comm")).toLocal8Bit());
+    kv::IKV_SmartcardPtr reader = kv::KV_SmartcardIntf();
+    try {
+        reader->StartReader();
+        ADD_FAILURE() << "started";
+    } catch (const kv::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Der Kartenleser-Dienst (PC/SC) ist nicht erreichbar: ")))
+            << e.message().toStdString();
+    }
+    if (old.isNull())
+        qunsetenv("PCSCLITE_CSOCK_NAME");
+    else
+        qputenv("PCSCLITE_CSOCK_NAME", old);
+}
+
+TEST(CardId, FromGetDataResponse)
+{
+    using kv::pcsc::PcscReader;
+    EXPECT_EQ(PcscReader::CardIdFromResponse(QByteArray::fromHex("04a1b2c39000")), QStringLiteral("04A1B2C3"));
+    EXPECT_EQ(PcscReader::CardIdFromResponse(QByteArray::fromHex("9000")), QString());
+    EXPECT_EQ(PcscReader::CardIdFromResponse(QByteArray::fromHex("04a1b2c36a81")), QString());
+    EXPECT_EQ(PcscReader::CardIdFromResponse(QByteArray()), QString());
+}
+
+} // namespace
+
+#include "SmartcardTest.moc"
