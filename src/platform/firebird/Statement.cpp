@@ -481,10 +481,12 @@ struct StatementImpl {
     QStringList paramNames; // per position
     RowData in, out;
     StatementType type = StatementType::Unknown;
-    qint64 affected = -1;
+    bool executed = false;  // rows affected can be asked for
+    StatusHolder status;    // reused: one statement is used by one thread at a time
 
     void freeStatement()
     {
+        executed = false;
         in.reset();
         out.reset();
         if (stmt) {
@@ -735,9 +737,9 @@ void Statement::execute()
     if (!m_impl->stmt)
         throw FbError(QStringLiteral("Anweisung ist nicht vorbereitet."));
     auto* tra = static_cast<ITransaction*>(m_impl->transaction->handle());
-    StatusHolder st;
+    StatusHolder& st = m_impl->status;
     m_impl->out.hasRow = false;
-    m_impl->affected = -1;
+    m_impl->executed = false;
     IMessageMetadata* inMeta = m_impl->in.meta;
     void* inBuf = m_impl->in.buffer.empty() ? nullptr : m_impl->in.buffer.data();
     if (m_impl->type == StatementType::Select || m_impl->type == StatementType::SelectForUpdate) {
@@ -761,14 +763,22 @@ void Statement::execute()
                               hasOut ? m_impl->out.buffer.data() : nullptr);
         st.check();
         m_impl->out.hasRow = hasOut;
-        m_impl->affected = qint64(m_impl->stmt->getAffectedRecords(st.get()));
-        st.clear();
+        m_impl->executed = true;
     }
     m_impl->transaction->statementDone();
 }
 
 bool Statement::hasRow() const { return m_impl->out.hasRow; }
-qint64 Statement::rowsAffected() const { return m_impl->affected; }
+qint64 Statement::rowsAffected() const
+{
+    // Asked for on demand: it costs an info call the batch loops do not need.
+    if (!m_impl->executed || !m_impl->stmt)
+        return -1;
+    StatusHolder& st = m_impl->status;
+    const qint64 n = qint64(m_impl->stmt->getAffectedRecords(st.get()));
+    st.check();
+    return n;
+}
 
 // ---------------------------------------------------------------- Cursor
 
@@ -816,7 +826,7 @@ bool Cursor::next()
     if (!rs)
         return false;
     detail::StatementImpl* s = m_statement->impl();
-    StatusHolder st;
+    StatusHolder& st = s->status;
     const int rc = rs->fetchNext(st.get(), s->out.buffer.data());
     st.check();
     s->out.hasRow = rc == IStatus::RESULT_OK;
