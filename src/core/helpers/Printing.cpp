@@ -12,8 +12,9 @@ namespace kv {
 
 QPrinter& CurrentPrinter()
 {
-    static QPrinter printer;
-    return printer;
+    // Never destroyed: a printer must not outlive the application object at exit.
+    static QPrinter* printer = new QPrinter;
+    return *printer;
 }
 
 int PrinterIndexOf(int index, const QStringList& installed, const QString& current)
