@@ -1,14 +1,21 @@
 #!/usr/bin/python3
 """SMTP server for tests: stores every message it receives as NNN.eml plus a
 NNN.json summary read with Python's own mail parser (envelope, headers, bodies,
-attachments as base64). AUTH is required when KV_PEER_USER is set."""
-import asyncio, base64, json, os, sys
+attachments as base64). AUTH is required when KV_PEER_USER is set.
+KV_PEER_TLS=starttls offers STARTTLS and refuses mail without it; KV_PEER_TLS=implicit
+speaks TLS from the start (KV_PEER_CERT, KV_PEER_KEY: certificate and key files)."""
+import asyncio, base64, json, os, ssl, sys
 from email import policy
 from email.parser import BytesParser
 from aiosmtpd.smtp import SMTP, AuthResult
 
 host, port, folder = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 user, password = os.environ.get("KV_PEER_USER"), os.environ.get("KV_PEER_PASSWORD", "")
+tls = os.environ.get("KV_PEER_TLS", "")
+context = None
+if tls:
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(os.environ["KV_PEER_CERT"], os.environ["KV_PEER_KEY"])
 
 
 class Handler:
@@ -54,13 +61,17 @@ def authenticator(server, session, envelope, mechanism, auth_data):
 
 
 def factory():
+    options = {"decode_data": False}
     if user:
-        return SMTP(Handler(), authenticator=authenticator, auth_require_tls=False, decode_data=False)
-    return SMTP(Handler(), decode_data=False)
+        options.update(authenticator=authenticator, auth_require_tls=False)
+    if tls == "starttls":
+        options.update(tls_context=context, require_starttls=True)
+    return SMTP(Handler(), **options)
 
 
 async def main():
-    server = await asyncio.get_running_loop().create_server(factory, host, port)
+    server = await asyncio.get_running_loop().create_server(
+        factory, host, port, ssl=context if tls == "implicit" else None)
     async with server:
         await server.serve_forever()
 

@@ -1,5 +1,6 @@
 #include "core/smartcard/KV_Smartcard.h"
 
+#include "core/Log.h"
 #include "platform/smartcard/PcscReader.h"
 
 #include <QObject>
@@ -47,6 +48,8 @@ private:
         QMetaObject::invokeMethod(m_receiver, [this, message] {
             if (m_log)
                 m_log(QStringLiteral("TKV_Smartcard"), message);
+            else
+                WriteLogAs(QStringLiteral("TKV_Smartcard"), message);
         }, Qt::QueuedConnection);
     }
 

@@ -3,6 +3,7 @@
 #include "core/Error.h"
 #include "platform/mail/Curl.h"
 
+#include <QFile>
 #include <QUrl>
 #include <curl/curl.h>
 
@@ -31,6 +32,8 @@ void SendSmtp(const SmtpServer& server, const QString& envelopeFrom, const QStri
     curl_easy_setopt(c, CURLOPT_URL, url.toUtf8().constData());
     if (!implicitTls)
         curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    if (!server.caFile.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, QFile::encodeName(server.caFile).constData());
     if (!server.user.isEmpty()) {
         curl_easy_setopt(c, CURLOPT_USERNAME, server.user.toUtf8().constData());
         curl_easy_setopt(c, CURLOPT_PASSWORD, server.password.toUtf8().constData());
@@ -58,6 +61,11 @@ void SendSmtp(const SmtpServer& server, const QString& envelopeFrom, const QStri
         break;
     case CURLE_LOGIN_DENIED:
         why = QStringLiteral("Anmeldung am SMTP-Server %1 als \"%2\" fehlgeschlagen.").arg(server.host, server.user);
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CACERT_BADFILE:
+        why = QStringLiteral("Keine sichere Verbindung zum SMTP-Server %1 (Zertifikat nicht vertrauenswürdig).").arg(server.host);
         break;
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:

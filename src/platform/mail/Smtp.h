@@ -12,6 +12,7 @@ struct SmtpServer {
     QString user;        // AUTH only when set
     QString password;    // never logged
     int timeoutSeconds = 60;
+    QString caFile;      // extra trusted certificates (a company CA); empty: the system's
 };
 
 // Port 465 speaks TLS from the start; any other port upgrades with STARTTLS when

@@ -1,5 +1,7 @@
 #include "core/Error.h"
 #include "core/sendmail/KV_SendMail.h"
+#include "platform/mail/Mime.h"
+#include "platform/mail/Smtp.h"
 #include "peers/PeerProcess.h"
 #include "support/TempDir.h"
 
@@ -8,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,14 +18,13 @@ namespace {
 // An aiosmtpd server on loopback that keeps what it receives in a folder.
 class SmtpPeer {
 public:
-    explicit SmtpPeer(const QString& user = {}, const QString& password = {})
+    explicit SmtpPeer(const QString& user = {}, const QString& password = {},
+                      QProcessEnvironment env = QProcessEnvironment::systemEnvironment(), int port = kvtest::FreePort())
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (!user.isEmpty()) {
             env.insert(QStringLiteral("KV_PEER_USER"), user);
             env.insert(QStringLiteral("KV_PEER_PASSWORD"), password);
         }
-        const int port = kvtest::FreePort();
         started = peer.start(QStringLiteral("/usr/bin/python3"),
                              {kvtest::PeerScript(QStringLiteral("smtp_peer.py")), QStringLiteral("127.0.0.1"),
                               QString::number(port), inbox.path()},
@@ -179,6 +181,77 @@ TEST(SendMail, UnreachableServerIsReportedNotSent)
     EXPECT_FALSE(m->Send(false));
     EXPECT_TRUE(m->LastError().startsWith(QStringLiteral("Keine Verbindung zum SMTP-Server 127.0.0.1:%1.").arg(port)))
         << m->LastError().toStdString();
+}
+
+// A self-signed certificate for 127.0.0.1, made with openssl for this test.
+struct TestCertificate {
+    TestCertificate()
+    {
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                       QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                       QStringLiteral("-keyout"), key(), QStringLiteral("-out"), cert()});
+        made = openssl.waitForFinished(60000) && openssl.exitCode() == 0;
+    }
+    QString cert() const { return dir.file(QStringLiteral("cert.pem")); }
+    QString key() const { return dir.file(QStringLiteral("key.pem")); }
+    QProcessEnvironment env(const char* mode) const
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("KV_PEER_TLS"), QString::fromLatin1(mode));
+        e.insert(QStringLiteral("KV_PEER_CERT"), cert());
+        e.insert(QStringLiteral("KV_PEER_KEY"), key());
+        return e;
+    }
+    kvtest::TempDir dir;
+    bool made = false;
+};
+
+void sendSimple(const kv::mail::SmtpServer& server)
+{
+    kv::mail::OutgoingMail mail;
+    mail.from = {QString(), QStringLiteral("versand@kordavent.example")};
+    mail.to = {{QString(), QStringLiteral("kunde@beispiel.example")}};
+    mail.subject = QStringLiteral("TLS");
+    mail.html = QStringLiteral("<p>x</p>");
+    kv::mail::SendSmtp(server, QStringLiteral("versand@kordavent.example"), {QStringLiteral("kunde@beispiel.example")},
+                       kv::mail::BuildMessage(mail));
+}
+
+TEST(SmtpTls, StartTlsIsUsedWhenOfferedAndTheCertificateIsChecked)
+{
+    TestCertificate certificate;
+    ASSERT_TRUE(certificate.made);
+    // This server refuses mail before STARTTLS and wants AUTH: delivery proves both ran over TLS.
+    SmtpPeer smtp(QStringLiteral("mailer"), QStringLiteral("pw"), certificate.env("starttls"));
+    ASSERT_TRUE(smtp.started) << smtp.peer.errorText().toStdString();
+    kv::mail::SmtpServer server{QStringLiteral("127.0.0.1"), smtp.port(), QStringLiteral("mailer"), QStringLiteral("pw"), 20, {}};
+
+    // Not trusted by the system: refused, nothing sent.
+    try {
+        sendSimple(server);
+        ADD_FAILURE() << "sent to an untrusted server";
+    } catch (const kv::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Keine sichere Verbindung zum SMTP-Server 127.0.0.1"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(smtp.received().isEmpty());
+
+    server.caFile = certificate.cert();
+    sendSimple(server);
+    ASSERT_EQ(smtp.received().size(), 1);
+    EXPECT_EQ(smtp.summary(1)[QStringLiteral("auth_login")].toString(), QStringLiteral("mailer"));
+}
+
+TEST(SmtpTls, Port465SpeaksTlsFromTheStart)
+{
+    TestCertificate certificate;
+    ASSERT_TRUE(certificate.made);
+    SmtpPeer smtp({}, {}, certificate.env("implicit"), 465);
+    ASSERT_TRUE(smtp.started) << "port 465 must be free: " << smtp.peer.errorText().toStdString();
+    sendSimple({QStringLiteral("127.0.0.1"), 465, {}, {}, 20, certificate.cert()});
+    EXPECT_EQ(smtp.received().size(), 1);
 }
 
 } // namespace
