@@ -58,6 +58,7 @@ CREATE TABLE t_lms_account (
   wurde_modifiziert d_Boolean DEFAULT 1,
   letzte_aenderung_am TIMESTAMP,
   letzte_aenderung_vom VARCHAR(31),
+  acc_pw_aendern d_Boolean DEFAULT 0,
   CONSTRAINT pk_lms_account PRIMARY KEY (nr)
 );
 CREATE UNIQUE INDEX ux_lms_account_acc_name ON t_lms_account (acc_name);
