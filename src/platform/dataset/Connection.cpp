@@ -1,0 +1,116 @@
+#include "platform/dataset/Connection.h"
+
+#include "platform/dataset/Dataset.h"
+#include "platform/firebird/Statement.h"
+
+namespace kv {
+
+TOBK_Connection::TOBK_Connection(kv::fb::Connection& connection, QObject* parent)
+    : QObject(parent), m_db(connection)
+{
+    kv::fb::TransactionOptions o;
+    o.isolation = kv::fb::Isolation::ReadCommitted;
+    o.autoCommit = true;
+    m_default = std::make_unique<TOBK_Transaction>(*this, o);
+}
+
+TOBK_Connection::~TOBK_Connection() = default;
+
+QStringList TOBK_Connection::primaryKey(const QString& table)
+{
+    const QString name = table.trimmed().toUpper();
+    auto it = m_keys.constFind(name);
+    if (it != m_keys.constEnd()) return *it;
+    kv::fb::TransactionOptions o;
+    o.readOnly = true;
+    kv::fb::Transaction tr(m_db, o);
+    kv::fb::Cursor c(tr,
+                     QStringLiteral("select s.rdb$field_name from rdb$relation_constraints rc "
+                                    "join rdb$index_segments s on s.rdb$index_name = rc.rdb$index_name "
+                                    "where rc.rdb$relation_name = ? and rc.rdb$constraint_type = 'PRIMARY KEY' "
+                                    "order by s.rdb$field_position"),
+                     {name});
+    QStringList key;
+    while (c.next()) key << c.asString(0).trimmed();
+    tr.commit();
+    m_keys.insert(name, key);
+    return key;
+}
+
+void TOBK_Connection::raise(const kv::fb::FbError& error)
+{
+    if (errorHandler && errorHandler(error) == ErrorAction::Abort) throw DatasetAbort();
+    throw error;
+}
+
+// ------------------------------------------------------------------ TOBK_Transaction
+
+TOBK_Transaction::TOBK_Transaction(TOBK_Connection& connection, kv::fb::TransactionOptions options)
+    : m_connection(connection), m_tr(connection.database(), options)
+{
+}
+
+TOBK_Transaction::~TOBK_Transaction()
+{
+    // Datasets that outlive their window transaction are closed and fall back to the default.
+    const QList<Dataset*> left = m_datasets;
+    for (Dataset* d : left) {
+        if (d->isEditing()) d->cancel();
+        d->close();
+        d->invalidateStatement();
+        if (this == &m_connection.defaultTransaction()) continue; // the connection goes too
+        d->m_transaction = &m_connection.defaultTransaction();
+        m_connection.defaultTransaction().attach(d);
+    }
+}
+
+template <class F> void TOBK_Transaction::finish(F&& step)
+{
+    // Cursors die with the transaction: close them first, reopen the datasets after.
+    QList<Dataset*> open;
+    for (Dataset* d : m_datasets) {
+        if (d->isEditing()) d->cancel();
+        if (d->isActive()) open << d;
+        d->detachCursor();
+    }
+    try {
+        step();
+    } catch (const kv::fb::FbError& e) {
+        m_connection.raise(e);
+    }
+    m_pending = false;
+    // Masters first: details follow their master on refresh anyway.
+    for (Dataset* d : open)
+        if (!d->master()) d->refresh();
+    for (Dataset* d : open)
+        if (d->master()) d->refresh();
+}
+
+void TOBK_Transaction::commit()
+{
+    finish([this] { if (m_tr.isActive()) m_tr.commit(); });
+}
+
+void TOBK_Transaction::rollback()
+{
+    finish([this] { if (m_tr.isActive()) m_tr.rollback(); });
+}
+
+QString TOBK_Transaction::closeQuestion()
+{
+    return QStringLiteral("Einige Änderungen am Datenbestand wurden noch nicht gespeichert.\n\n"
+                          "Sollen die Änderungen zuvor gespeichert werden?");
+}
+
+bool TOBK_Transaction::closeQuery(IDatasetPrompter& prompter)
+{
+    if (!m_pending) return true;
+    switch (prompter.ask(closeQuestion(), true)) {
+    case PromptAnswer::Yes: commit(); return true;
+    case PromptAnswer::No: rollback(); return true;
+    case PromptAnswer::Cancel: return false;
+    }
+    return false;
+}
+
+} // namespace kv

@@ -1,0 +1,106 @@
+#pragma once
+// TOBK_Connection: the program's connection class. Wraps one kv::fb::Connection and its
+// default transaction (read committed, automatic commit) and carries the hooks that the
+// shared connection module fills: layout loading/saving before a query opens/closes, the
+// column dictionary applied to every field of every dataset, and the error translation.
+// TOBK_Transaction: a window's transaction, with the close question for pending changes.
+#include "platform/dataset/Prompter.h"
+#include "platform/firebird/Connection.h"
+#include "platform/firebird/FbError.h"
+#include "platform/firebird/Transaction.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace kv {
+
+class Dataset;
+class Field;
+class TOBK_Query;
+class TOBK_Transaction;
+
+// What the error hook decides for a database error.
+enum class ErrorAction {
+    Raise, // the FbError propagates to the caller
+    Abort, // the hook has shown its message; the operation ends with DatasetAbort
+};
+
+class TOBK_Connection : public QObject {
+    Q_OBJECT
+public:
+    // Uses an attached connection owned by the caller.
+    explicit TOBK_Connection(kv::fb::Connection& connection, QObject* parent = nullptr);
+    ~TOBK_Connection() override;
+
+    kv::fb::Connection& database() const { return m_db; }
+    TOBK_Transaction& defaultTransaction() const { return *m_default; }
+
+    // Hooks (each may be empty).
+    std::function<void(TOBK_Query&)> BeforeOBKQueryOpen;
+    std::function<void(TOBK_Query&)> BeforeOBKQueryClose;
+    std::function<void(Field&)> fieldDictionary; // every field of every dataset, on open
+    std::function<ErrorAction(const kv::fb::FbError&)> errorHandler;
+
+    // Questions and warnings of datasets (delete confirmation, refusals, close question).
+    void setPrompter(IDatasetPrompter* prompter) { m_prompter = prompter; }
+    IDatasetPrompter* prompter() const { return m_prompter; }
+
+    // Colours of the current grid row (BGR values as the platform stores them).
+    int GridFocusedColor = 10339566;
+    int GridUnFocusedColor = 11390449;
+
+    // Primary key columns of a table, upper case, in key order; cached per connection.
+    QStringList primaryKey(const QString& table);
+    void clearMetadataCache() { m_keys.clear(); }
+
+    // Passes an error to errorHandler; throws DatasetAbort or the error itself.
+    [[noreturn]] void raise(const kv::fb::FbError& error);
+
+private:
+    kv::fb::Connection& m_db;
+    std::unique_ptr<TOBK_Transaction> m_default;
+    IDatasetPrompter* m_prompter = nullptr;
+    QHash<QString, QStringList> m_keys;
+};
+
+class TOBK_Transaction {
+public:
+    TOBK_Transaction(TOBK_Connection& connection, kv::fb::TransactionOptions options);
+    ~TOBK_Transaction();
+
+    TOBK_Connection& connection() const { return m_connection; }
+    kv::fb::Transaction& fb() { return m_tr; }
+    bool autoCommit() const { return m_tr.options().autoCommit; }
+
+    // Changes posted since the last commit or rollback (always false with autoCommit).
+    bool hasPendingChanges() const { return m_pending; }
+    void markChanged() { if (!autoCommit()) m_pending = true; }
+
+    // Ends the transaction; open datasets on it are reopened on their current row.
+    void commit();
+    void rollback();
+
+    // The close question of windows with explicit transactions. True: the window may
+    // close (committed, rolled back, or nothing pending); false: stay open (cancel).
+    bool closeQuery(IDatasetPrompter& prompter);
+    static QString closeQuestion();
+
+private:
+    friend class Dataset;
+    void attach(Dataset* d) { m_datasets.append(d); }
+    void detach(Dataset* d) { m_datasets.removeAll(d); }
+    template <class F> void finish(F&& step);
+
+    TOBK_Connection& m_connection;
+    kv::fb::Transaction m_tr;
+    bool m_pending = false;
+    QList<Dataset*> m_datasets;
+};
+
+} // namespace kv

@@ -1,0 +1,1192 @@
+#include "platform/dataset/Dataset.h"
+
+#include "platform/dataset/Connection.h"
+#include "platform/dataset/SearchCriteria.h"
+#include "platform/firebird/FbError.h"
+#include "platform/firebird/Generator.h"
+#include "platform/firebird/Transaction.h"
+
+#include <QRegularExpression>
+
+namespace kv {
+
+using kv::fb::FbError;
+using kv::fb::SqlType;
+
+// The row lock of a pessimistic edit. With automatic commit the lock and the post run in a
+// transaction of their own (the window's transaction would commit the lock away at once).
+class LockHolder {
+public:
+    std::unique_ptr<kv::fb::Transaction> own;
+};
+
+namespace {
+
+const QString kMasterPrefix = QStringLiteral("KV_M");
+const QString kSearchPrefix = QStringLiteral("KV_S");
+const QString kKeyPrefix = QStringLiteral("KV_K");
+
+bool sameValue(const QVariant& a, const QVariant& b, bool caseInsensitive = false)
+{
+    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+    if (a.metaType() == b.metaType()) {
+        if (caseInsensitive && a.metaType().id() == QMetaType::QString)
+            return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+        return a == b;
+    }
+    // Mixed types (an int typed into a numeric column): compare as numbers or texts.
+    bool okA = false, okB = false;
+    const double da = a.toDouble(&okA), db = b.toDouble(&okB);
+    if (okA && okB) return da == db;
+    return a.toString().compare(b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+}
+
+QString stripQualifier(const QString& name, QString* table = nullptr)
+{
+    const QString n = name.trimmed();
+    const int dot = n.lastIndexOf(u'.');
+    if (table) *table = dot < 0 ? QString() : n.left(dot);
+    return dot < 0 ? n : n.mid(dot + 1);
+}
+
+QMap<QString, QString> nameValueMap(const QStringList& lines)
+{
+    QMap<QString, QString> out;
+    for (const QString& l : lines) {
+        const int eq = l.indexOf(u'=');
+        if (eq > 0) out.insert(l.left(eq).trimmed().toUpper(), l.mid(eq + 1));
+    }
+    return out;
+}
+
+SearchKind searchKindOf(const Field& f)
+{
+    if (f.isText()) return SearchKind::Text;
+    if (f.scale() > 0) return SearchKind::Number;
+    switch (f.type()) {
+    case SqlType::SmallInt: case SqlType::Integer: case SqlType::BigInt: return SearchKind::Integer;
+    case SqlType::Float: case SqlType::Double: return SearchKind::Number;
+    case SqlType::Date: return SearchKind::Date;
+    case SqlType::Time: return SearchKind::Time;
+    case SqlType::Timestamp: return f.dateOnly ? SearchKind::Date : SearchKind::DateTime;
+    default: return SearchKind::Text;
+    }
+}
+
+} // namespace
+
+Dataset::Dataset(TOBK_Connection& connection, TOBK_Transaction* transaction, QObject* parent)
+    : QObject(parent), m_connection(connection),
+      m_transaction(transaction ? transaction : &connection.defaultTransaction())
+{
+    qRegisterMetaType<kv::DatasetState>();
+    m_transaction->attach(this);
+}
+
+Dataset::~Dataset()
+{
+    m_lock.reset();
+    m_cursor.reset();
+    invalidateStatement();
+    m_transaction->detach(this);
+}
+
+// ------------------------------------------------------------------ SQL
+
+void Dataset::setSql(const QString& sql)
+{
+    close();
+    m_sqlText = sql;
+    m_parts = SqlParts::parse(sql);
+    invalidateStatement();
+}
+
+void Dataset::setSqlWhere(const QString& condition)
+{
+    m_parts.where = condition;
+    invalidateStatement();
+}
+
+void Dataset::setOrderBy(const QString& columns)
+{
+    m_parts.orderBy = columns;
+    invalidateStatement();
+}
+
+void Dataset::setFilterWhere(const QString& condition)
+{
+    m_filterWhere = condition;
+    invalidateStatement();
+}
+
+QStringList Dataset::masterConditions() const
+{
+    QStringList out;
+    for (int i = 0; i < m_linksQualified.size(); ++i) {
+        const auto& [table, column] = m_linksQualified[i];
+        QString q = table.isEmpty() ? QString() : m_parts.qualifierFor(table);
+        const QString expr = q.isEmpty() ? column : q + u'.' + column;
+        out << QStringLiteral("%1 = :%2%3").arg(expr, kMasterPrefix).arg(i);
+    }
+    return out;
+}
+
+QString Dataset::effectiveSql(bool withOrder) const
+{
+    QStringList extra;
+    extra << m_filterWhere << masterConditions() << m_searchWhere;
+    return m_parts.compose(extra, withOrder);
+}
+
+void Dataset::setParam(const QString& name, const QVariant& value)
+{
+    QString n = name;
+    if (n.startsWith(u':')) n.remove(0, 1);
+    m_params.insert(n.toUpper(), value);
+}
+
+QVariantMap Dataset::effectiveParams() const
+{
+    QVariantMap p = m_params;
+    for (auto it = m_searchParams.begin(); it != m_searchParams.end(); ++it) p.insert(it.key(), it.value());
+    if (m_master) {
+        for (int i = 0; i < m_links.size(); ++i) {
+            QVariant v;
+            if (m_master->isActive() && m_master->currentRow() >= 0) {
+                if (Field* f = m_master->findField(m_links[i].second)) v = f->value();
+            }
+            p.insert(kMasterPrefix + QString::number(i), v);
+        }
+    }
+    return p;
+}
+
+// ------------------------------------------------------------------ updating
+
+QStringList Dataset::keyFields() const { return m_resolvedKey.isEmpty() ? m_keyFields : m_resolvedKey; }
+
+void Dataset::setKeyGenerator(const QString& field, const QString& generator)
+{
+    if (!generator.isEmpty() && !kv::fb::isPlainIdentifier(generator))
+        throw kv::Error(QStringLiteral("Ungültiger Generatorname: %1").arg(generator));
+    m_keyGenField = field;
+    m_keyGenerator = generator;
+}
+
+bool Dataset::canModify() const
+{
+    return !m_readOnly && (!m_updateTable.isEmpty() || !m_editSql.isEmpty() || !m_insertSql.isEmpty() ||
+                           !m_deleteSql.isEmpty());
+}
+
+// ------------------------------------------------------------------ life cycle
+
+void Dataset::setState(DatasetState s)
+{
+    if (m_state == s) return;
+    m_state = s;
+    Q_EMIT stateChanged(s);
+}
+
+void Dataset::prepare()
+{
+    if (m_statement) return;
+    if (m_parts.select.isEmpty()) throw kv::Error(QStringLiteral("Keine SQL-Anweisung angegeben."));
+    auto st = std::make_unique<kv::fb::Statement>(m_transaction->fb());
+    try {
+        st->prepare(effectiveSql());
+    } catch (const FbError& e) {
+        m_connection.raise(e);
+    }
+    m_statement = std::move(st);
+    buildFields();
+}
+
+void Dataset::buildFields()
+{
+    const QList<kv::fb::Column>& cols = m_statement->columns();
+    bool same = int(m_fields.size()) == cols.size() + m_calcNames.size();
+    for (int i = 0; same && i < cols.size(); ++i) {
+        const QString n = cols[i].alias.isEmpty() ? cols[i].name : cols[i].alias;
+        same = m_fields[i]->fieldName().compare(n, Qt::CaseInsensitive) == 0 && m_fields[i]->type() == cols[i].type;
+    }
+    if (same) return;
+    m_fields.clear();
+    for (int i = 0; i < cols.size(); ++i) m_fields.push_back(std::make_unique<Field>(this, i, cols[i]));
+    for (int i = 0; i < m_calcNames.size(); ++i) {
+        kv::fb::Column c;
+        c.name = c.alias = m_calcNames[i];
+        c.type = m_calcTypes[i];
+        auto f = std::make_unique<Field>(this, int(m_fields.size()), c);
+        f->m_calculated = true;
+        f->readOnly = true;
+        m_fields.push_back(std::move(f));
+    }
+    resolveKey();
+    for (auto& f : m_fields) {
+        if (m_connection.fieldDictionary) m_connection.fieldDictionary(*f);
+    }
+}
+
+void Dataset::resolveKey()
+{
+    m_resolvedKey.clear();
+    if (m_updateTable.isEmpty()) return;
+    QStringList key = m_keyFields;
+    if (key.isEmpty()) {
+        try {
+            key = m_connection.primaryKey(m_updateTable);
+        } catch (const FbError& e) {
+            m_connection.raise(e);
+        }
+    }
+    for (const QString& k : key) {
+        Field* match = nullptr;
+        for (auto& f : m_fields) {
+            if (f->isCalculated()) continue;
+            if (f->relation().compare(m_updateTable, Qt::CaseInsensitive) == 0 &&
+                f->originName().compare(k, Qt::CaseInsensitive) == 0) {
+                match = f.get();
+                break;
+            }
+        }
+        if (!match) match = findField(k);
+        if (match) {
+            match->m_isKey = true;
+            m_resolvedKey << match->fieldName();
+        }
+    }
+    if (m_resolvedKey.size() != key.size()) m_resolvedKey.clear(); // key not fully selected
+}
+
+void Dataset::addCalculatedField(const QString& name, SqlType type)
+{
+    m_calcNames << name;
+    m_calcTypes << type;
+    invalidateStatement();
+    m_fields.clear();
+}
+
+Field* Dataset::findField(const QString& name) const
+{
+    const QString n = stripQualifier(name);
+    for (const auto& f : m_fields)
+        if (f->fieldName().compare(n, Qt::CaseInsensitive) == 0) return f.get();
+    return nullptr;
+}
+
+Field& Dataset::fieldByName(const QString& name) const
+{
+    if (Field* f = findField(name)) return *f;
+    throw kv::Error(QStringLiteral("Feld %1 nicht gefunden.").arg(name));
+}
+
+void Dataset::openCursor()
+{
+    const QVariantMap params = effectiveParams();
+    for (const QString& name : m_statement->paramNames())
+        m_statement->setParam(name, params.value(name.toUpper()));
+    m_cursor = std::make_unique<kv::fb::Cursor>(*m_statement);
+    m_lastMasterValues.clear();
+    for (int i = 0; m_master && i < m_links.size(); ++i)
+        m_lastMasterValues << params.value(kMasterPrefix + QString::number(i));
+}
+
+void Dataset::closeCursor()
+{
+    if (m_cursor) {
+        try { m_cursor->close(); } catch (const FbError&) {}
+        m_cursor.reset();
+    }
+}
+
+void Dataset::invalidateStatement()
+{
+    // The cursor reads through the statement: it goes first. The rows stay until refreshed.
+    detachCursor();
+    m_statement.reset();
+}
+
+void Dataset::detachCursor()
+{
+    closeCursor();
+    m_eof = true;
+}
+
+void Dataset::startRows()
+{
+    closeCursor();
+    try {
+        openCursor();
+    } catch (const FbError& e) {
+        m_connection.raise(e);
+    }
+    m_slots.clear();
+    m_fetchedFromServer = 0;
+    m_resident = 0;
+    m_lowMark = 0;
+    m_eof = false;
+    fetchRows(m_pageSize);
+    m_current = m_slots.empty() ? -1 : 0;
+    m_bof = true;
+    m_eofFlag = m_slots.empty();
+}
+
+void Dataset::open()
+{
+    if (isActive()) return;
+    if (beforeOpen) beforeOpen(*this);
+    doBeforeOpen();
+    prepare();
+    // The query's own lists win over the dictionary.
+    const auto labels = nameValueMap(fieldsDisplayLabel), formats = nameValueMap(fieldsDisplayFormat),
+               widths = nameValueMap(fieldsDisplayWidth), aligns = nameValueMap(fieldsAlignment),
+               visible = nameValueMap(fieldsVisible), ro = nameValueMap(fieldsReadOnly),
+               trims = nameValueMap(fieldsTrimming);
+    for (auto& f : m_fields) {
+        const QString n = f->fieldName().toUpper();
+        if (labels.contains(n)) f->displayLabel = labels[n];
+        if (formats.contains(n)) f->displayFormat = formats[n];
+        if (widths.contains(n)) f->displayWidth = widths[n].toInt();
+        if (aligns.contains(n)) {
+            const QString a = aligns[n].trimmed().toUpper();
+            f->alignment = a == u"R" ? Qt::AlignRight | Qt::AlignVCenter
+                         : a == u"C" ? Qt::AlignHCenter | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter;
+        }
+        if (visible.contains(n)) f->visible = visible[n].trimmed().compare(u"false", Qt::CaseInsensitive) != 0;
+        if (ro.contains(n)) f->readOnly = ro[n].trimmed().compare(u"true", Qt::CaseInsensitive) == 0;
+        if (trims.contains(n)) f->trimming = trims[n].toInt();
+    }
+    startRows();
+    setState(DatasetState::Browse);
+    Q_EMIT rowsReset();
+    Q_EMIT currentRowChanged(m_current);
+    if (afterOpen) afterOpen(*this);
+    if (afterScroll) afterScroll(*this);
+}
+
+void Dataset::close()
+{
+    if (!isActive()) return;
+    if (isEditing()) cancel();
+    if (m_state == DatasetState::Search) {
+        m_criteria = m_criteriaBefore;
+        m_state = m_stateBeforeSearch;
+        if (!isActive()) { setState(DatasetState::Inactive); return; }
+    }
+    if (beforeClose) beforeClose(*this);
+    doBeforeClose();
+    closeCursor();
+    m_slots.clear();
+    m_resident = 0;
+    m_current = -1;
+    m_eof = true;
+    setState(DatasetState::Inactive);
+    Q_EMIT rowsReset();
+    Q_EMIT currentRowChanged(-1);
+    if (afterClose) afterClose(*this);
+}
+
+void Dataset::refresh()
+{
+    if (!isActive()) { open(); return; }
+    if (isEditing()) post();
+    const Bookmark mark = bookmark();
+    closeCursor();
+    prepare();
+    startRows();
+    Q_EMIT rowsReset();
+    if (!mark.isValid() || !gotoBookmark(mark)) {
+        Q_EMIT currentRowChanged(m_current);
+        if (afterScroll) afterScroll(*this);
+    }
+}
+
+// ------------------------------------------------------------------ rows
+
+QVariantList Dataset::readRow(const kv::fb::Row& row) const
+{
+    QVariantList v;
+    v.reserve(int(m_fields.size()));
+    const int n = row.columnCount();
+    for (int i = 0; i < n; ++i) v << row.value(i);
+    for (int i = 0; i < m_calcNames.size(); ++i) v << QVariant();
+    return v;
+}
+
+void Dataset::calcFields(QVariantList& values)
+{
+    if (!onCalcFields || m_calcNames.isEmpty() || m_calculating) return;
+    m_calculating = true;
+    m_calcTarget = &values;
+    try {
+        onCalcFields(*this);
+    } catch (...) {
+        m_calculating = false;
+        m_calcTarget = nullptr;
+        throw;
+    }
+    m_calculating = false;
+    m_calcTarget = nullptr;
+}
+
+bool Dataset::fetchRows(int count)
+{
+    if (m_eof || !m_cursor || count <= 0) return false;
+    const int first = rowCount();
+    try {
+        while (count-- > 0) {
+            if (!m_cursor->next()) {
+                m_eof = true;
+                m_cursor.reset();
+                break;
+            }
+            auto values = std::make_shared<QVariantList>(readRow(*m_cursor));
+            calcFields(*values);
+            m_slots.push_back({m_fetchedFromServer++, std::move(values)});
+            ++m_resident;
+        }
+    } catch (const FbError& e) {
+        m_eof = true;
+        m_cursor.reset();
+        m_connection.raise(e);
+    }
+    const int last = rowCount() - 1;
+    if (last >= first) Q_EMIT rowsAppended(first, last);
+    evictFar();
+    return last >= first;
+}
+
+void Dataset::evictFar()
+{
+    if (m_resident <= m_maxResident) return;
+    const int target = m_maxResident - m_maxResident / 4;
+    const int keepLo = m_current - m_maxResident / 4;
+    const int keepHi = m_current + m_maxResident / 2;
+    int i = qMax(0, m_lowMark);
+    for (; i < keepLo && i < rowCount() && m_resident > target; ++i) {
+        Slot& s = m_slots[i];
+        if (s.values && s.source >= 0) { s.values.reset(); --m_resident; }
+    }
+    m_lowMark = i;
+    for (int j = rowCount() - 1; j > keepHi && m_resident > target; --j) {
+        Slot& s = m_slots[j];
+        if (s.values && s.source >= 0) { s.values.reset(); --m_resident; }
+    }
+}
+
+void Dataset::reload(int row)
+{
+    // Reads the page of the server's result that holds the row, with the same statement.
+    const int src = m_slots[row].source;
+    const int start = src - src % m_pageSize;
+    QString sql = effectiveSql();
+    const int sel = findTopLevelKeyword(sql, QStringLiteral("SELECT"), false);
+    sql.insert(sel + 6, QStringLiteral(" first %1 skip %2").arg(m_pageSize).arg(start));
+    int i = row;
+    while (i > 0 && (m_slots[i - 1].source < 0 || m_slots[i - 1].source >= start)) --i;
+    try {
+        kv::fb::Statement st(m_transaction->fb());
+        st.prepare(sql);
+        const QVariantMap params = effectiveParams();
+        for (const QString& name : st.paramNames()) st.setParam(name, params.value(name.toUpper()));
+        kv::fb::Cursor c(st);
+        int s = start;
+        while (c.next()) {
+            while (i < rowCount() && m_slots[i].source >= 0 && m_slots[i].source < s) ++i;
+            while (i < rowCount() && m_slots[i].source < 0) ++i;
+            if (i >= rowCount()) break;
+            if (m_slots[i].source == s && !m_slots[i].values) {
+                auto values = std::make_shared<QVariantList>(readRow(c));
+                calcFields(*values);
+                m_slots[i].values = std::move(values);
+                ++m_resident;
+            }
+            ++s;
+        }
+    } catch (const FbError& e) {
+        m_connection.raise(e);
+    }
+    if (row < m_lowMark) m_lowMark = qMax(0, i - m_pageSize * 2);
+    if (!m_slots[row].values) {
+        // The row vanished from the result meanwhile: show it empty rather than fail.
+        m_slots[row].values = std::make_shared<QVariantList>();
+        for (int k = 0; k < fieldCount(); ++k) m_slots[row].values->append(QVariant());
+        ++m_resident;
+    }
+    m_lowMark = qMin(m_lowMark, row);
+}
+
+QVariantList& Dataset::rowValues(int row)
+{
+    if (!m_slots[row].values) reload(row);
+    return *m_slots[row].values;
+}
+
+const QVariantList* Dataset::currentValues() const
+{
+    if (m_current < 0 || m_current >= rowCount()) return nullptr;
+    return &const_cast<Dataset*>(this)->rowValues(m_current);
+}
+
+int Dataset::fetchMore(int rows)
+{
+    const int before = rowCount();
+    fetchRows(rows);
+    return rowCount() - before;
+}
+
+void Dataset::fetchAll()
+{
+    while (!m_eof) fetchRows(m_pageSize);
+}
+
+qint64 Dataset::recordCount()
+{
+    if (!isActive()) return 0;
+    try {
+        kv::fb::Statement st(m_transaction->fb());
+        st.prepare(QStringLiteral("select count(*) from (") + effectiveSql(false) + u')');
+        const QVariantMap params = effectiveParams();
+        for (const QString& name : st.paramNames()) st.setParam(name, params.value(name.toUpper()));
+        st.execute();
+        return st.hasRow() ? st.asInt64(0) : 0;
+    } catch (const FbError& e) {
+        m_connection.raise(e);
+    }
+}
+
+bool Dataset::setCurrentRow(int row)
+{
+    if (!isActive() || m_state == DatasetState::Search || row < 0) return false;
+    while (row >= rowCount() && !m_eof) fetchRows(m_pageSize);
+    if (row >= rowCount()) return false;
+    if (row == m_current) return true;
+    if (isEditing()) post();
+    if (beforeScroll) beforeScroll(*this);
+    m_current = row;
+    m_bof = false;
+    m_eofFlag = false;
+    evictFar();
+    Q_EMIT currentRowChanged(m_current);
+    if (afterScroll) afterScroll(*this);
+    return true;
+}
+
+bool Dataset::next()
+{
+    if (!isActive()) return false;
+    if (!setCurrentRow(m_current + 1)) {
+        m_eofFlag = true;
+        return false;
+    }
+    return true;
+}
+
+bool Dataset::prior()
+{
+    if (!isActive()) return false;
+    if (m_current <= 0 || !setCurrentRow(m_current - 1)) {
+        m_bof = true;
+        return false;
+    }
+    return true;
+}
+
+bool Dataset::last()
+{
+    fetchAll();
+    return setCurrentRow(rowCount() - 1);
+}
+
+bool Dataset::locate(const QStringList& fields, const QVariantList& values, bool caseInsensitive)
+{
+    if (!isActive() || fields.size() != values.size()) return false;
+    QList<int> idx;
+    for (const QString& n : fields) idx << fieldByName(n).index();
+    for (int row = 0;; ++row) {
+        if (row >= rowCount()) {
+            if (m_eof) return false;
+            fetchRows(m_pageSize);
+            if (row >= rowCount()) return false;
+        }
+        const QVariantList& v = rowValues(row);
+        bool match = true;
+        for (int k = 0; match && k < idx.size(); ++k) match = sameValue(v[idx[k]], values[k], caseInsensitive);
+        if (match) return setCurrentRow(row);
+    }
+}
+
+Bookmark Dataset::bookmark() const
+{
+    Bookmark b;
+    if (m_current < 0) return b;
+    const QStringList key = keyFields();
+    if (!m_resolvedKey.isEmpty()) {
+        const QVariantList* v = currentValues();
+        for (const QString& k : key) b.key << v->at(fieldByName(k).index());
+    } else {
+        b.row = m_current;
+    }
+    return b;
+}
+
+bool Dataset::gotoBookmark(const Bookmark& mark)
+{
+    if (!mark.key.isEmpty() && !m_resolvedKey.isEmpty()) return locate(m_resolvedKey, mark.key);
+    if (mark.row >= 0) return setCurrentRow(qMin(mark.row, qMax(0, rowCount() - 1)));
+    return false;
+}
+
+QVariant Dataset::valueAt(int row, int field)
+{
+    if (row < 0 || row >= rowCount() || field < 0 || field >= fieldCount()) return {};
+    if (row == m_current && isEditing()) return m_editBuffer.value(field);
+    return rowValues(row).value(field);
+}
+
+QVariant Dataset::fieldValue(int index) const
+{
+    if (m_calcTarget) return m_calcTarget->value(index);
+    if (m_state == DatasetState::Search) return m_criteria.value(m_fields[index]->fieldName().toUpper());
+    if (isEditing()) return m_editBuffer.value(index);
+    const QVariantList* v = currentValues();
+    return v ? v->value(index) : QVariant();
+}
+
+bool Dataset::isModified() const { return !changedFields().isEmpty(); }
+
+QStringList Dataset::changedFields() const
+{
+    QStringList out;
+    if (!isEditing()) return out;
+    for (const auto& f : m_fields) {
+        if (f->isCalculated()) continue;
+        const int i = f->index();
+        const QVariant& before = m_state == DatasetState::Insert ? QVariant() : m_editOriginal.value(i);
+        if (!sameValue(m_editBuffer.value(i), before) || (m_state == DatasetState::Insert && !m_editBuffer.value(i).isNull()))
+            out << f->fieldName();
+    }
+    return out;
+}
+
+// ------------------------------------------------------------------ editing
+
+void Dataset::setFieldValue(Field& f, const QVariant& value)
+{
+    if (m_calcTarget) {
+        if (!f.isCalculated()) throw kv::Error(QStringLiteral("Feld %1 ist kein berechnetes Feld.").arg(f.fieldName()));
+        (*m_calcTarget)[f.index()] = value;
+        return;
+    }
+    if (m_state == DatasetState::Search) {
+        setCriterion(f.fieldName(), value.toString());
+        return;
+    }
+    if (!isEditing())
+        throw kv::Error(QStringLiteral("Datensatz ist nicht im Bearbeitungsmodus."));
+    if (f.readOnly || f.isCalculated())
+        throw kv::Error(QStringLiteral("Feld %1 kann nicht geändert werden.").arg(f.displayLabel));
+    QVariant v = value;
+    if (v.metaType().id() == QMetaType::QString) {
+        if (f.upperCase) v = v.toString().toUpper();
+        if (v.toString().isEmpty() && !f.isText()) v = QVariant();
+    }
+    if (f.onValidate) f.onValidate(f, v);
+    m_editBuffer[f.index()] = v;
+    calcFields(m_editBuffer);
+    if (f.onChange) f.onChange(f);
+    Q_EMIT fieldChanged(m_current, f.index());
+    Q_EMIT rowChanged(m_current);
+}
+
+void Dataset::edit()
+{
+    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert) return;
+    if (m_state != DatasetState::Browse || m_current < 0)
+        throw kv::Error(QStringLiteral("Kein Datensatz zum Bearbeiten vorhanden."));
+    if (!canModify()) throw kv::Error(QStringLiteral("Die Daten können nicht bearbeitet werden."));
+    if (beforeEdit) beforeEdit(*this);
+    if (m_pessimisticLock) lockCurrent();
+    m_editOriginal = rowValues(m_current);
+    m_editBuffer = m_editOriginal;
+    setState(DatasetState::Edit);
+    if (afterEdit) afterEdit(*this);
+}
+
+void Dataset::insert()
+{
+    if (isEditing()) post();
+    if (m_state != DatasetState::Browse) throw kv::Error(QStringLiteral("Die Datenmenge ist nicht geöffnet."));
+    if (!canModify()) throw kv::Error(QStringLiteral("Die Daten können nicht bearbeitet werden."));
+    if (beforeInsert) beforeInsert(*this);
+    m_insertRow = m_current < 0 ? 0 : m_current;
+    if (m_insertRow > rowCount()) m_insertRow = rowCount();
+
+    QVariantList buffer;
+    for (const auto& f : m_fields) buffer << f->defaultValue;
+    // New detail rows belong to the master's current row.
+    if (m_master) {
+        const QVariantMap p = effectiveParams();
+        for (int i = 0; i < m_links.size(); ++i)
+            if (Field* f = findField(m_links[i].first)) buffer[f->index()] = p.value(kMasterPrefix + QString::number(i));
+    }
+    if (!m_keyGenerator.isEmpty()) {
+        Field& kf = fieldByName(m_keyGenField);
+        try {
+            buffer[kf.index()] = kv::fb::genId(m_transaction->fb(), m_keyGenerator, 1);
+        } catch (const FbError& e) {
+            m_connection.raise(e);
+        }
+    }
+    auto slotValues = std::make_shared<QVariantList>(buffer);
+    m_slots.insert(m_slots.begin() + m_insertRow, Slot{-1, slotValues});
+    ++m_resident;
+    m_editOriginal = buffer;
+    m_editBuffer = buffer;
+    m_current = m_insertRow;
+    m_lowMark = qMin(m_lowMark, m_insertRow);
+    setState(DatasetState::Insert);
+    Q_EMIT rowInserted(m_insertRow);
+    Q_EMIT currentRowChanged(m_current);
+    if (onNewRecord) onNewRecord(*this);
+    calcFields(m_editBuffer);
+    if (afterInsert) afterInsert(*this);
+}
+
+void Dataset::append()
+{
+    if (isEditing()) post();
+    if (m_state == DatasetState::Browse) {
+        fetchAll();
+        m_current = rowCount(); // insert() takes the position after the last row
+    }
+    insert();
+}
+
+void Dataset::refuse(const QString& message)
+{
+    if (IDatasetPrompter* p = m_connection.prompter()) p->warn(message);
+    throw DatasetAbort();
+}
+
+void Dataset::post()
+{
+    if (!isEditing()) throw kv::Error(QStringLiteral("Datensatz ist nicht im Bearbeitungsmodus."));
+    if (beforePost) beforePost(*this);
+    for (const auto& f : m_fields) {
+        if (f->required && !f->isCalculated() && m_editBuffer.value(f->index()).isNull())
+            refuse(QStringLiteral("Bitte füllen Sie das Feld \"%1\" aus.").arg(f->displayLabel));
+    }
+    const bool inserting = m_state == DatasetState::Insert;
+    const bool changed = inserting || isModified();
+    if (changed) {
+        try {
+            runPost();
+        } catch (const FbError& e) {
+            // The edit stays open; the row lock stays with it.
+            m_connection.raise(e);
+        }
+        m_transaction->markChanged();
+    }
+    releaseLock(changed);
+    if (changed) rereadCurrent(keyValues(m_editBuffer));
+    setState(DatasetState::Browse);
+    Q_EMIT rowChanged(m_current);
+    if (afterPost) afterPost(*this);
+}
+
+void Dataset::cancel()
+{
+    if (!isEditing()) return;
+    if (beforeCancel) beforeCancel(*this);
+    releaseLock(false);
+    if (m_state == DatasetState::Insert) {
+        const int row = m_insertRow;
+        m_slots.erase(m_slots.begin() + row);
+        --m_resident;
+        m_editBuffer.clear();
+        setState(DatasetState::Browse);
+        Q_EMIT rowRemoved(row);
+        m_current = qMin(row, rowCount() - 1);
+        Q_EMIT currentRowChanged(m_current);
+    } else {
+        m_editBuffer.clear();
+        setState(DatasetState::Browse);
+        Q_EMIT rowChanged(m_current);
+    }
+    if (afterCancel) afterCancel(*this);
+}
+
+void Dataset::deleteRecord()
+{
+    if (isEditing()) cancel();
+    if (m_state != DatasetState::Browse || m_current < 0)
+        throw kv::Error(QStringLiteral("Kein Datensatz zum Löschen vorhanden."));
+    if (!canModify()) throw kv::Error(QStringLiteral("Die Daten können nicht bearbeitet werden."));
+    if (!m_deleteConfirmation.isEmpty()) {
+        IDatasetPrompter* p = m_connection.prompter();
+        if (p && p->ask(m_deleteConfirmation, false) != PromptAnswer::Yes) return;
+    }
+    if (beforeDelete) beforeDelete(*this);
+    const QVariantList values = rowValues(m_current);
+    try {
+        if (!m_deleteSql.isEmpty()) {
+            runCustom(m_deleteSql, values);
+        } else {
+            if (m_resolvedKey.isEmpty()) throw kv::Error(QStringLiteral("Die Tabelle %1 hat keinen Schlüssel.").arg(m_updateTable));
+            QStringList cond;
+            for (const QString& k : m_resolvedKey) cond << fieldByName(k).originName() + QStringLiteral(" = ?");
+            kv::fb::Statement st(m_transaction->fb());
+            st.prepare(QStringLiteral("delete from %1 where %2").arg(m_updateTable, cond.join(QStringLiteral(" and "))));
+            const QVariantList key = keyValues(values);
+            for (int i = 0; i < key.size(); ++i) st.setParam(i, key[i]);
+            st.execute();
+        }
+    } catch (const FbError& e) {
+        m_connection.raise(e);
+    }
+    m_transaction->markChanged();
+    const int row = m_current;
+    if (m_slots[row].values) --m_resident;
+    m_slots.erase(m_slots.begin() + row);
+    Q_EMIT rowRemoved(row);
+    m_current = qMin(row, rowCount() - 1);
+    if (m_current < 0 && !m_eof) {
+        fetchRows(m_pageSize);
+        m_current = rowCount() > 0 ? 0 : -1;
+    }
+    Q_EMIT currentRowChanged(m_current);
+    if (afterDelete) afterDelete(*this);
+    if (afterScroll) afterScroll(*this);
+}
+
+QVariantList Dataset::keyValues(const QVariantList& values) const
+{
+    QVariantList key;
+    for (const QString& k : m_resolvedKey) key << values.value(fieldByName(k).index());
+    return key;
+}
+
+void Dataset::runPost()
+{
+    const bool inserting = m_state == DatasetState::Insert;
+    const QString& custom = inserting ? m_insertSql : m_editSql;
+    if (!custom.isEmpty()) {
+        runCustom(custom, m_editBuffer);
+        return;
+    }
+    if (m_updateTable.isEmpty()) throw kv::Error(QStringLiteral("Keine Tabelle zum Speichern angegeben."));
+    if (inserting) runGeneratedInsert();
+    else runGeneratedUpdate();
+}
+
+void Dataset::runCustom(const QString& sql, const QVariantList& values)
+{
+    // ":COLUMN" binds the new value, ":OLD_COLUMN" the value before the edit.
+    kv::fb::Transaction& tr = (m_lock && m_lock->own) ? *m_lock->own : m_transaction->fb();
+    kv::fb::Statement st(tr);
+    st.prepare(sql);
+    for (const QString& name : st.paramNames()) {
+        QString n = name;
+        const bool old = n.startsWith(QStringLiteral("OLD_"), Qt::CaseInsensitive);
+        if (old) n = n.mid(4);
+        Field* f = findField(n);
+        QVariant v;
+        if (f) v = old ? m_editOriginal.value(f->index()) : values.value(f->index());
+        else v = m_params.value(name.toUpper());
+        st.setParam(name, v);
+    }
+    st.execute();
+}
+
+void Dataset::runGeneratedUpdate()
+{
+    if (m_resolvedKey.isEmpty()) throw kv::Error(QStringLiteral("Die Tabelle %1 hat keinen Schlüssel.").arg(m_updateTable));
+    QStringList sets;
+    QVariantList vals;
+    for (const auto& f : m_fields) {
+        if (f->isCalculated() || f->relation().compare(m_updateTable, Qt::CaseInsensitive) != 0) continue;
+        const int i = f->index();
+        if (sameValue(m_editBuffer.value(i), m_editOriginal.value(i))) continue;
+        sets << f->originName() + QStringLiteral(" = ?");
+        vals << m_editBuffer.value(i);
+    }
+    if (sets.isEmpty()) return; // only columns of other tables changed
+    QStringList cond;
+    for (const QString& k : m_resolvedKey) cond << fieldByName(k).originName() + QStringLiteral(" = ?");
+    vals << keyValues(m_editOriginal);
+    kv::fb::Transaction& tr = (m_lock && m_lock->own) ? *m_lock->own : m_transaction->fb();
+    kv::fb::Statement st(tr);
+    st.prepare(QStringLiteral("update %1 set %2 where %3")
+                   .arg(m_updateTable, sets.join(QStringLiteral(", ")), cond.join(QStringLiteral(" and "))));
+    for (int i = 0; i < vals.size(); ++i) st.setParam(i, vals[i]);
+    st.execute();
+}
+
+void Dataset::runGeneratedInsert()
+{
+    QStringList cols, marks;
+    QVariantList vals;
+    for (const auto& f : m_fields) {
+        if (f->isCalculated() || f->relation().compare(m_updateTable, Qt::CaseInsensitive) != 0) continue;
+        const QVariant& v = m_editBuffer.value(f->index());
+        if (v.isNull()) continue;
+        cols << f->originName();
+        marks << QStringLiteral("?");
+        vals << v;
+    }
+    // A key the server assigns (trigger) comes back through "returning".
+    QStringList missing;
+    for (const QString& k : m_resolvedKey)
+        if (m_editBuffer.value(fieldByName(k).index()).isNull()) missing << fieldByName(k).originName();
+    QString sql = cols.isEmpty()
+        ? QStringLiteral("insert into %1 default values").arg(m_updateTable)
+        : QStringLiteral("insert into %1 (%2) values (%3)")
+              .arg(m_updateTable, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    if (!missing.isEmpty()) sql += QStringLiteral(" returning ") + missing.join(QStringLiteral(", "));
+    kv::fb::Statement st(m_transaction->fb());
+    st.prepare(sql);
+    for (int i = 0; i < vals.size(); ++i) st.setParam(i, vals[i]);
+    st.execute();
+    if (!missing.isEmpty() && st.hasRow()) {
+        for (const QString& k : m_resolvedKey) {
+            Field& f = fieldByName(k);
+            const int col = st.indexOf(f.originName());
+            if (col >= 0) m_editBuffer[f.index()] = st.value(col);
+        }
+    }
+}
+
+void Dataset::rereadCurrent(const QVariantList& key)
+{
+    QVariantList fresh = m_editBuffer;
+    bool found = false;
+    if (!m_resolvedKey.isEmpty() && !key.isEmpty()) {
+        const QString q = m_parts.qualifierFor(m_updateTable);
+        QStringList cond;
+        for (int i = 0; i < m_resolvedKey.size(); ++i) {
+            const QString col = fieldByName(m_resolvedKey[i]).originName();
+            cond << QStringLiteral("%1%2 = :%3%4").arg(q.isEmpty() ? QString() : q + u'.', col, kKeyPrefix).arg(i);
+        }
+        // Only the key decides: a new row need not match the filter to be shown.
+        SqlParts p = m_parts;
+        p.where.clear();
+        try {
+            kv::fb::Statement st(m_transaction->fb());
+            st.prepare(p.compose({cond.join(QStringLiteral(" and "))}, false));
+            QVariantMap params = m_params;
+            for (int i = 0; i < key.size(); ++i) params.insert(kKeyPrefix + QString::number(i), key[i]);
+            for (const QString& name : st.paramNames()) st.setParam(name, params.value(name.toUpper()));
+            st.execute();
+            if (st.hasRow()) {
+                fresh = readRow(st);
+                found = true;
+            }
+        } catch (const FbError& e) {
+            m_connection.raise(e);
+        }
+    }
+    if (!found) {
+        for (int i = 0; i < fresh.size(); ++i) if (m_fields[i]->isCalculated()) fresh[i] = QVariant();
+    }
+    calcFields(fresh);
+    Slot& s = m_slots[m_current];
+    if (!s.values) ++m_resident;
+    s.values = std::make_shared<QVariantList>(fresh);
+    m_editBuffer.clear();
+}
+
+void Dataset::lockCurrent()
+{
+    if (m_resolvedKey.isEmpty()) throw kv::Error(QStringLiteral("Die Tabelle %1 hat keinen Schlüssel.").arg(m_updateTable));
+    auto holder = std::make_unique<LockHolder>();
+    kv::fb::Transaction* tr = &m_transaction->fb();
+    if (m_transaction->autoCommit()) {
+        kv::fb::TransactionOptions o = m_transaction->fb().options();
+        o.autoCommit = false;
+        o.wait = false;
+        holder->own = std::make_unique<kv::fb::Transaction>(m_transaction->fb().connection(), o);
+        tr = holder->own.get();
+    }
+    const QVariantList key = keyValues(rowValues(m_current));
+    QStringList cond;
+    for (const QString& k : m_resolvedKey) cond << fieldByName(k).originName() + QStringLiteral(" = ?");
+    const QString first = fieldByName(m_resolvedKey.first()).originName();
+    try {
+        kv::fb::Statement st(*tr);
+        st.prepare(QStringLiteral("update %1 set %2 = %2 where %3").arg(m_updateTable, first, cond.join(QStringLiteral(" and "))));
+        for (int i = 0; i < key.size(); ++i) st.setParam(i, key[i]);
+        st.execute();
+    } catch (const FbError& e) {
+        if (holder->own) { try { holder->own->rollback(); } catch (const FbError&) {} }
+        m_connection.raise(e);
+    }
+    m_lock = std::move(holder);
+}
+
+void Dataset::releaseLock(bool commit)
+{
+    if (!m_lock) return;
+    auto lock = std::move(m_lock);
+    if (!lock->own) return; // locks of an explicit transaction end with it
+    try {
+        if (commit) lock->own->commit();
+        else lock->own->rollback();
+    } catch (const FbError& e) {
+        m_connection.raise(e);
+    }
+}
+
+// ------------------------------------------------------------------ search
+
+void Dataset::enterSearch()
+{
+    if (m_state == DatasetState::Search) return;
+    if (isEditing()) post();
+    prepare();
+    m_stateBeforeSearch = m_state;
+    m_criteriaBefore = m_criteria;
+    setState(DatasetState::Search);
+}
+
+void Dataset::setCriterion(const QString& field, const QString& text)
+{
+    const QString key = stripQualifier(field).toUpper();
+    if (text.trimmed().isEmpty()) m_criteria.remove(key);
+    else m_criteria.insert(key, text);
+}
+
+QString Dataset::criterion(const QString& field) const { return m_criteria.value(stripQualifier(field).toUpper()); }
+
+void Dataset::clearCriteria() { m_criteria.clear(); }
+
+QString Dataset::columnExpr(const Field& f) const
+{
+    if (f.relation().isEmpty())
+        throw kv::Error(QStringLiteral("Nach dem Feld %1 kann nicht gesucht werden.").arg(f.displayLabel));
+    const QString q = m_parts.qualifierFor(f.relation());
+    const QString col = f.searchColumn.isEmpty() ? f.originName() : stripQualifier(f.searchColumn);
+    return q.isEmpty() ? col : q + u'.' + col;
+}
+
+void Dataset::rebuildSearchWhere()
+{
+    QStringList conds;
+    QVariantMap params;
+    int counter = 0;
+    for (auto it = m_criteria.begin(); it != m_criteria.end(); ++it) {
+        Field* f = findField(it.key());
+        if (!f) continue; // criteria of columns this query does not have
+        SearchColumn col;
+        col.expr = columnExpr(*f);
+        col.kind = searchKindOf(*f);
+        col.shadow = !f->searchColumn.isEmpty();
+        const SearchCondition c = buildSearchCondition(col, it.value(), kSearchPrefix, &counter);
+        if (c.sql.isEmpty()) continue;
+        conds << c.sql;
+        for (auto p = c.params.begin(); p != c.params.end(); ++p) params.insert(p.key().toUpper(), p.value());
+    }
+    m_searchWhere = conds.join(QStringLiteral(" and "));
+    m_searchParams = params;
+}
+
+void Dataset::applySearch()
+{
+    if (m_state != DatasetState::Search) enterSearch();
+    prepare();
+    rebuildSearchWhere(); // a bad criterion throws and leaves the search open
+    invalidateStatement();
+    m_state = m_stateBeforeSearch;
+    if (isActive()) {
+        closeCursor();
+        m_state = DatasetState::Browse;
+        refresh();
+        Q_EMIT stateChanged(m_state);
+    } else {
+        m_state = DatasetState::Inactive;
+        open();
+    }
+}
+
+void Dataset::cancelSearch()
+{
+    if (m_state != DatasetState::Search) return;
+    m_criteria = m_criteriaBefore;
+    setState(m_stateBeforeSearch);
+}
+
+QStringList Dataset::storeCriteria(const QString& form, const std::function<QString(const QString&)>& componentOf) const
+{
+    QStringList out;
+    for (auto it = m_criteria.begin(); it != m_criteria.end(); ++it) {
+        Field* f = findField(it.key());
+        const QString component = componentOf(f ? f->fieldName() : it.key());
+        if (component.isEmpty()) continue;
+        out << QStringLiteral("CTL.%1.%2=%3").arg(form, component, it.value());
+    }
+    return out;
+}
+
+void Dataset::restoreCriteria(const QStringList& lines, const std::function<QString(const QString&)>& fieldOf)
+{
+    for (const QString& line : lines) {
+        if (!line.startsWith(QStringLiteral("CTL."), Qt::CaseInsensitive)) continue;
+        const int eq = line.indexOf(u'=');
+        if (eq < 0) continue;
+        const QString path = line.left(eq); // CTL.<form>.<component>
+        const QString component = path.section(u'.', 2);
+        const QString field = fieldOf(component);
+        if (!field.isEmpty()) setCriterion(field, line.mid(eq + 1));
+    }
+}
+
+// ------------------------------------------------------------------ master-detail
+
+void Dataset::setMaster(Dataset* master, const QStringList& keyLinks)
+{
+    if (m_master) {
+        disconnect(m_masterScroll);
+        disconnect(m_masterReset);
+        disconnect(m_masterRow);
+    }
+    m_master = master;
+    m_links.clear();
+    m_linksQualified.clear();
+    for (const QString& link : keyLinks) {
+        const int eq = link.indexOf(u'=');
+        if (eq <= 0) continue;
+        QString table;
+        const QString detail = stripQualifier(link.left(eq), &table);
+        const QString masterCol = stripQualifier(link.mid(eq + 1));
+        m_links.append({detail, masterCol});
+        m_linksQualified.append({table, detail});
+    }
+    invalidateStatement();
+    if (!master) return;
+    m_masterScroll = connect(master, &Dataset::currentRowChanged, this, [this] { followMaster(); });
+    m_masterReset = connect(master, &Dataset::rowsReset, this, [this] { followMaster(); });
+    m_masterRow = connect(master, &Dataset::stateChanged, this, [this](DatasetState s) {
+        if (s == DatasetState::Browse) followMaster();
+    });
+}
+
+void Dataset::followMaster()
+{
+    if (!m_master || !isActive() || isEditing() || m_state == DatasetState::Search) return;
+    if (m_master->isEditing()) return; // follows once the master row is posted
+    QVariantList now;
+    const QVariantMap p = effectiveParams();
+    for (int i = 0; i < m_links.size(); ++i) now << p.value(kMasterPrefix + QString::number(i));
+    if (now.size() == m_lastMasterValues.size()) {
+        bool same = true;
+        for (int i = 0; same && i < now.size(); ++i) same = sameValue(now[i], m_lastMasterValues[i]);
+        if (same) return;
+    }
+    startRows();
+    Q_EMIT rowsReset();
+    Q_EMIT currentRowChanged(m_current);
+    if (afterScroll) afterScroll(*this);
+}
+
+} // namespace kv
