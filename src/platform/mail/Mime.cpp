@@ -188,6 +188,14 @@ QList<MailPart> ParsedMail::attachments() const
     return out;
 }
 
+const MailPart* ParsedMail::attachment(const QString& fileName) const
+{
+    for (const MailPart& p : parts)
+        if (p.isAttachment() && p.fileName.compare(fileName, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
 QString ParsedMail::plainText() const
 {
     for (const MailPart& p : parts)

@@ -44,6 +44,8 @@ struct ParsedMail {
     QString date;          // as sent
     QList<MailPart> parts; // leaf parts in message order
     QList<MailPart> attachments() const;
+    // The first attachment of that file name (case ignored), else null.
+    const MailPart* attachment(const QString& fileName) const;
     QString plainText() const;  // first text/plain body part
     QString htmlText() const;   // first text/html body part
 };

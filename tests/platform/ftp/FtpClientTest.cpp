@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,6 +163,25 @@ TEST_F(FtpTest, ErrorsForMissingFolderFileAndUnsafeNames)
     }
     EXPECT_THROW(ftp.remove(QStringLiteral("x\nDELE LAB4711.EDI")), kv::Error);
     EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("odette/IN/LAB4711.EDI"))));
+}
+
+TEST(FtpNoServer, SilentServerRunsIntoTheTimeOut)
+{
+    // Accepts the connection but never greets.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    kv::ftp::FtpSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = silent.serverPort();
+    s.timeoutSeconds = 1;
+    kv::ftp::FtpClient ftp(s);
+    try {
+        ftp.connect();
+        FAIL() << "connected";
+    } catch (const kv::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Zeitüberschreitung bei der Verbindung zum FTP-Server 127.0.0.1 (Anmeldung).")))
+            << e.message().toStdString();
+    }
 }
 
 TEST(FtpNoServer, UnreachableServerAndCallsBeforeConnect)

@@ -120,6 +120,9 @@ TEST_F(Pop3Test, ListRetrieveParseAndDelete)
     ASSERT_EQ(att.size(), 1);
     EXPECT_EQ(att[0].fileName, QStringLiteral("Bestellung Müller.xml"));
     EXPECT_EQ(att[0].data, QByteArray::fromBase64("PD94bWwgdmVyc2lvbj0iMS4wIj8+AAH/"));
+    ASSERT_NE(order.attachment(QStringLiteral("bestellung müller.XML")), nullptr);
+    EXPECT_EQ(order.attachment(QStringLiteral("bestellung müller.XML"))->data, att[0].data);
+    EXPECT_EQ(order.attachment(QStringLiteral("Bestellung.xml")), nullptr);
 
     const kv::mail::ParsedMail ls = kv::mail::ParseMessage(pop.retrieve(2));
     EXPECT_EQ(ls.subject, QStringLiteral("Lieferschein Nr. 12 – Übersicht"));
