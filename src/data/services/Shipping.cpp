@@ -10,9 +10,12 @@ QDate ShiftWorkdays(kv::fb::Transaction& tr, int werk, int count, int direction,
 {
     kv::fb::Statement holiday(tr, QStringLiteral(" select first 1 nr from t_ze_kalendarium "
                                                  " where werk=:werk and datum=:datum"));
+    if (direction == 0)
+        return start; // would never leave a weekend
+    const int step = direction > 0 ? 1 : -1;
     QDate date = start;
     while (count > 0 && date.isValid()) {
-        date = date.addDays(direction);
+        date = date.addDays(step);
         if (date.dayOfWeek() >= Qt::Saturday)
             continue;
         holiday.setParam(QStringLiteral("werk"), werk);
@@ -27,6 +30,8 @@ QDate ShiftWorkdays(kv::fb::Transaction& tr, int werk, int count, int direction,
 std::optional<QDate> DispatchDate(kv::fb::Transaction& tr, int kdnr, int adrNr, int werk,
                                   const QDate& lieferDatum, const QString& lieferZeit)
 {
+    if (!lieferDatum.isValid())
+        return std::nullopt; // a position without date has no dispatch date
     kv::fb::Statement st(tr, QStringLiteral(" select first 1 vlz_lt_abht,cutoff from t_versandadressen "
                                             " where kdnr=:kdnr and nr=:nr"));
     st.setParam(QStringLiteral("kdnr"), kdnr);

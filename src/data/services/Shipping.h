@@ -9,7 +9,7 @@ namespace kv::fb { class Transaction; }
 
 namespace kv {
 
-// Moves `count` working days from `start` in `direction` (+1/-1): Saturdays, Sundays and the
+// Moves `count` working days from `start` in `direction` (its sign; 0 stays): Saturdays, Sundays and the
 // plant's calendar days in t_ze_kalendarium do not count.
 QDate ShiftWorkdays(kv::fb::Transaction& tr, int werk, int count, int direction, const QDate& start);
 

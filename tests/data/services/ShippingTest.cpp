@@ -58,6 +58,8 @@ TEST_F(ShippingTest, ShiftWorkdaysSkipsWeekendsAndThePlantsClosingDays)
         {2, 5, +1, Mo, QDate(2026, 3, 16)},
         {1, 0, -1, Mo, Mo},
         {1, 1, -1, QDate(2026, 3, 8), QDate(2026, 3, 5)}, // from a Sunday
+        {2, 2, -3, Mo, QDate(2026, 3, 4)},                 // only the sign counts
+        {2, 1, 0, QDate(2026, 3, 7), QDate(2026, 3, 7)},   // no direction: no move
     };
     for (const auto& c : cases)
         EXPECT_EQ(ShiftWorkdays(*tr, c.werk, c.count, c.direction, c.start), c.expected)
@@ -92,6 +94,7 @@ TEST_F(ShippingTest, DispatchDateTable)
         {100, 5, 2, QDate(2026, 3, 11), "08:00", QDate(2026, 3, 6)},
         {100, 5, 1, QDate(2026, 3, 11), "08:00", QDate(2026, 3, 5)},
         {100, 99, 1, Mo, "08:00", none}, // unknown address
+        {100, 1, 2, none, "", none},      // position without date
     };
     for (const auto& c : cases) {
         const std::optional<QDate> date = DispatchDate(*tr, c.kdnr, c.adr, c.werk, c.liefer, QString::fromLatin1(c.zeit));
