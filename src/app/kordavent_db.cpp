@@ -1,6 +1,7 @@
 // kordavent-db: the database tool. "kordavent-db create PATH" builds a new database from the
 // schema scripts. Each command is one entry of the table in main(); exit codes: 0 done,
 // 1 failed, 2 refused or wrong arguments.
+#include "app/dbtool/DbCommands.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Script.h"
@@ -112,6 +113,9 @@ struct Command {
 
 const Command kCommands[] = {
     {"create", "PATH", "legt eine neue Datenbank an und spielt das Schema ein", &cmdCreate},
+    {"upgrade", "PATH", "bringt eine Datenbank auf die aktuelle Schema-Version", &kv::dbtool::cmdUpgrade},
+    {"demo", "PATH", "lädt die Demo-Firma in eine mit create angelegte Datenbank", &kv::dbtool::cmdDemo},
+    {"generate", "PATH --scale N", "erzeugt Testdaten (N=1: 5.000 Kunden, 200.000 Aufträge)", &kv::dbtool::cmdGenerate},
 };
 
 void usage()

@@ -1,0 +1,202 @@
+#include "app/dbtool/DbCommands.h"
+
+#include "app/dbtool/BenchData.h"
+#include "app/dbtool/DemoData.h"
+#include "app/dbtool/SchemaUpgrade.h"
+#include "core/Error.h"
+#include "platform/firebird/FbError.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cstdio>
+
+namespace kv::dbtool {
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kRefused = 2;
+constexpr int kUsage = -1; // kordavent-db shows its usage text
+
+void err(const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), stderr);
+    std::fputc('\n', stderr);
+}
+
+void out(const QString& text)
+{
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// "host/port:/path" or "host:/path" goes to a server; anything else is a local file.
+bool isLocalPath(const QString& path)
+{
+    return path.indexOf(u':') < 0 || path.startsWith(u'/') || path.startsWith(u'.');
+}
+
+// Opens the database for a command that writes; refuses before touching the file when it is
+// not a writable Firebird database. Returns an exit code other than kOk on refusal.
+int openForWriting(const QString& path, const kv::fb::ConnectParams& params, kv::fb::Connection& connection)
+{
+    if (isLocalPath(path)) {
+        const QString reason = checkLocalDatabaseFile(path);
+        if (!reason.isEmpty()) {
+            err(reason);
+            return kRefused;
+        }
+    }
+    try {
+        connection.attach(params);
+    } catch (const kv::fb::FbError& e) {
+        err(QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden:\n%2").arg(path, e.message()));
+        return kRefused;
+    }
+    try {
+        if (readSchemaVersion(connection) < 1) {
+            err(QStringLiteral("\"%1\" ist keine Kordavent-Datenbank (keine Schema-Version).").arg(path));
+            return kRefused;
+        }
+    } catch (const kv::Error& e) {
+        err(QStringLiteral("Die Datenbank \"%1\" kann nicht gelesen werden:\n%2").arg(path, e.message()));
+        return kRefused;
+    }
+    return kOk;
+}
+
+} // namespace
+
+QString checkLocalDatabaseFile(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return QStringLiteral("Die Datei \"%1\" existiert nicht.").arg(path);
+    if (!fi.isFile())
+        return QStringLiteral("\"%1\" ist keine Datei.").arg(path);
+    // The mode bits, not access(): the tool often runs as root, who may write anyway (Qt's
+    // "User" flags ask access() and so say yes for root).
+    const QFile::Permissions writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (!(fi.permissions() & writeBits) || !fi.isWritable())
+        return QStringLiteral("Keine Schreibberechtigung für die Datei \"%1\"; sie bleibt unverändert.").arg(path);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(path, f.errorString());
+    // Page 0 of every Firebird database is the header page: page type 1, ODS major 12 for
+    // Firebird 3 (with the ODS_FIREBIRD_FLAG 0x8000) at offset 18.
+    const QByteArray head = f.read(20);
+    const bool header = head.size() == 20 && static_cast<unsigned char>(head[0]) == 1
+                        && (static_cast<unsigned char>(head[19]) & 0x80) != 0;
+    if (!header)
+        return QStringLiteral("Die Datei \"%1\" ist keine Firebird-Datenbank; sie bleibt unverändert.").arg(path);
+    return {};
+}
+
+int cmdUpgrade(const QStringList& args, const QString& schemaDir, const kv::fb::ConnectParams& params)
+{
+    if (args.size() != 1)
+        return kUsage;
+    const QString path = args.value(0);
+    int known = 0;
+    try {
+        known = knownVersion(schemaDir);
+    } catch (const kv::Error& e) {
+        err(e.message());
+        return kFailed;
+    }
+    kv::fb::Connection connection;
+    if (const int refused = openForWriting(path, params, connection))
+        return refused;
+    const int current = readSchemaVersion(connection);
+    if (current > known) {
+        err(QStringLiteral("Die Datenbank \"%1\" hat die Schema-Version %2, dieses Programm kennt nur bis Version %3. "
+                           "Bitte verwenden Sie ein neueres Programm; die Datenbank bleibt unverändert.")
+                .arg(path).arg(current).arg(known));
+        return kRefused;
+    }
+    try {
+        const UpgradeReport r = upgradeDatabase(connection, schemaDir);
+        if (r.applied.isEmpty())
+            out(QStringLiteral("Die Datenbank \"%1\" ist aktuell (Schema-Version %2).").arg(path).arg(r.to));
+        else
+            out(QStringLiteral("Datenbank \"%1\" von Schema-Version %2 auf %3 gebracht (%4).")
+                    .arg(path).arg(r.from).arg(r.to).arg(r.applied.join(QStringLiteral(", "))));
+    } catch (const kv::Error& e) {
+        err(QStringLiteral("Upgrade der Datenbank \"%1\" fehlgeschlagen:\n%2").arg(path, e.message()));
+        return kFailed;
+    }
+    return kOk;
+}
+
+int cmdDemo(const QStringList& args, const QString& schemaDir, const kv::fb::ConnectParams& params)
+{
+    if (args.size() != 1)
+        return kUsage;
+    const QString path = args.value(0);
+    kv::fb::Connection connection;
+    if (const int refused = openForWriting(path, params, connection))
+        return refused;
+    try {
+        if (!isEmptyOfBusinessData(connection)) {
+            err(QStringLiteral("Die Datenbank \"%1\" enthält bereits Kunden oder Aufträge; die Demo-Daten werden nur in eine "
+                               "leere Datenbank geladen.").arg(path));
+            return kRefused;
+        }
+        loadDemo(connection, schemaDir);
+    } catch (const kv::Error& e) {
+        err(QStringLiteral("Demo-Daten konnten nicht geladen werden:\n%1").arg(e.message()));
+        return kFailed;
+    }
+    out(QStringLiteral("Demo-Daten in \"%1\" geladen.").arg(path));
+    return kOk;
+}
+
+int cmdGenerate(const QStringList& args, const QString& /*schemaDir*/, const kv::fb::ConnectParams& params)
+{
+    if (args.size() != 3)
+        return kUsage;
+    const QString path = args.value(0);
+    bool ok = false;
+    const double scale = args.value(1) == QStringLiteral("--scale") ? QLocale::c().toDouble(args.value(2), &ok) : 0.0;
+    if (!ok || !(scale > 0) || scale > 100) {
+        err(QStringLiteral("Aufruf: kordavent-db generate PATH --scale N (N größer 0 bis 100, z. B. 0.05 oder 1)"));
+        return kRefused;
+    }
+    kv::fb::Connection connection;
+    if (const int refused = openForWriting(path, params, connection))
+        return refused;
+    try {
+        if (!isEmptyOfBusinessData(connection)) {
+            err(QStringLiteral("Die Datenbank \"%1\" enthält bereits Kunden oder Aufträge; Testdaten werden nur in eine "
+                               "leere Datenbank geschrieben.").arg(path));
+            return kRefused;
+        }
+        const BenchCounts planned = benchCounts(scale);
+        out(QStringLiteral("Erzeuge Testdaten (Umfang %1): %2 Kunden, %3 Artikel, %4 Staffelpreise, %5 Aufträge, "
+                           "%6 Positionen, %7 Lieferscheine")
+                .arg(scale).arg(planned.customers).arg(planned.articles).arg(planned.scales).arg(planned.orders)
+                .arg(planned.positions).arg(planned.deliveryNotes));
+        QElapsedTimer timer;
+        timer.start();
+        QString lastTable;
+        const BenchCounts c = generateBenchData(connection, scale, [&](const QString& table, qint64 done, qint64 of) {
+            if (done == of || table != lastTable || done % 200000 < 20000)
+                out(QStringLiteral("  %1: %2 / %3").arg(table).arg(done).arg(of));
+            lastTable = table;
+        });
+        const double seconds = std::max<qint64>(1, timer.elapsed()) / 1000.0;
+        out(QStringLiteral("%1 Zeilen in %2 s geschrieben (%3 Zeilen/s).")
+                .arg(c.total()).arg(seconds, 0, 'f', 1).arg(qRound64(c.total() / seconds)));
+    } catch (const kv::Error& e) {
+        err(QStringLiteral("Testdaten konnten nicht erzeugt werden:\n%1").arg(e.message()));
+        return kFailed;
+    }
+    return kOk;
+}
+
+} // namespace kv::dbtool

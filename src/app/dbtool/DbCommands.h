@@ -1,0 +1,23 @@
+#pragma once
+// The "upgrade", "demo" and "generate" commands of kordavent-db. Each returns the exit code:
+// 0 done, 1 failed, 2 refused (not a database, no write access, too new), -1 wrong arguments
+// (kordavent-db then shows its usage text and exits with 2).
+#include "platform/firebird/Connection.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kv::dbtool {
+
+// upgrade PATH
+int cmdUpgrade(const QStringList& args, const QString& schemaDir, const kv::fb::ConnectParams& params);
+// demo PATH
+int cmdDemo(const QStringList& args, const QString& schemaDir, const kv::fb::ConnectParams& params);
+// generate PATH --scale N
+int cmdGenerate(const QStringList& args, const QString& schemaDir, const kv::fb::ConnectParams& params);
+
+// For a local path: empty when the file can be opened for writing as a database, else the German
+// reason to refuse. Looks at the file only (existence, write permission, Firebird header page).
+QString checkLocalDatabaseFile(const QString& path);
+
+} // namespace kv::dbtool

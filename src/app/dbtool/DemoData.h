@@ -1,0 +1,16 @@
+#pragma once
+// Loads the demo company (schema/demo/*.sql) into a database made by "kordavent-db create".
+#include <QString>
+
+namespace kv::fb { class Connection; }
+
+namespace kv::dbtool {
+
+// Refuses (kv::Error) a database without schema version or one that already holds customers
+// or orders; a failing script leaves nothing of that script behind.
+void loadDemo(kv::fb::Connection& connection, const QString& schemaDir);
+
+// True when the database has no customers and no orders yet.
+bool isEmptyOfBusinessData(kv::fb::Connection& connection);
+
+} // namespace kv::dbtool

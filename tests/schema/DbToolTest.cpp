@@ -1,0 +1,341 @@
+// Upgrades, the demo company, benchmark data and the kordavent-db commands with bad inputs.
+#include "SchemaTestSupport.h"
+
+#include "app/dbtool/BenchData.h"
+#include "app/dbtool/DemoData.h"
+#include "app/dbtool/SchemaUpgrade.h"
+#include "core/Error.h"
+#include "support/TempDir.h"
+#include "support/TestDatabase.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using kvtest::count;
+using kvtest::exec;
+using kvtest::scalarText;
+using kvtest::TempDir;
+using kvtest::TestDatabase;
+
+namespace {
+
+const QString kSourceSchema = QStringLiteral(KV_SOURCE_DIR "/schema");
+
+// A copy of the schema folder (numbered scripts only) with the given upgrade steps.
+QString schemaWithSteps(const TempDir& dir, const QList<QPair<QString, QByteArray>>& steps)
+{
+    const QString root = dir.path() + QStringLiteral("schema");
+    QDir().mkpath(root + QStringLiteral("/upgrade"));
+    for (const QString& f : QDir(kSourceSchema).entryList({QStringLiteral("*.sql")}, QDir::Files))
+        QFile::copy(kSourceSchema + u'/' + f, root + u'/' + f);
+    for (const auto& [name, text] : steps) {
+        QFile f(root + QStringLiteral("/upgrade/") + name);
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+    }
+    return root;
+}
+
+const QByteArray kAddColumn = "-- Customer class for the credit check.\n"
+                              "ALTER TABLE t_kunden ADD kundenklasse VARCHAR(5) DEFAULT 'B';\n"
+                              "CREATE INDEX ix_kunden_kundenklasse ON t_kunden (kundenklasse);\n";
+const QByteArray kFillColumn = "UPDATE t_kunden SET kundenklasse = 'A' WHERE kreditlimit >= 50000;\n"
+                               "UPDATE t_kunden SET kundenklasse = 'B' WHERE kundenklasse IS NULL;\n";
+
+// Version of a database made from the source schema; test steps continue from there.
+int baseVersion()
+{
+    return kv::dbtool::createdVersion(kSourceSchema);
+}
+
+// "NNNN_name.sql" for the version base + offset.
+QString stepName(int offset, const char* name)
+{
+    return QStringLiteral("%1_%2.sql").arg(baseVersion() + offset, 4, 10, QLatin1Char('0')).arg(QLatin1StringView(name));
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun kordaventDb(const QStringList& args, const QString& schemaDir = {})
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORDAVENT_SCHEMA_DIR"), schemaDir.isEmpty() ? kSourceSchema : schemaDir);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KV_BIN_DIR "/kordavent-db"), args);
+    if (!p.waitForFinished(600000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+void addCustomers(kv::fb::Connection& db)
+{
+    exec(db, QStringLiteral("insert into t_kunden (nr, name, kreditlimit) values (100001, 'Groß', 80000)"));
+    exec(db, QStringLiteral("insert into t_kunden (nr, name, kreditlimit) values (100002, 'Klein', 1000)"));
+}
+
+} // namespace
+
+TEST(SchemaUpgradeTest, AppliesMissingStepsInOrderAndKeepsRows)
+{
+    TempDir dir;
+    const int base = baseVersion();
+    const QString schema = schemaWithSteps(dir, {{stepName(2, "kundenklasse_fuellen"), kFillColumn},
+                                                 {stepName(1, "kundenklasse"), kAddColumn}});
+    EXPECT_EQ(kv::dbtool::createdVersion(schema), base);
+    EXPECT_EQ(kv::dbtool::knownVersion(schema), base + 2);
+
+    const QString path = TestDatabase::fresh();
+    {
+        auto db = TestDatabase::connect(path);
+        addCustomers(*db);
+        ASSERT_EQ(kv::dbtool::readSchemaVersion(*db), base);
+        QList<int> hooked;
+        const auto report = kv::dbtool::upgradeDatabase(*db, schema, [&](kv::fb::Connection&, int v) { hooked << v; });
+        EXPECT_EQ(report.from, base);
+        EXPECT_EQ(report.to, base + 2);
+        EXPECT_EQ(report.applied, QStringList({stepName(1, "kundenklasse"), stepName(2, "kundenklasse_fuellen")}));
+        EXPECT_EQ(hooked, QList<int>({base + 1, base + 2}));
+        EXPECT_EQ(kv::dbtool::readSchemaVersion(*db), base + 2);
+        EXPECT_EQ(scalarText(*db, QStringLiteral("select list(nr || ':' || kundenklasse, ',') from (select * from t_kunden order by nr)")),
+                  QStringLiteral("100001:A,100002:B"));
+        // Nothing left to do the second time.
+        EXPECT_TRUE(kv::dbtool::upgradeDatabase(*db, schema).applied.isEmpty());
+    }
+    // Through the command as well.
+    const QString other = TestDatabase::fresh();
+    const ToolRun r = kordaventDb({QStringLiteral("upgrade"), other}, schema);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("von Schema-Version %1 auf %2").arg(base).arg(base + 2))) << r.out.toStdString();
+    auto db = TestDatabase::connect(other);
+    EXPECT_EQ(kv::dbtool::readSchemaVersion(*db), base + 2);
+}
+
+TEST(SchemaUpgradeTest, FailingStepLeavesNothingOfItself)
+{
+    TempDir dir;
+    // The second statement fails: the column of the first must not stay either.
+    const int base = baseVersion();
+    const QString schema = schemaWithSteps(dir, {{stepName(1, "kundenklasse"), kAddColumn},
+                                                 {stepName(2, "kaputt"),
+                                                  "ALTER TABLE t_kunden ADD bonitaet INTEGER;\n"
+                                                  "INSERT INTO t_gibt_es_nicht (nr) VALUES (1);\n"}});
+    const QString path = TestDatabase::fresh();
+    auto db = TestDatabase::connect(path);
+    addCustomers(*db);
+    try {
+        kv::dbtool::upgradeDatabase(*db, schema);
+        FAIL() << "upgrade with a failing step succeeded";
+    } catch (const kv::Error& e) {
+        EXPECT_TRUE(e.message().contains(stepName(2, "kaputt"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("bleibt auf Schema-Version %1").arg(base + 1))) << e.message().toStdString();
+    }
+    EXPECT_EQ(kv::dbtool::readSchemaVersion(*db), base + 1);
+    EXPECT_EQ(count(*db, QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name = 'T_KUNDEN' "
+                                        "and rdb$field_name in ('KUNDENKLASSE', 'BONITAET')")), 1);
+    EXPECT_EQ(count(*db, QStringLiteral("select count(*) from t_kunden")), 2);
+}
+
+TEST(SchemaUpgradeTest, RefusesNewerDatabasesAndBrokenStepFolders)
+{
+    TempDir dir;
+    const int base = baseVersion();
+    const QString schema = schemaWithSteps(dir, {{stepName(1, "kundenklasse"), kAddColumn}});
+    const QString path = TestDatabase::fresh();
+    auto db = TestDatabase::connect(path);
+    exec(*db, QStringLiteral("update t_kv_schema_version set version = ?"), {base + 50});
+    EXPECT_THROW(kv::dbtool::upgradeDatabase(*db, schema), kv::Error);
+    EXPECT_EQ(kv::dbtool::readSchemaVersion(*db), base + 50);
+
+    struct Broken { QString name; QByteArray text; };
+    const Broken broken[] = {
+        {QStringLiteral("2_ohne_nummer.sql"), kAddColumn},
+        {stepName(1, "doppelt"), kAddColumn},         // a second step for the same version
+        {stepName(2, "mit_commit"), "UPDATE t_kunden SET name = name;\nCOMMIT WORK;\n"},
+    };
+    for (const Broken& b : broken) {
+        SCOPED_TRACE(b.name.toStdString());
+        TempDir d;
+        const QString s = schemaWithSteps(d, {{stepName(1, "kundenklasse"), kAddColumn}, {b.name, b.text}});
+        EXPECT_THROW(kv::dbtool::upgradeSteps(s), kv::Error);
+    }
+    // A gap between the database and the first step it needs.
+    TempDir gapDir;
+    const QString gap = schemaWithSteps(gapDir, {{stepName(2, "kundenklasse_fuellen"), kFillColumn}});
+    const QString current = TestDatabase::fresh();
+    auto db1 = TestDatabase::connect(current);
+    EXPECT_THROW(kv::dbtool::upgradeDatabase(*db1, gap), kv::Error);
+    EXPECT_EQ(kv::dbtool::readSchemaVersion(*db1), base);
+}
+
+TEST(KordaventDbTest, BadInputsAreRefusedAndLeaveFilesAlone)
+{
+    TempDir dir;
+    const QString text = dir.write(QStringLiteral("notiz.fdb"), "Dies ist keine Datenbank.\n");
+    const QString readOnly = TestDatabase::fresh();
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadUser);
+    const QString newer = TestDatabase::fresh();
+    {
+        auto db = TestDatabase::connect(newer);
+        exec(*db, QStringLiteral("update t_kv_schema_version set version = 99"));
+    }
+    const QString noVersion = TestDatabase::empty();
+
+    struct Case { QStringList args; int exitCode; const char* message; QString untouched; };
+    const Case cases[] = {
+        {{}, 2, "Aufruf", {}},
+        {{QStringLiteral("zaubern"), text}, 2, "Unbekannter Befehl", text},
+        {{QStringLiteral("upgrade")}, 2, "Aufruf", {}},
+        {{QStringLiteral("upgrade"), dir.file(QStringLiteral("fehlt.fdb"))}, 2, "existiert nicht", {}},
+        {{QStringLiteral("upgrade"), text}, 2, "keine Firebird-Datenbank", text},
+        {{QStringLiteral("upgrade"), readOnly}, 2, "Keine Schreibberechtigung", readOnly},
+        {{QStringLiteral("upgrade"), newer}, 2, "kennt nur bis Version", {}},
+        {{QStringLiteral("upgrade"), noVersion}, 2, "keine Kordavent-Datenbank", {}},
+        {{QStringLiteral("demo"), text}, 2, "keine Firebird-Datenbank", text},
+        {{QStringLiteral("demo"), readOnly}, 2, "Keine Schreibberechtigung", readOnly},
+        {{QStringLiteral("generate"), text, QStringLiteral("--scale"), QStringLiteral("1")}, 2, "keine Firebird-Datenbank", text},
+        {{QStringLiteral("generate"), readOnly, QStringLiteral("--scale")}, 2, "Aufruf", readOnly},
+        {{QStringLiteral("generate"), readOnly, QStringLiteral("--scale"), QStringLiteral("0")}, 2, "--scale N", readOnly},
+        {{QStringLiteral("generate"), readOnly, QStringLiteral("--scale"), QStringLiteral("viel")}, 2, "--scale N", readOnly},
+        {{QStringLiteral("generate"), readOnly, QStringLiteral("--menge"), QStringLiteral("1")}, 2, "--scale N", readOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const QByteArray before = c.untouched.isEmpty() ? QByteArray() : fileBytes(c.untouched);
+        const ToolRun r = kordaventDb(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+        if (!c.untouched.isEmpty()) {
+            EXPECT_EQ(fileBytes(c.untouched), before);
+        }
+    }
+    auto db = TestDatabase::connect(newer);
+    EXPECT_EQ(kv::dbtool::readSchemaVersion(*db), 99);
+}
+
+TEST(KordaventDbTest, UpgradeOfACurrentDatabaseChangesNothing)
+{
+    const QString path = TestDatabase::fresh();
+    const ToolRun r = kordaventDb({QStringLiteral("upgrade"), path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("ist aktuell (Schema-Version %1)").arg(kv::dbtool::knownVersion(kSourceSchema))))
+        << r.out.toStdString();
+}
+
+TEST(DemoDataTest, DemoCompanyIsCoherent)
+{
+    const QString path = TestDatabase::fresh();
+    const ToolRun r = kordaventDb({QStringLiteral("demo"), path});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    auto db = TestDatabase::connect(path);
+
+    struct Check { const char* what; const char* sql; const char* expected; };
+    const Check checks[] = {
+        {"two plants", "select list(name, ',') from (select name from t_auswahl where id = 3 order by wert)",
+         "Werk Ingolstadt,Werk Bielefeld"},
+        {"invoice value is the sum of its positions",
+         "select count(*) from t_lieferschein ls where ls.rechnungsnr is not null and "
+         "ls.rechnungswert_eur <> (select sum(lp.wert_eur) from t_liefer_pos lp where lp.liefernr = ls.nr)", "0"},
+        {"position values follow the order prices",
+         "select count(*) from t_liefer_pos lp join t_auftrags_pos ap on ap.nr = lp.auftrags_position "
+         "where lp.wert_eur <> cast(f_RoundPropper(lp.liefermenge*ap.preis*(100-ap.rabatt)/100/ap.pr_faktor) as numeric(12,2))", "0"},
+        {"invoice 260001", "select cast(rechnungswert_eur as numeric(9,2)) || '|' || "
+         "cast(f_RoundPropper(rechnungswert_eur*mwst_wert/100) as numeric(9,2)) from t_lieferschein where rechnungsnr = 260001",
+         "7275.00|1382.25"},
+        {"ship-to addresses of the orders exist",
+         "select count(*) from t_auftrag a where a.v_nr > 0 and not exists(select * from t_versandadressen v where v.kdnr = a.kdnr and v.nr = a.v_nr)", "0"},
+        {"scale applying to order line 1", "select cast(preis as integer) from calc_staffelpreis(1, 0, 6000, '09.02.2026')", "1100"},
+        {"deliveries view", "select count(*) from v_lieferungen2 where versanddatum is not null", "3"},
+        {"administrator group of the demo user",
+         "select min(nr) from t_lms_account a where upper(acc_name)=\"ADMIN\" and acc_typ=1 "
+         "and exists(select * from t_lms_member m where m.acc_master=a.nr and m.acc_child=3)", "1"},
+        {"no password stored in clear", "select count(*) from t_lms_account where acc_pw is not null", "0"},
+    };
+    for (const Check& c : checks)
+        EXPECT_EQ(scalarText(*db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.expected)) << c.what;
+
+    // The generators stand past the demo keys: new rows continue the numbering.
+    exec(*db, QStringLiteral("insert into t_auftrag (kdnr) values (100001)"));
+    EXPECT_EQ(scalarText(*db, QStringLiteral("select nr || '/' || auftragsnr from t_auftrag where nr = (select max(nr) from t_auftrag)")),
+              QStringLiteral("4/26004"));
+    exec(*db, QStringLiteral("insert into t_sonder_preise (id, menge, preis) values (1, 100, 1)"));
+    EXPECT_EQ(count(*db, QStringLiteral("select max(nr) from t_sonder_preise")), 11);
+    db.reset();
+
+    // A second load is refused; the data stay as they are.
+    const ToolRun again = kordaventDb({QStringLiteral("demo"), path});
+    EXPECT_EQ(again.exitCode, 2);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("bereits Kunden oder Aufträge"))) << again.err.toStdString();
+}
+
+TEST(BenchDataTest, SmallScaleHasTheAgreedShapeAndIsDeterministic)
+{
+    const double scale = 0.002;
+    const kv::dbtool::BenchCounts planned = kv::dbtool::benchCounts(scale);
+    EXPECT_EQ(planned.customers, 10);
+    EXPECT_EQ(planned.articles, 100);
+    EXPECT_EQ(planned.scales, 300);
+    EXPECT_EQ(planned.orders, 400);
+    EXPECT_EQ(planned.positions, 2000);
+    EXPECT_EQ(planned.deliveryNotes, 600);
+    EXPECT_EQ(kv::dbtool::benchCounts(1).customers, 5000);
+    EXPECT_EQ(kv::dbtool::benchCounts(1).positions, 1000000);
+    EXPECT_EQ(kv::dbtool::benchCounts(1).deliveryNotes, 300000);
+
+    const QString fingerprint = QStringLiteral(
+        "select (select count(*) from t_kunden) || '|' || (select count(*) from t_sonderpreise) || '|' || "
+        "(select count(*) from t_sonder_preise) || '|' || (select count(*) from t_auftrag) || '|' || "
+        "(select count(*) from t_auftrags_pos) || '|' || (select count(*) from t_lieferschein) || '|' || "
+        "(select count(*) from t_liefer_pos) || '|' || (select cast(sum(wert_eur) as numeric(18,2)) from t_liefer_pos) || '|' || "
+        "(select sum(kdnr) from t_auftrag) || '|' || (select sum(sonpr_nr * posnr) from t_auftrags_pos) || '|' || "
+        "(select count(*) from t_lieferschein where rechnungsnr is null and ls_faktura = 1 and r_faktura = 1) "
+        "from rdb$database");
+    QString first;
+    for (int run = 0; run < 2; ++run) {
+        const QString path = TestDatabase::fresh();
+        auto db = TestDatabase::connect(path);
+        const auto written = kv::dbtool::generateBenchData(*db, scale, {}, 500);
+        EXPECT_EQ(written.total(), planned.total());
+        const QString fp = scalarText(*db, fingerprint);
+        if (run == 0) {
+            first = fp;
+        } else {
+            EXPECT_EQ(fp, first);
+        }
+        if (run == 0) {
+            EXPECT_TRUE(fp.startsWith(QStringLiteral("10|100|300|400|2000|600|600|"))) << fp.toStdString();
+            // Every order line names an article of its own customer; every note an existing order.
+            EXPECT_EQ(count(*db, QStringLiteral("select count(*) from t_auftrags_pos ap join t_auftrag a on a.nr = ap.auftragsnr "
+                                                "join t_sonderpreise s on s.nr = ap.sonpr_nr where s.kdnr <> a.kdnr")), 0);
+            EXPECT_EQ(count(*db, QStringLiteral("select count(*) from t_lieferschein ls where not exists "
+                                                "(select * from t_auftrag a where a.nr = ls.auftragsnr and a.kdnr = ls.kdnr)")), 0);
+            // The program's own inserts continue after the generated keys.
+            exec(*db, QStringLiteral("insert into t_auftrag (kdnr) values (100001)"));
+            EXPECT_EQ(scalarText(*db, QStringLiteral("select nr || '/' || auftragsnr from t_auftrag where nr = (select max(nr) from t_auftrag)")),
+                      QStringLiteral("401/100401"));
+            // A second run into the filled database is refused.
+            EXPECT_THROW(kv::dbtool::generateBenchData(*db, scale), kv::Error);
+        }
+    }
+    // The command prints its rate.
+    const QString path = TestDatabase::fresh();
+    const ToolRun r = kordaventDb({QStringLiteral("generate"), path, QStringLiteral("--scale"), QStringLiteral("0.001")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Zeilen/s"))) << r.out.toStdString();
+}
