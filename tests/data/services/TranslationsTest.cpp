@@ -47,8 +47,9 @@ protected:
         kv::fb::Statement st(*tr, "select count(*), min(aktiv) from t_sprachid where name = ?");
         st.setParam(0, name);
         st.execute();
-        if (st.asInt64(0) > 0)
+        if (st.asInt64(0) > 0) {
             EXPECT_EQ(st.asInt64(1), 1) << name.toStdString();
+        }
         return int(st.asInt64(0));
     }
 };
