@@ -44,6 +44,7 @@ constexpr long network_error = 335544721;
 constexpr long lost_db_connection = 335544741;
 constexpr long update_conflict = 335544451;
 constexpr long concurrent_transaction = 335544878;
+constexpr long lock_timeout = 335544510;
 constexpr long string_truncation = 335544914;
 constexpr long unique_key_violation = 335544665;
 constexpr long io_error = 335544344;

@@ -1,6 +1,8 @@
 // Real server errors carry the ISC codes the central error translation looks for.
 #include "FbFixture.h"
 
+#include <QElapsedTimer>
+
 using namespace kv::fb;
 
 class ErrorsTest : public FbTest {
@@ -47,6 +49,24 @@ TEST_F(ErrorsTest, LockConflictBetweenNoWaitTransactions)
     other.rollback();
     Statement(other, "update vertreter set kuerzel = 'X2' where nr = 1").execute();
     EXPECT_FALSE(e.lines().isEmpty());
+}
+
+TEST_F(ErrorsTest, WaitingTransactionGivesUpAfterItsLockTimeout)
+{
+    Transaction first(*conn);
+    Statement(first, "update vertreter set kuerzel = 'X1' where nr = 1").execute();
+    TransactionOptions patient;
+    patient.lockTimeoutSeconds = 1;
+    auto second = conn->clone();
+    Transaction other(*second, patient);
+    QElapsedTimer waited;
+    waited.start();
+    const FbError e = errorOf([&] { Statement(other, "update vertreter set kuerzel = 'X2' where nr = 1").execute(); });
+    // It waited for the first transaction (a no-wait one fails at once), then gave up with
+    // the same conflict codes as a no-wait transaction.
+    EXPECT_GE(waited.elapsed(), 900);
+    EXPECT_EQ(e.code(), isc::deadlock) << e.message().toStdString();
+    EXPECT_TRUE(e.hasCode(isc::update_conflict));
 }
 
 TEST_F(ErrorsTest, DuplicateKeys)

@@ -105,8 +105,10 @@ TEST_F(TypesTest, ValuesRoundTrip)
 
 TEST_F(TypesTest, UmlautsAreStoredAsSingleBytes)
 {
-    insert({4, {}, {}, {}, {}, {}, {}, {}, {}, QStringLiteral("äöü")});
+    insert({4, {}, {}, {}, {}, {}, {}, {}, {}, QStringLiteral("äöü"), {}, QStringLiteral("Maß: äöü")});
     EXPECT_EQ(scalar("select octet_length(v) from tt where id = 4").toInt(), 3);
+    EXPECT_EQ(scalar("select octet_length(tx) from tt where id = 4").toInt(), 8);
+    EXPECT_EQ(scalar("select count(*) from tt where tx containing 'ÄÖÜ'").toInt(), 1);
     EXPECT_EQ(scalar("select upper(v) from tt where id = 4").toString(), QStringLiteral("ÄÖÜ"));
 }
 
