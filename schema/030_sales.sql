@@ -627,7 +627,7 @@ CREATE TABLE t_order (
   kdnr INTEGER,
   vnr INTEGER,
   sonpr_nr INTEGER,
-  termin VARCHAR(10),
+  termin d_date,
   zeit VARCHAR(5),
   menge NUMERIC(15,3),
   bestellnr VARCHAR(60),

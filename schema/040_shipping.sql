@@ -140,7 +140,7 @@ CREATE TABLE t_lieferschein (
   versanddatum d_date,
   vers_datum d_date,
   lieferschein d_Boolean DEFAULT 0,
-  lieferschein_datum VARCHAR(10),
+  lieferschein_datum d_date,
   rechnung d_Boolean DEFAULT 0,
   ls_faktura d_Boolean DEFAULT 0,
   r_faktura d_Boolean DEFAULT 0,
