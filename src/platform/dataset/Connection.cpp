@@ -11,6 +11,7 @@ TOBK_Connection::TOBK_Connection(kv::fb::Connection& connection, QObject* parent
     kv::fb::TransactionOptions o;
     o.isolation = kv::fb::Isolation::ReadCommitted;
     o.autoCommit = true;
+    o.wait = false; // a row another user holds is reported at once, never waited for
     m_default = std::make_unique<TOBK_Transaction>(*this, o);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // TOBK_Connection: the program's connection class. Wraps one kv::fb::Connection and its
-// default transaction (read committed, automatic commit) and carries the hooks that the
+// default transaction (read committed, automatic commit, no wait on locks) and carries the hooks that the
 // shared connection module fills: layout loading/saving before a query opens/closes, the
 // column dictionary applied to every field of every dataset, and the error translation.
 // TOBK_Transaction: a window's transaction, with the close question for pending changes.

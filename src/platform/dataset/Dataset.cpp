@@ -1174,7 +1174,8 @@ void Dataset::setMaster(Dataset* master, const QStringList& keyLinks)
 void Dataset::followMaster()
 {
     if (!m_master || !isActive() || isEditing() || m_state == DatasetState::Search) return;
-    if (m_master->isEditing()) return; // follows once the master row is posted
+    // A new master row shows its (empty) details at once; an edited one keeps its details.
+    if (m_master->state() == DatasetState::Edit) return;
     QVariantList now;
     const QVariantMap p = effectiveParams();
     for (int i = 0; i < m_links.size(); ++i) now << p.value(kMasterPrefix + QString::number(i));

@@ -279,6 +279,23 @@ TEST_F(DatasetTest, DetailFollowsMasterAndInsertsWithMasterKey)
     orders.setCurrentRow(1);
     EXPECT_EQ(pos.rowCount(), 2);
     EXPECT_EQ(pos.recordCount(), 2);
+
+    // A new order shows no positions; once posted, its own positions follow it.
+    orders.setKeyGenerator("nr", "gen_auftrag_nr");
+    orders.append();
+    EXPECT_EQ(pos.rowCount(), 0);
+    orders.setValue("auftragsnr", 99002);
+    orders.post();
+    const int newOrder = orders.value("nr").toInt();
+    pos.insert();
+    EXPECT_EQ(pos.value("auftragsnr").toInt(), newOrder);
+    pos.setValue("posnr", 1);
+    pos.post();
+    orders.first();
+    EXPECT_EQ(pos.rowCount(), 2);
+    orders.last();
+    EXPECT_EQ(pos.rowCount(), 1);
+    EXPECT_EQ(committed(QString("select count(*) from t_auftrags_pos where auftragsnr = %1").arg(newOrder)).toInt(), 1);
 }
 
 // ---------------------------------------------------------------- search

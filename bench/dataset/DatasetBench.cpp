@@ -1,0 +1,213 @@
+// Orders with positions as master-detail through TOBK_Query, compared with bare selects of
+// the same rows on the same database. The database gets the full schema and a generated
+// order book (200,000 orders, 1,000,000 positions); set KV_BENCH_DB to keep and reuse one.
+#include "platform/dataset/Connection.h"
+#include "platform/dataset/TOBK_Query.h"
+#include "platform/firebird/Connection.h"
+#include "platform/firebird/Script.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr int kOrders = 200000;
+constexpr int kPositionsPerOrder = 5;
+
+const char* kOrdersSql = "select a.* from t_auftrag a order by a.nr";
+const char* kPositionsSql = "select p.* from t_auftrags_pos p order by p.posnr";
+
+long rssKb()
+{
+    std::ifstream f("/proc/self/statm");
+    long size = 0, resident = 0;
+    f >> size >> resident;
+    return resident * 4; // pages of 4 KiB
+}
+
+QString databasePath()
+{
+    static const QString path = [] {
+        QString p = qEnvironmentVariable("KV_BENCH_DB");
+        static QTemporaryDir dir(QDir::tempPath() + "/kvbench-dataset-XXXXXX");
+        if (p.isEmpty()) p = dir.path() + "/orders.fdb";
+        if (QFile::exists(p)) return p;
+        kv::fb::ConnectParams params;
+        params.database = p;
+        kv::fb::Connection::createDatabase(params);
+        kv::fb::Connection c(params);
+        kv::fb::ScriptFailure failure;
+        if (!kv::fb::runScriptFolder(c, QStringLiteral(KV_SOURCE_DIR "/schema"), &failure))
+            throw std::runtime_error(("schema: " + failure.file + " " + failure.message).toStdString());
+        kv::fb::Transaction tr(c);
+        kv::fb::Statement(tr, QStringLiteral(
+            "execute block as declare i integer = 1; declare j integer; begin "
+            "while (i <= %1) do begin "
+            "  insert into t_auftrag (nr, auftragsnr, auftragsdatum, kdnr, name, ort, werk, abschluss, auftragswert_eur) "
+            "  values (:i, 100000 + :i, dateadd(mod(:i, 700) day to cast('01.01.2024' as date)), 100000 + mod(:i, 5000), "
+            "          'Kunde ' || mod(:i, 5000), 'Ort ' || mod(:i, 300), 1 + mod(:i, 2), 0, :i * 1.25); "
+            "  j = 1; "
+            "  while (j <= %2) do begin "
+            "    insert into t_auftrags_pos (nr, auftragsnr, posnr, upos, sonpr_nr, artikelnr, bestellmenge, mengentext, preis, pr_einh_text) "
+            "    values ((:i - 1) * %2 + :j, :i, :j, '', mod(:i * 7 + :j, 50000), 100 + :j, 1000 + :j, 'Stück', 0.125 * :j, 'Stück'); "
+            "    j = j + 1; "
+            "  end "
+            "  i = i + 1; "
+            "end end").arg(kOrders).arg(kPositionsPerOrder)).execute();
+        tr.commit();
+        return p;
+    }();
+    return path;
+}
+
+struct Db {
+    Db()
+    {
+        kv::fb::ConnectParams p;
+        p.database = databasePath();
+        fb = std::make_unique<kv::fb::Connection>(p);
+        conn = std::make_unique<kv::TOBK_Connection>(*fb);
+    }
+    std::unique_ptr<kv::fb::Connection> fb;
+    std::unique_ptr<kv::TOBK_Connection> conn;
+};
+
+// Touches every value of a row, as a grid painting it would.
+template <class F> void readRow(int columns, F&& value)
+{
+    for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(value(c));
+}
+
+void BM_MasterDetailFirst50_Dataset(benchmark::State& state)
+{
+    Db db;
+    for (auto _ : state) {
+        kv::TOBK_Query orders(*db.conn), positions(*db.conn);
+        orders.setSql(kOrdersSql);
+        orders.setTableName("t_auftrag");
+        orders.setPageSize(50);
+        positions.setSql(kPositionsSql);
+        positions.setTableName("t_auftrags_pos");
+        positions.setMaster(&orders, {"t_auftrags_pos.auftragsnr=T_Auftrag.nr"});
+        orders.open();
+        positions.open();
+        for (int r = 0; r < 50; ++r) readRow(orders.fieldCount(), [&](int c) { return orders.valueAt(r, c); });
+        for (int r = 0; r < positions.rowCount(); ++r)
+            readRow(positions.fieldCount(), [&](int c) { return positions.valueAt(r, c); });
+        if (orders.rowCount() != 50 || positions.rowCount() != kPositionsPerOrder)
+            state.SkipWithError("unexpected row counts");
+    }
+}
+
+void BM_MasterDetailFirst50_Bare(benchmark::State& state)
+{
+    Db db;
+    kv::fb::TransactionOptions o;
+    o.autoCommit = true;
+    kv::fb::Transaction tr(*db.fb, o);
+    for (auto _ : state) {
+        int rows = 0;
+        qint64 first = 0;
+        {
+            kv::fb::Cursor c(tr, "select first 50 a.* from t_auftrag a order by a.nr");
+            while (c.next()) {
+                if (rows++ == 0) first = c.asInt64(0);
+                readRow(c.columnCount(), [&](int i) { return c.value(i); });
+            }
+        }
+        kv::fb::Cursor d(tr, "select p.* from t_auftrags_pos p where p.auftragsnr = ? order by p.posnr", {first});
+        while (d.next()) readRow(d.columnCount(), [&](int i) { return d.value(i); });
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
+void BM_Scroll10000_Dataset(benchmark::State& state)
+{
+    Db db;
+    int maxRowsHeld = 0;
+    for (auto _ : state) {
+        kv::TOBK_Query q(*db.conn);
+        q.setSql(kOrdersSql);
+        q.setTableName("t_auftrag");
+        q.setPageSize(100);
+        q.open();
+        int n = 1;
+        const int cols = q.fieldCount();
+        while (n < 10000 && q.next()) {
+            readRow(cols, [&](int c) { return q.valueAt(q.currentRow(), c); });
+            ++n;
+        }
+        maxRowsHeld = q.rowCount();
+        if (n != 10000) state.SkipWithError("fewer rows than expected");
+    }
+    state.counters["rows_fetched"] = maxRowsHeld;
+}
+
+void BM_Scroll10000_Bare(benchmark::State& state)
+{
+    Db db;
+    kv::fb::Transaction tr(*db.fb);
+    for (auto _ : state) {
+        kv::fb::Cursor c(tr, "select first 10000 a.* from t_auftrag a order by a.nr");
+        while (c.next()) readRow(c.columnCount(), [&](int i) { return c.value(i); });
+    }
+}
+
+void BM_ScrollMillion_Dataset(benchmark::State& state)
+{
+    Db db;
+    long peakGrowthKb = 0;
+    int peakResident = 0;
+    for (auto _ : state) {
+        kv::TOBK_Query q(*db.conn);
+        q.setSql("select p.* from t_auftrags_pos p order by p.nr");
+        q.setTableName("t_auftrags_pos");
+        q.setPageSize(200);
+        q.setMaxResidentRows(5000);
+        q.open();
+        const long before = rssKb();
+        int n = 1;
+        while (q.next()) {
+            benchmark::DoNotOptimize(q.valueAt(q.currentRow(), 0));
+            if ((++n & 0xffff) == 0) {
+                peakGrowthKb = std::max(peakGrowthKb, rssKb() - before);
+                peakResident = std::max(peakResident, q.residentRowCount());
+            }
+        }
+        peakGrowthKb = std::max(peakGrowthKb, rssKb() - before);
+        if (n != kOrders * kPositionsPerOrder) state.SkipWithError("row count");
+    }
+    state.counters["rss_growth_mb"] = double(peakGrowthKb) / 1024.0;
+    state.counters["resident_rows_max"] = peakResident;
+}
+
+void BM_ScrollMillion_Bare(benchmark::State& state)
+{
+    Db db;
+    kv::fb::Transaction tr(*db.fb);
+    for (auto _ : state) {
+        kv::fb::Cursor c(tr, "select p.* from t_auftrags_pos p order by p.nr");
+        while (c.next()) benchmark::DoNotOptimize(c.value(0));
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_MasterDetailFirst50_Dataset)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MasterDetailFirst50_Bare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Scroll10000_Dataset)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scroll10000_Bare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollMillion_Dataset)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ScrollMillion_Bare)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();
