@@ -2,6 +2,7 @@
 
 #include "core/Config.h"
 #include "core/Error.h"
+#include "platform/firebird/Connection.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 
@@ -103,6 +104,15 @@ int HashClearTextPasswords(kv::fb::Transaction& tx)
         st.execute();
     }
     return int(clear.size());
+}
+
+void AfterSchemaStep(kv::fb::Connection& connection, int version)
+{
+    if (version != 2)
+        return;
+    kv::fb::Transaction tx(connection);
+    HashClearTextPasswords(tx);
+    tx.commit();
 }
 
 LoginCheck CheckLogin(kv::fb::Transaction& tx, const QString& userName, const QString& password)

@@ -6,7 +6,7 @@
 #include <optional>
 
 namespace kv { class IConfig; }
-namespace kv::fb { class Transaction; }
+namespace kv::fb { class Connection; class Transaction; }
 
 namespace kv::rights {
 
@@ -35,6 +35,10 @@ bool SetAccountPasswordByName(kv::fb::Transaction& tx, const QString& accountNam
 // Replaces every clear-text `acc_pw` by its hash (empty and NULL values stay as they are).
 // Run once by the database upgrade; returns the number of rows changed.
 int HashClearTextPasswords(kv::fb::Transaction& tx);
+
+// Program work that belongs to the schema upgrade steps (the AfterStep of kordavent-db upgrade):
+// after step 2 every password still kept in clear is replaced by its hash, committed.
+void AfterSchemaStep(kv::fb::Connection& connection, int version);
 
 // The account check of the login.
 struct LoginCheck {

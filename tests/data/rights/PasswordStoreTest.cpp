@@ -147,3 +147,20 @@ TEST_F(RightsDb, DemoPasswordIsSetByName)
     EXPECT_FALSE(SetAccountPasswordByName(tx, QStringLiteral("FEHLT"), QStringLiteral("x"), false));
     EXPECT_TRUE(CheckLogin(tx, QStringLiteral("DEMO"), QStringLiteral("Demo2026!")).ok);
 }
+
+TEST_F(RightsDb, UpgradeStepTwoHashesClearTextPasswords)
+{
+    const int nr = account(QStringLiteral("KLAR"), 0, QStringLiteral("geheim"));
+    auto stored = [&]() {
+        kv::fb::Transaction tx(*db);
+        kv::fb::Cursor c(tx, QStringLiteral("select acc_pw from t_lms_account where nr=?"), {nr});
+        EXPECT_TRUE(c.next());
+        return c.asString(0);
+    };
+    AfterSchemaStep(*db, 3); // other steps leave the accounts alone
+    EXPECT_EQ(stored(), QStringLiteral("geheim"));
+    AfterSchemaStep(*db, 2);
+    EXPECT_TRUE(VerifyPassword(stored(), QStringLiteral("geheim")));
+    kv::fb::Transaction tx(*db);
+    EXPECT_TRUE(CheckLogin(tx, QStringLiteral("KLAR"), QStringLiteral("geheim")).ok);
+}

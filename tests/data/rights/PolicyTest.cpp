@@ -51,8 +51,9 @@ TEST(PolicyCatalogue, HoldsTheSystemsPoliciesWithTheirFlags)
         EXPECT_GE(p.IndexBereich, 0);
         EXPECT_LT(p.IndexBereich, 13);
         EXPECT_LT(p.IndexKategorie, 7);
-        if (p.Tag <= 0)
+        if (p.Tag <= 0) {
             EXPECT_FALSE(p.IsMenuItem) << "pure right listed as menu item: " << p.ID.toStdString();
+        }
     }
 
     EXPECT_EQ(idsWhere(rm, [](const TPolicy& p) { return p.DefaultGrant; }),

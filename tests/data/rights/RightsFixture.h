@@ -47,9 +47,9 @@ public:
         proposals << proposal;
         if (m_answers.empty() || !std::holds_alternative<Typed>(m_answers.front()))
             throw kv::Error(QStringLiteral("unexpected input box: ") + prompt);
-        auto a = std::get<Typed>(m_answers.front());
+        const Typed typed = std::get<Typed>(m_answers.front());
         m_answers.pop_front();
-        return a.text;
+        return typed.text;
     }
 
 private:
