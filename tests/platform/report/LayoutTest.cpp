@@ -1,0 +1,373 @@
+// Band layout checked on the prepared pages: positions of named objects per page.
+#include "ReportTestSupport.h"
+
+#include "platform/report/ReportError.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv::report;
+using reporttest::def;
+using reporttest::rows;
+
+namespace {
+
+std::vector<QVariantList> numbered(int count, int groupSize = 0)
+{
+    std::vector<QVariantList> out;
+    for (int i = 1; i <= count; ++i)
+        out.push_back({i, groupSize ? QStringLiteral("G%1").arg((i - 1) / groupSize + 1) : QString(), i * 10});
+    return out;
+}
+
+QStringList fields() { return {QStringLiteral("nr"), QStringLiteral("gruppe"), QStringLiteral("wert")}; }
+
+// Texts of the objects with this name on one page, top to bottom.
+QStringList texts(const PreparedReport& r, int page, const char* name)
+{
+    QStringList out;
+    for (const PreparedItem* i : r.find(page, QString::fromLatin1(name)))
+        out << i->text;
+    return out;
+}
+
+// The object names in page order (top to bottom), for checking sequences of bands.
+QStringList sequence(const PreparedReport& r, int page)
+{
+    std::vector<const PreparedItem*> items;
+    for (const PreparedItem& i : r.pages[std::size_t(page)].items)
+        items.push_back(&i);
+    std::stable_sort(items.begin(), items.end(), [](auto a, auto b) { return a->rect.top() < b->rect.top(); });
+    QStringList out;
+    for (const PreparedItem* i : items)
+        out << i->name + QLatin1Char(':') + i->text;
+    return out;
+}
+
+// 100 x 100 mm page, margins 10; header and footer 10 mm leave 60 mm for 10 mm rows.
+const char* kList = R"(
+<report name="Liste">
+  <page width="100" height="100" left="10" top="10" right="10" bottom="10"/>
+  <pageHeader height="10"><text name="Kopf" x="0" y="0" w="80" h="5">Liste</text></pageHeader>
+  <pageFooter height="10"><text name="Seite" x="0" y="0" w="80" h="5">Seite [PAGE#] von [TOTALPAGES]</text></pageFooter>
+  <data name="Zeilen" dataset="d" height="10">
+    <text name="Nr" x="0" y="0" w="20" h="5">[d."nr"]</text>
+  </data>
+</report>)";
+
+} // namespace
+
+TEST(ReportLayout, PageBreaksAndTotalPages)
+{
+    Report report(def(kList));
+    report.addDataSource(QStringLiteral("d"), rows(fields(), numbered(20)));
+    const PreparedReport r = report.prepare();
+    ASSERT_EQ(r.pageCount(), 4);
+    const int perPage[] = {6, 6, 6, 2};
+    int expected = 1;
+    for (int p = 0; p < 4; ++p) {
+        const auto nr = r.find(p, QStringLiteral("Nr"));
+        ASSERT_EQ(int(nr.size()), perPage[p]) << "page " << p;
+        for (std::size_t k = 0; k < nr.size(); ++k) {
+            EXPECT_EQ(nr[k]->text, QString::number(expected++));
+            EXPECT_DOUBLE_EQ(nr[k]->rect.top(), 20.0 + 10.0 * double(k)); // below the 10 mm header
+            EXPECT_DOUBLE_EQ(nr[k]->rect.left(), 10.0);
+        }
+        const auto footer = r.find(p, QStringLiteral("Seite"));
+        ASSERT_EQ(footer.size(), 1u);
+        EXPECT_EQ(footer[0]->text, QStringLiteral("Seite %1 von 4").arg(p + 1));
+        EXPECT_DOUBLE_EQ(footer[0]->rect.top(), 80.0);
+    }
+}
+
+TEST(ReportLayout, EmptyDataPrintsHeaderAndFooterOnOnePage)
+{
+    Report report(def(kList));
+    report.addDataSource(QStringLiteral("d"), rows(fields(), {}));
+    const PreparedReport r = report.prepare();
+    ASSERT_EQ(r.pageCount(), 1);
+    EXPECT_TRUE(r.find(0, QStringLiteral("Nr")).empty());
+    EXPECT_EQ(texts(r, 0, "Seite"), QStringList{QStringLiteral("Seite 1 von 1")});
+}
+
+TEST(ReportLayout, GroupHeadersRepeatOnNewPageAndFootersShowTheirGroup)
+{
+    Report report(def(R"(
+<report name="Gruppen">
+  <page width="100" height="100" left="10" top="10" right="10" bottom="10"/>
+  <variable name="Summe" expression="d.&quot;wert&quot;" aggregate="sum" band="Zeilen" reset="group"/>
+  <data name="Zeilen" dataset="d" height="10">
+    <group condition="d.&quot;gruppe&quot;">
+      <groupHeader name="GK" height="10"><text name="Gruppe" x="0" y="0" w="80" h="5">Gruppe [d."gruppe"]</text></groupHeader>
+      <groupFooter name="GF" height="10"><text name="Summe" x="0" y="0" w="80" h="5">Summe [d."gruppe"]: [Summe]</text></groupFooter>
+    </group>
+    <text name="Nr" x="0" y="0" w="20" h="5">[d."nr"]</text>
+  </data>
+</report>)"));
+    // Group G1 has 10 rows: header + 7 rows fill page 1 (80 mm), the rest follows on page 2
+    // under a repeated header.
+    report.addDataSource(QStringLiteral("d"), rows(fields(), numbered(13, 10)));
+    const PreparedReport r = report.prepare();
+    ASSERT_EQ(r.pageCount(), 3);
+    EXPECT_EQ(sequence(r, 0).first(), QStringLiteral("Gruppe:Gruppe G1"));
+    EXPECT_EQ(texts(r, 0, "Nr").size(), 7);
+    const QStringList page2 = sequence(r, 1);
+    ASSERT_GE(page2.size(), 6);
+    EXPECT_EQ(page2[0], QStringLiteral("Gruppe:Gruppe G1")); // repeated
+    EXPECT_EQ(page2[1], QStringLiteral("Nr:8"));
+    EXPECT_EQ(page2[4], QStringLiteral("Summe:Summe G1: 550")); // 10+20+...+100, the footer sees its own group
+    EXPECT_EQ(page2[5], QStringLiteral("Gruppe:Gruppe G2"));
+    // G2: header + rows 11, 12 on page 2 (8 bands), row 13 and the footer on page 3 after a repeated header.
+    const QStringList page3 = sequence(r, 2);
+    EXPECT_EQ(page3, (QStringList{QStringLiteral("Gruppe:Gruppe G2"), QStringLiteral("Nr:13"), QStringLiteral("Summe:Summe G2: 360")}));
+}
+
+TEST(ReportLayout, GroupHeaderNeverEndsAPageAlone)
+{
+    Report report(def(R"(
+<report name="Gruppen">
+  <page width="100" height="100" left="10" top="10" right="10" bottom="10"/>
+  <data name="Zeilen" dataset="d" height="10">
+    <group condition="d.&quot;gruppe&quot;" repeatHeader="0">
+      <groupHeader name="GK" height="10"><text name="Gruppe" x="0" y="0" w="80" h="5">[d."gruppe"]</text></groupHeader>
+    </group>
+    <text name="Nr" x="0" y="0" w="20" h="5">[d."nr"]</text>
+  </data>
+</report>)"));
+    // G1 (header + 6 rows) takes 7 of the 8 slots; G2's header would be left alone in the last one.
+    std::vector<QVariantList> data;
+    for (int i = 1; i <= 9; ++i)
+        data.push_back({i, i <= 6 ? QStringLiteral("G1") : QStringLiteral("G2"), 0});
+    report.addDataSource(QStringLiteral("d"), rows(fields(), data));
+    const PreparedReport r = report.prepare();
+    ASSERT_EQ(r.pageCount(), 2);
+    EXPECT_EQ(texts(r, 0, "Gruppe"), QStringList{QStringLiteral("G1")});
+    EXPECT_EQ(texts(r, 0, "Nr").size(), 6);
+    const auto g2 = r.find(1, QStringLiteral("Gruppe"));
+    ASSERT_EQ(g2.size(), 1u);
+    EXPECT_EQ(g2[0]->text, QStringLiteral("G2"));
+    EXPECT_DOUBLE_EQ(g2[0]->rect.top(), 10.0);
+    EXPECT_EQ(texts(r, 1, "Nr").first(), QStringLiteral("7"));
+}
+
+TEST(ReportLayout, StretchingTextGrowsTheBandAndShiftsObjectsBelow)
+{
+    Report report(def(R"(
+<report name="Dehnen">
+  <page width="100" height="200" left="10" top="10" right="10" bottom="10"/>
+  <data name="Zeilen" dataset="d" height="8" stretch="1">
+    <text name="Text" x="0" y="1" w="40" h="5" wrap="1" stretch="1">[d."gruppe"]</text>
+    <text name="Rechts" x="50" y="1" w="20" h="5">[d."nr"]</text>
+    <line name="Linie" x="0" y="7" w="80" h="0"/>
+  </data>
+</report>)"));
+    const QString longText = QStringLiteral("Faltschachtel mit Stülpdeckel, braun, zweifarbig bedruckt, Palette 1200 x 800 mm, vier Lagen");
+    report.addDataSource(QStringLiteral("d"), rows(fields(), {{1, QStringLiteral("kurz"), 0}, {2, longText, 0}, {3, QStringLiteral("kurz"), 0}}));
+    const PreparedReport r = report.prepare();
+    ASSERT_EQ(r.pageCount(), 1);
+    const auto text = r.find(0, QStringLiteral("Text"));
+    const auto line = r.find(0, QStringLiteral("Linie"));
+    const auto right = r.find(0, QStringLiteral("Rechts"));
+    ASSERT_EQ(text.size(), 3u);
+    EXPECT_DOUBLE_EQ(text[0]->rect.height(), 5.0);     // short text keeps its height
+    EXPECT_GT(text[1]->rect.height(), 10.0);           // wrapped onto several lines
+    EXPECT_DOUBLE_EQ(right[1]->rect.height(), 5.0);    // side objects do not stretch
+    EXPECT_DOUBLE_EQ(right[1]->rect.top(), text[1]->rect.top());
+    // The line below the stretched text moves down with it, the next band starts below.
+    EXPECT_NEAR(line[1]->rect.top(), text[1]->rect.bottom() + 1.0, 1e-6);
+    EXPECT_NEAR(text[2]->rect.top(), line[1]->rect.top() + 1.0, 1e-6);
+    EXPECT_DOUBLE_EQ(text[1]->rect.top(), 19.0);
+}
+
+TEST(ReportLayout, KeepTogetherMovesMasterWithDetailsToTheNextPage)
+{
+    const char* xml = R"(
+<report name="Zusammen">
+  <page width="100" height="100" left="10" top="10" right="10" bottom="10"/>
+  <data name="Kopf" dataset="m" height="10" keepTogether="%1">
+    <text name="M" x="0" y="0" w="20" h="5">[m."nr"]</text>
+    <data name="Pos" dataset="d" height="10" filter="d.&quot;gruppe&quot; = m.&quot;gruppe&quot;">
+      <text name="D" x="10" y="0" w="20" h="5">[d."nr"]</text>
+    </data>
+  </data>
+</report>)";
+    for (bool keep : {false, true}) {
+        Report report(def(QString::fromLatin1(xml).arg(keep ? 1 : 0).toLatin1().constData()));
+        report.addDataSource(QStringLiteral("m"), rows(fields(), {{1, QStringLiteral("A"), 0}, {2, QStringLiteral("B"), 0}}));
+        // A: 4 details (50 mm), B: 3 details (40 mm) -> B does not fit into the remaining 30 mm.
+        report.addDataSource(QStringLiteral("d"), rows(fields(), {{11, QStringLiteral("A"), 0}, {12, QStringLiteral("A"), 0},
+            {21, QStringLiteral("B"), 0}, {13, QStringLiteral("A"), 0}, {22, QStringLiteral("B"), 0}, {14, QStringLiteral("A"), 0},
+            {23, QStringLiteral("B"), 0}}));
+        const PreparedReport r = report.prepare();
+        ASSERT_EQ(r.pageCount(), 2) << keep;
+        EXPECT_EQ(texts(r, 0, "D").size(), keep ? 4 : 6) << keep; // master-detail through the filter
+        const auto master2 = r.find(keep ? 1 : 0, QStringLiteral("M"));
+        ASSERT_FALSE(master2.empty());
+        EXPECT_EQ(master2.back()->text, QStringLiteral("2"));
+        if (keep) {
+            EXPECT_DOUBLE_EQ(master2.back()->rect.top(), 10.0);
+            EXPECT_EQ(texts(r, 1, "D"), (QStringList{QStringLiteral("21"), QStringLiteral("22"), QStringLiteral("23")}));
+        }
+    }
+}
+
+TEST(ReportLayout, UserDataSetsAreSizedPerMasterRecordThroughCallbacks)
+{
+    Report report(def(R"(
+<report name="Benutzerdaten">
+  <page size="A4"/>
+  <data name="Kopf" dataset="m" height="6">
+    <text name="M" x="0" y="0" w="20" h="5">[m."nr"]</text>
+    <data name="Gruppen" dataset="g" height="6"><text name="G" x="10" y="0" w="40" h="5">[m."nr"]/[g."k"]</text></data>
+  </data>
+</report>)"));
+    auto master = rows({QStringLiteral("nr"), QStringLiteral("anzahl")}, {{1, 2}, {2, 0}, {3, 3}});
+    UserDataSet* masterPtr = master.get();
+    report.addDataSource(QStringLiteral("m"), std::move(master));
+    int countRequests = 0;
+    QStringList valueRequests;
+    report.addDataSource(QStringLiteral("g"), std::make_unique<UserDataSet>(
+        QStringList{QStringLiteral("k")},
+        [&] { ++countRequests; return masterPtr->value(QStringLiteral("anzahl")).toInt(); },
+        [&](const QString& field, int rec) { valueRequests << QStringLiteral("%1#%2").arg(field).arg(rec); return rec + 1; }));
+    const PreparedReport r = report.prepare();
+    EXPECT_EQ(texts(r, 0, "G"), (QStringList{QStringLiteral("1/1"), QStringLiteral("1/2"), QStringLiteral("3/1"),
+                                             QStringLiteral("3/2"), QStringLiteral("3/3")}));
+    EXPECT_EQ(countRequests, 3);
+    EXPECT_EQ(valueRequests.first(), QStringLiteral("k#0"));
+}
+
+TEST(ReportLayout, ColumnsPlaceLabelsAcrossThenDown)
+{
+    Report report(def(R"(
+<report name="Etiketten">
+  <page width="210" height="297" left="10" top="10" right="10" bottom="10"/>
+  <data name="Etikett" dataset="d" height="40" columns="3" columnGap="5">
+    <text name="L" x="0" y="0" w="60" h="5">[d."nr"]</text>
+  </data>
+</report>)"));
+    report.addDataSource(QStringLiteral("d"), rows(fields(), numbered(20)));
+    const PreparedReport r = report.prepare();
+    ASSERT_EQ(r.pageCount(), 2); // 6 rows of 3 per page (240 mm of 277)
+    const auto labels = r.find(0, QStringLiteral("L"));
+    ASSERT_EQ(labels.size(), 18u);
+    const double width = (190.0 - 10.0) / 3.0;
+    EXPECT_DOUBLE_EQ(labels[1]->rect.left(), 10.0 + width + 5.0);
+    EXPECT_DOUBLE_EQ(labels[2]->rect.left(), 10.0 + 2 * (width + 5.0));
+    EXPECT_DOUBLE_EQ(labels[3]->rect.left(), 10.0);
+    EXPECT_DOUBLE_EQ(labels[3]->rect.top(), 50.0);
+    EXPECT_EQ(texts(r, 1, "L"), (QStringList{QStringLiteral("19"), QStringLiteral("20")}));
+}
+
+TEST(ReportLayout, HooksHideFillResizeAndAnswerValues)
+{
+    Report report(def(R"(
+<report name="Haken">
+  <page size="A5"/>
+  <pageHeader height="10"><text name="Exemplar" x="0" y="0" w="60" h="5">[Exemplar]</text></pageHeader>
+  <reportTitle height="40">
+    <text name="Geheim" x="0" y="0" w="60" h="5">nicht drucken</text>
+    <picture name="Logo" x="60" y="0" w="40" h="20"/>
+    <text name="Breit" x="0" y="10" w="20" h="5">[Wert]</text>
+    <text name="Versteckt" x="0" y="20" w="20" h="5" visible="0">eingeblendet</text>
+    <child name="Unterband" height="7"><text name="Kind" x="0" y="0" w="60" h="5">Kindband</text></child>
+  </reportTitle>
+</report>)"));
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    report.setBeforeDrawHook([&](DrawContext& ctx) {
+        if (ctx.object.name == QLatin1String("Geheim")) ctx.visible = false;
+        if (ctx.object.name == QLatin1String("Logo")) ctx.image = logo;
+        if (ctx.object.name == QLatin1String("Breit")) ctx.rect.setWidth(55);
+        if (ctx.object.name == QLatin1String("Versteckt")) ctx.visible = true;
+    });
+    int pagesBegun = 0;
+    report.setPageBeginHook([&](PageContext& ctx) {
+        ++pagesBegun;
+        report.setVariable(QStringLiteral("Exemplar"), QStringLiteral("Exemplar %1").arg(ctx.page));
+    });
+    report.setValueHook([](const QString& name, QVariant& value) {
+        if (name.compare(QLatin1String("Wert"), Qt::CaseInsensitive) != 0)
+            return false;
+        value = QStringLiteral("aus dem Haken");
+        return true;
+    });
+    const PreparedReport r = report.prepare();
+    ASSERT_EQ(r.pageCount(), 1);
+    EXPECT_EQ(pagesBegun, 1);
+    EXPECT_TRUE(r.find(0, QStringLiteral("Geheim")).empty());
+    const auto pic = r.find(0, QStringLiteral("Logo"));
+    ASSERT_EQ(pic.size(), 1u);
+    ASSERT_GE(pic[0]->image, 0);
+    EXPECT_EQ(r.images[pic[0]->image].pixelColor(5, 5), QColor(Qt::darkBlue));
+    EXPECT_DOUBLE_EQ(r.find(0, QStringLiteral("Breit"))[0]->rect.width(), 55.0);
+    EXPECT_EQ(texts(r, 0, "Breit"), QStringList{QStringLiteral("aus dem Haken")});
+    EXPECT_EQ(texts(r, 0, "Versteckt"), QStringList{QStringLiteral("eingeblendet")});
+    EXPECT_EQ(texts(r, 0, "Exemplar"), QStringList{QStringLiteral("Exemplar 1")});
+    // The child band follows its band (title 40 mm below the 10 mm header).
+    EXPECT_DOUBLE_EQ(r.find(0, QStringLiteral("Kind"))[0]->rect.top(), 15.0 + 10.0 + 40.0);
+}
+
+TEST(ReportLayout, DefinitionRoundTripsThroughXml)
+{
+    const ReportDefinition first = reporttest::sampleDeliveryNote().definition();
+    const ReportDefinition second = ReportDefinition::fromXml(first.toXml());
+    EXPECT_EQ(second.toXml(), first.toXml());
+    EXPECT_EQ(second.name, QStringLiteral("Lieferschein"));
+    ASSERT_NE(second.findObject(QStringLiteral("LieferscheinCode")), nullptr);
+    EXPECT_EQ(second.findObject(QStringLiteral("LieferscheinCode"))->barcode, BarcodeKind::DataMatrix);
+    // And it prepares the same pages.
+    Report a = reporttest::sampleDeliveryNote(30);
+    Report b = reporttest::sampleDeliveryNote(30);
+    b.definition() = second;
+    const PreparedReport pa = a.prepare(), pb = b.prepare();
+    ASSERT_EQ(pa.pageCount(), pb.pageCount());
+    EXPECT_EQ(pa.pages, pb.pages);
+}
+
+TEST(ReportLayout, ErrorsNameReportAndObject)
+{
+    struct Case { const char* body; const char* expected; };
+    const Case cases[] = {
+        {R"(<reportTitle height="10"><text name="Summe" x="0" y="0" w="10" h="5">[1 + ]</text></reportTitle>)",
+         "Fehler im Bericht \"Fehlerbericht\", Objekt \"Summe\": Ausdruck \"1 + \" ungültig"},
+        {R"(<reportTitle height="10"><text name="Preis" x="0" y="0" w="10" h="5">[10 / d."wert"]</text></reportTitle>)",
+         "Fehler im Bericht \"Fehlerbericht\", Objekt \"Preis\": Division durch Null"},
+        {R"(<reportTitle height="10"><text name="Kunde" x="0" y="0" w="10" h="5">[d."kundenname"]</text></reportTitle>)",
+         "Fehler im Bericht \"Fehlerbericht\", Objekt \"Kunde\": Feld \"kundenname\" fehlt in Datenquelle \"d\""},
+        {R"(<reportTitle height="10"><text name="Info" x="0" y="0" w="10" h="5">[Unbekannt]</text></reportTitle>)",
+         "Fehler im Bericht \"Fehlerbericht\", Objekt \"Info\": unbekannte Variable \"Unbekannt\""},
+        {R"(<data name="Positionen" dataset="fehlt" height="5"/>)",
+         "Fehler im Bericht \"Fehlerbericht\", Objekt \"Positionen\": Datenquelle \"fehlt\" ist nicht zugeordnet"},
+        {R"(<reportTitle height="10"><barcode name="Code" x="0" y="0" w="10" h="5" type="code128">[PadLeft('1', 400, '1')]</barcode></reportTitle>)",
+         "Fehler im Bericht \"Fehlerbericht\", Objekt \"Code\": Barcode konnte nicht erzeugt werden"},
+    };
+    for (const Case& c : cases) {
+        Report report(def((QByteArray("<report name=\"Fehlerbericht\"><page size=\"A4\"/>") + c.body + "</report>").constData()));
+        report.addDataSource(QStringLiteral("d"), rows(fields(), {{1, QStringLiteral("A"), 0}}));
+        try {
+            report.prepare();
+            ADD_FAILURE() << "no error for " << c.body;
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.expected))) << e.message().toStdString();
+        }
+    }
+}
+
+TEST(ReportLayout, MalformedDefinitionsAreRefusedWithTheirReportName)
+{
+    const char* bad[] = {
+        "<report name=\"X\"><page size=\"B7\"/></report>",
+        "<report name=\"X\"><data name=\"D\" height=\"5\"/></report>",
+        "<report name=\"X\"><reportTitle height=\"zehn\"/></report>",
+        "<report name=\"X\"><reportTitle height=\"5\"><barcode name=\"B\" type=\"ean99\"/></reportTitle></report>",
+        "<report name=\"X\"><reportTitle height=\"5\">",
+    };
+    for (const char* xml : bad) {
+        try {
+            ReportDefinition::fromXml(QByteArray(xml));
+            ADD_FAILURE() << xml;
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Fehler im Bericht \"X\""))) << e.message().toStdString();
+        }
+    }
+}
