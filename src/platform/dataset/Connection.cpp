@@ -65,12 +65,17 @@ TOBK_Transaction::~TOBK_Transaction()
     }
 }
 
-template <class F> void TOBK_Transaction::finish(F&& step)
+template <class F> void TOBK_Transaction::finish(bool keep, F&& step)
 {
+    // An open edit is saved with a commit and dropped with a rollback.
+    for (Dataset* d : QList<Dataset*>(m_datasets)) {
+        if (!d->isEditing()) continue;
+        if (keep) d->post();
+        else d->cancel();
+    }
     // Cursors die with the transaction: close them first, reopen the datasets after.
     QList<Dataset*> open;
     for (Dataset* d : m_datasets) {
-        if (d->isEditing()) d->cancel();
         if (d->isActive()) open << d;
         d->detachCursor();
     }
@@ -89,12 +94,12 @@ template <class F> void TOBK_Transaction::finish(F&& step)
 
 void TOBK_Transaction::commit()
 {
-    finish([this] { if (m_tr.isActive()) m_tr.commit(); });
+    finish(true, [this] { if (m_tr.isActive()) m_tr.commit(); });
 }
 
 void TOBK_Transaction::rollback()
 {
-    finish([this] { if (m_tr.isActive()) m_tr.rollback(); });
+    finish(false, [this] { if (m_tr.isActive()) m_tr.rollback(); });
 }
 
 QString TOBK_Transaction::closeQuestion()
@@ -103,13 +108,36 @@ QString TOBK_Transaction::closeQuestion()
                           "Sollen die Änderungen zuvor gespeichert werden?");
 }
 
+bool TOBK_Transaction::hasPendingChanges() const
+{
+    if (m_pending) return true;
+    for (Dataset* d : m_datasets)
+        if (d->isEditing() && (d->state() == DatasetState::Insert || d->isModified())) return true;
+    return false;
+}
+
 bool TOBK_Transaction::closeQuery(IDatasetPrompter& prompter)
 {
-    if (!m_pending) return true;
+    if (!hasPendingChanges()) return true;
     switch (prompter.ask(closeQuestion(), true)) {
-    case PromptAnswer::Yes: commit(); return true;
-    case PromptAnswer::No: rollback(); return true;
-    case PromptAnswer::Cancel: return false;
+    case PromptAnswer::Yes:
+        if (autoCommit()) {
+            for (Dataset* d : QList<Dataset*>(m_datasets))
+                if (d->isEditing()) d->post();
+        } else {
+            commit();
+        }
+        return true;
+    case PromptAnswer::No:
+        if (autoCommit()) {
+            for (Dataset* d : QList<Dataset*>(m_datasets))
+                if (d->isEditing()) d->cancel();
+        } else {
+            rollback();
+        }
+        return true;
+    case PromptAnswer::Cancel:
+        return false;
     }
     return false;
 }

@@ -78,16 +78,18 @@ public:
     kv::fb::Transaction& fb() { return m_tr; }
     bool autoCommit() const { return m_tr.options().autoCommit; }
 
-    // Changes posted since the last commit or rollback (always false with autoCommit).
-    bool hasPendingChanges() const { return m_pending; }
+    // Changes posted since the last commit or rollback (none with autoCommit), or an open
+    // edit of a dataset on this transaction that changed something.
+    bool hasPendingChanges() const;
     void markChanged() { if (!autoCommit()) m_pending = true; }
 
-    // Ends the transaction; open datasets on it are reopened on their current row.
+    // Ends the transaction; open datasets on it are reopened on their current row. Commit
+    // posts open edits first (a refused post keeps everything as it was), rollback drops them.
     void commit();
     void rollback();
 
-    // The close question of windows with explicit transactions. True: the window may
-    // close (committed, rolled back, or nothing pending); false: stay open (cancel).
+    // The close question of a window. True: the window may close (yes: open edits posted
+    // and committed; no: edits dropped and rolled back; or nothing pending); false: cancel.
     bool closeQuery(IDatasetPrompter& prompter);
     static QString closeQuestion();
 
@@ -95,7 +97,7 @@ private:
     friend class Dataset;
     void attach(Dataset* d) { m_datasets.append(d); }
     void detach(Dataset* d) { m_datasets.removeAll(d); }
-    template <class F> void finish(F&& step);
+    template <class F> void finish(bool keep, F&& step);
 
     TOBK_Connection& m_connection;
     kv::fb::Transaction m_tr;

@@ -401,6 +401,51 @@ TEST_F(DatasetTest, SnapshotTransactionAsksOnCloseYesCommitsNoRollsBackCancelSta
     EXPECT_EQ(prompter.askedWithCancel, (QList<bool>{true, true, true}));
 }
 
+TEST_F(DatasetTest, CloseQuestionCoversEditsNotYetPosted)
+{
+    // Window with automatic commit: an open edit is the only thing that can be lost.
+    auto& q = query(kCustomers, "t_kunden");
+    q.open();
+    q.edit();
+    EXPECT_TRUE(conn->defaultTransaction().closeQuery(prompter)) << "unchanged edit: no question";
+    q.setValue("name", "Nicht verloren");
+    prompter.answers = {PromptAnswer::Cancel, PromptAnswer::Yes};
+    EXPECT_FALSE(conn->defaultTransaction().closeQuery(prompter));
+    EXPECT_EQ(q.state(), DatasetState::Edit);
+    EXPECT_TRUE(conn->defaultTransaction().closeQuery(prompter));
+    EXPECT_EQ(q.state(), DatasetState::Browse);
+    EXPECT_EQ(committed("select name from t_kunden where nr = 100001").toString().toStdString(), "Nicht verloren");
+
+    // Explicit transaction: yes posts the open edit and commits it.
+    kv::fb::TransactionOptions o;
+    o.isolation = kv::fb::Isolation::Snapshot;
+    kv::TOBK_Transaction tr(*conn, o);
+    auto& s = query(kCustomers, "t_kunden", &tr);
+    s.open();
+    s.edit();
+    s.setValue("ort", "Ingolstadt-Nord");
+    prompter.answers = {PromptAnswer::Yes};
+    EXPECT_TRUE(tr.closeQuery(prompter));
+    EXPECT_EQ(committed("select ort from t_kunden where nr = 100001").toString().toStdString(), "Ingolstadt-Nord");
+    EXPECT_EQ(prompter.asked.size(), 3);
+}
+
+TEST_F(DatasetTest, ExplicitEditSqlBindsNewAndOldValues)
+{
+    auto& q = query(kCustomers, "t_kunden");
+    execCommitted("insert into t_kunden (nr, name) values (100050, 'Neu')");
+    q.setEditSql("update t_kunden set nr = :nr, name = :name || ' (geändert)' where nr = :old_nr");
+    q.open();
+    ASSERT_TRUE(q.locate({"nr"}, {100050}));
+    q.edit();
+    q.setValue("nr", 100009);
+    q.setValue("name", "Autoteile");
+    q.post();
+    EXPECT_EQ(committed("select name from t_kunden where nr = 100009").toString().toStdString(), "Autoteile (geändert)");
+    EXPECT_EQ(committed("select count(*) from t_kunden where nr = 100050").toInt(), 0);
+    EXPECT_EQ(q.value("name").toString().toStdString(), "Autoteile (geändert)");
+}
+
 TEST_F(DatasetTest, LockConflictBetweenTwoConnectionsReachesErrorHook)
 {
     auto otherDb = kvtest::TestDatabase::connect(path);
