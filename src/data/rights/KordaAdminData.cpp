@@ -524,6 +524,109 @@ CopyResult TKordaAdminData::CopyCatalogue()
     return result;
 }
 
+// ---------------------------------------------------------------- report maintenance
+
+int TKordaAdminData::ChangeReportPaths()
+{
+    if (!m_prompts.Confirm(QStringLiteral("Berichtspfad umstellen?")))
+        return 0;
+    const QString from = QStringLiteral("C:\\D3");
+    const QString to = QStringLiteral("C:\\D7");
+    QList<QPair<int, QString>> changes;
+    {
+        kv::fb::Cursor c(*m_tx, QStringLiteral("select nr, dateiname from t_lms_report where dateiname is not null order by nr"));
+        while (c.next()) {
+            const QString name = c.asString(1);
+            if (name.startsWith(from, Qt::CaseInsensitive))
+                changes.append({int(c.asInt64(0)), to + name.mid(from.size())});
+        }
+    }
+    kv::fb::Statement st(*m_tx, QStringLiteral("update t_lms_report set dateiname=:name where nr=:nr"));
+    int done = 0;
+    for (const auto& [nr, name] : changes) {
+        if (done == 0) {
+            kv::fb::Cursor old(*m_tx, QStringLiteral("select dateiname from t_lms_report where nr=:nr"), {nr});
+            const QString oldName = old.next() ? old.asString(0) : QString();
+            if (!m_prompts.Confirm(oldName + QLatin1Char('\n') + name))
+                break;
+        }
+        st.setParam(QStringLiteral("name"), name);
+        st.setParam(QStringLiteral("nr"), nr);
+        st.execute();
+        ++done;
+    }
+    return done;
+}
+
+int TKordaAdminData::TransferReports(const QString& targetDatabase)
+{
+    QString target = targetDatabase;
+    if (target.isEmpty() && m_config)
+        target = m_config->ReadConfig(QStringLiteral("Settings"), QStringLiteral("DestDatabase"));
+    QList<int> numbers;
+    {
+        kv::fb::Cursor c(*m_tx, QStringLiteral("select nr from t_lms_report where update_needed<>0 order by nr"));
+        while (c.next())
+            numbers.append(int(c.asInt64(0)));
+    }
+    QStringList list;
+    for (int nr : std::as_const(numbers))
+        list << QString::number(nr);
+    if (!m_prompts.Confirm(QStringLiteral(" Übertragung der %1 Berichte ausführen?\nBerichte: %2\nZiel-DB: %3)")
+                               .arg(numbers.size())
+                               .arg(list.join(QLatin1Char(',')), target))) {
+        m_prompts.Info(QStringLiteral("Abbruch der Übertragung."));
+        return 0;
+    }
+    if (numbers.isEmpty() || target.isEmpty())
+        return 0;
+
+    kv::fb::ConnectParams params = m_connection.params();
+    params.database = target;
+    kv::fb::Connection targetConnection(params);
+    kv::fb::Transaction targetTx(targetConnection);
+    int done = 0;
+    for (int nr : std::as_const(numbers)) {
+        ++done;
+        if (onProgress)
+            onProgress(QStringLiteral("Übertrage Report %1 von %2 ...").arg(done).arg(numbers.size()));
+        kv::fb::Cursor src(*m_tx, QStringLiteral("select * from t_lms_report where nr=:nr"), {nr});
+        if (!src.next())
+            continue;
+        QStringList columns;
+        for (const kv::fb::Column& col : src.columns())
+            if (kv::fb::isPlainIdentifier(col.name) && col.name.compare(QLatin1StringView("NR"), Qt::CaseInsensitive) != 0)
+                columns << col.name;
+        bool exists = false;
+        {
+            kv::fb::Cursor t(targetTx, QStringLiteral("select count(*) from t_lms_report where nr=:nr"), {nr});
+            exists = t.next() && t.asInt64(0) > 0;
+        }
+        QString sql;
+        if (exists) {
+            QStringList sets;
+            for (const QString& col : std::as_const(columns))
+                sets << col + QStringLiteral("=:") + col;
+            sql = QStringLiteral("update t_lms_report set %1 where nr=:nr").arg(sets.join(QLatin1Char(',')));
+        } else {
+            sql = QStringLiteral("insert into t_lms_report (nr,%1) values (:nr,:%2)")
+                      .arg(columns.join(QLatin1Char(',')), columns.join(QStringLiteral(",:")));
+        }
+        kv::fb::Statement st(targetTx, sql);
+        st.setParam(QStringLiteral("nr"), nr);
+        for (const QString& col : std::as_const(columns))
+            st.setParam(col, src.value(src.indexOrThrow(col)));
+        st.execute();
+    }
+    targetTx.commit();
+    if (m_prompts.Confirm(QStringLiteral("Update-Kz. entfernen?"))) {
+        kv::fb::Statement st(*m_tx, QStringLiteral(" update t_lms_report set update_needed=0 where update_needed<>0 "));
+        st.execute();
+    }
+    m_prompts.Info(QStringLiteral("%1 Reports erfolgreich umgestellt.").arg(done));
+    return done;
+}
+
 // ---------------------------------------------------------------- server privileges
 
 QStringList TKordaAdminData::PrivilegeScript()

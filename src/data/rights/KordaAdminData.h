@@ -151,6 +151,18 @@ public:
     // The administrator password for the private connection; default: "Info" / "GP1".
     std::function<QString()> adminPassword;
 
+    // --- report maintenance (reports page, "Admin." checked)
+    // "Berichtspfad umstellen": file names starting with "C:\D3" (any case) get "C:\D7".
+    // The first change is confirmed with old and new name; No ends the run. Returns the count.
+    int ChangeReportPaths();
+    // "Berichte übertragen": copies every report with update_needed set into the target
+    // database ("Settings" / "DestDatabase" unless given), same user and password. Returns
+    // the number transferred; 0 when declined or nothing is to do. Database errors propagate
+    // and leave the target unchanged.
+    int TransferReports(const QString& targetDatabase = {});
+    // Told "Übertrage Report %d von %d ..." for each report.
+    std::function<void(const QString&)> onProgress;
+
     // Closing check: false keeps the window open.
     bool CanClose();
 

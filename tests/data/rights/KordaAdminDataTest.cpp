@@ -498,3 +498,70 @@ TEST_F(AdminData, FailingPrivilegeLineAsksWhetherToGoOn)
     EXPECT_FALSE(admin->RunPrivilegeLines({bad, good, QStringLiteral("COMMIT WORK;")}));
     EXPECT_GE(grantedZitate(), 1);
 }
+
+TEST_F(AdminData, ReportPathChangeAsksOnceAndStopsOnNo)
+{
+    exec(QStringLiteral("insert into t_lms_report (nr, id, dateiname) values (1, '01', 'C:\\D3\\Berichte\\a.dfm')"));
+    exec(QStringLiteral("insert into t_lms_report (nr, id, dateiname) values (2, '02', 'c:\\d3\\b.dfm')"));
+    exec(QStringLiteral("insert into t_lms_report (nr, id, dateiname) values (3, '03', 'D:\\D3\\c.dfm')"));
+    auto name = [&](int nr) {
+        kv::fb::Transaction tx(*db);
+        kv::fb::Cursor c(tx, QStringLiteral("select dateiname from t_lms_report where nr=?"), {nr});
+        return c.next() ? c.asString(0) : QString();
+    };
+
+    prompts.answer(rightstest::PromptAnswer::Yes).answer(rightstest::PromptAnswer::No);
+    EXPECT_EQ(admin->ChangeReportPaths(), 0);
+    EXPECT_EQ(prompts.shown.last(), QStringLiteral("C:\\D3\\Berichte\\a.dfm\nC:\\D7\\Berichte\\a.dfm"));
+    EXPECT_EQ(name(1), QStringLiteral("C:\\D3\\Berichte\\a.dfm"));
+
+    prompts.answer(rightstest::PromptAnswer::Yes).answer(rightstest::PromptAnswer::Yes);
+    EXPECT_EQ(admin->ChangeReportPaths(), 2);
+    EXPECT_EQ(name(1), QStringLiteral("C:\\D7\\Berichte\\a.dfm"));
+    EXPECT_EQ(name(2), QStringLiteral("C:\\D7\\b.dfm"));
+    EXPECT_EQ(name(3), QStringLiteral("D:\\D3\\c.dfm"));
+    EXPECT_EQ(prompts.pending(), 0);
+}
+
+TEST_F(AdminData, ReportTransferCopiesFlaggedReportsIntoTheTarget)
+{
+    const QString targetPath = kvtest::TestDatabase::fresh();
+    {
+        auto target = kvtest::TestDatabase::connect(targetPath);
+        kv::fb::Transaction tx(*target);
+        kv::fb::Statement st(tx, QStringLiteral("insert into t_lms_report (nr, id, kurztext, formular) values (11, '01', 'alt', 0)"));
+        st.execute();
+        tx.commit();
+    }
+    exec(QStringLiteral("insert into t_lms_report (nr, id, kurztext, formular, update_needed, dfm, script) "
+                        "values (11, '01', 'Umsatz neu', 1, 1, ?, 'zeile1')"),
+         {QByteArray("\x00\x01TPF0binary", 12)});
+    exec(QStringLiteral("insert into t_lms_report (nr, id, kurztext, formular, update_needed) values (12, '02', 'Liste', 1, 1)"));
+    exec(QStringLiteral("insert into t_lms_report (nr, id, kurztext, formular, update_needed) values (13, '03', 'Lokal', 1, 0)"));
+
+    // Declined: nothing happens.
+    prompts.answer(rightstest::PromptAnswer::No);
+    EXPECT_EQ(admin->TransferReports(targetPath), 0);
+    EXPECT_EQ(prompts.shown[0], QStringLiteral(" Übertragung der 2 Berichte ausführen?\nBerichte: 11,12\nZiel-DB: %1)").arg(targetPath));
+    EXPECT_EQ(prompts.shown.last(), QStringLiteral("Abbruch der Übertragung."));
+
+    QStringList progress;
+    admin->onProgress = [&](const QString& text) { progress << text; };
+    prompts.answer(rightstest::PromptAnswer::Yes).answer(rightstest::PromptAnswer::Yes);
+    EXPECT_EQ(admin->TransferReports(targetPath), 2);
+    EXPECT_EQ(progress, (QStringList{"Übertrage Report 1 von 2 ...", "Übertrage Report 2 von 2 ..."}));
+    EXPECT_EQ(prompts.shown.last(), QStringLiteral("2 Reports erfolgreich umgestellt."));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from t_lms_report where update_needed<>0")), 0);
+
+    auto target = kvtest::TestDatabase::connect(targetPath);
+    kv::fb::Transaction tx(*target);
+    kv::fb::Cursor c(tx, QStringLiteral("select nr, kurztext, formular, dfm, script from t_lms_report order by nr"));
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.asString(1), QStringLiteral("Umsatz neu"));
+    EXPECT_EQ(c.asInt64(2), 1);
+    EXPECT_EQ(c.asBytes(3), QByteArray("\x00\x01TPF0binary", 12));
+    EXPECT_EQ(c.asString(4), QStringLiteral("zeile1"));
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.asInt64(0), 12);
+    EXPECT_FALSE(c.next()); // report 13 was not flagged
+}
