@@ -2,6 +2,9 @@
 #include "data/rights/LoadRights.h"
 #include "data/rights/PasswordStore.h"
 
+#include "core/Config.h"
+#include "support/TempDir.h"
+
 #include "RightsFixture.h"
 
 using namespace kv::rights;
@@ -564,4 +567,16 @@ TEST_F(AdminData, ReportTransferCopiesFlaggedReportsIntoTheTarget)
     ASSERT_TRUE(c.next());
     EXPECT_EQ(c.asInt64(0), 12);
     EXPECT_FALSE(c.next()); // report 13 was not flagged
+}
+
+TEST_F(AdminData, AttachedUsersAndAdministratorPasswordSetting)
+{
+    EXPECT_TRUE(admin->AttachedUsers().contains(QStringLiteral("SYSDBA")));
+
+    EXPECT_EQ(admin->adminPassword(), QString()); // no configuration
+    kvtest::TempDir dir;
+    kv::TConfig config(dir.write(QStringLiteral("Kordavent.cfg"),
+                                 "[Info]\nGP1=" + kv::ScramblePassword(QStringLiteral("masterkey")).toUtf8() + "\n"));
+    TKordaAdminData configured(*db, catalogue, prompts, &config);
+    EXPECT_EQ(configured.adminPassword(), QStringLiteral("masterkey"));
 }
