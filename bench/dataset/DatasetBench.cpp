@@ -177,8 +177,9 @@ void BM_ScrollMillion_Dataset(benchmark::State& state)
         q.open();
         const long before = rssKb();
         int n = 1;
+        const int cols = q.fieldCount();
         while (q.next()) {
-            benchmark::DoNotOptimize(q.valueAt(q.currentRow(), 0));
+            readRow(cols, [&](int c) { return q.valueAt(q.currentRow(), c); });
             if ((++n & 0xffff) == 0) {
                 peakGrowthKb = std::max(peakGrowthKb, rssKb() - before);
                 peakResident = std::max(peakResident, q.residentRowCount());
@@ -197,7 +198,7 @@ void BM_ScrollMillion_Bare(benchmark::State& state)
     kv::fb::Transaction tr(*db.fb);
     for (auto _ : state) {
         kv::fb::Cursor c(tr, "select p.* from t_auftrags_pos p order by p.nr");
-        while (c.next()) benchmark::DoNotOptimize(c.value(0));
+        while (c.next()) readRow(c.columnCount(), [&](int i) { return c.value(i); });
     }
 }
 

@@ -65,14 +65,19 @@ TOBK_Transaction::~TOBK_Transaction()
     }
 }
 
-template <class F> void TOBK_Transaction::finish(bool keep, F&& step)
+void TOBK_Transaction::settleEdits(bool keep)
 {
-    // An open edit is saved with a commit and dropped with a rollback.
     for (Dataset* d : QList<Dataset*>(m_datasets)) {
         if (!d->isEditing()) continue;
         if (keep) d->post();
         else d->cancel();
     }
+}
+
+template <class F> void TOBK_Transaction::finish(bool keep, F&& step)
+{
+    // An open edit is saved with a commit and dropped with a rollback.
+    settleEdits(keep);
     // Cursors die with the transaction: close them first, reopen the datasets after.
     QList<Dataset*> open;
     for (Dataset* d : m_datasets) {
@@ -121,20 +126,12 @@ bool TOBK_Transaction::closeQuery(IDatasetPrompter& prompter)
     if (!hasPendingChanges()) return true;
     switch (prompter.ask(closeQuestion(), true)) {
     case PromptAnswer::Yes:
-        if (autoCommit()) {
-            for (Dataset* d : QList<Dataset*>(m_datasets))
-                if (d->isEditing()) d->post();
-        } else {
-            commit();
-        }
+        if (autoCommit()) settleEdits(true);
+        else commit();
         return true;
     case PromptAnswer::No:
-        if (autoCommit()) {
-            for (Dataset* d : QList<Dataset*>(m_datasets))
-                if (d->isEditing()) d->cancel();
-        } else {
-            rollback();
-        }
+        if (autoCommit()) settleEdits(false);
+        else rollback();
         return true;
     case PromptAnswer::Cancel:
         return false;

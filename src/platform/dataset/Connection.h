@@ -97,6 +97,7 @@ private:
     friend class Dataset;
     void attach(Dataset* d) { m_datasets.append(d); }
     void detach(Dataset* d) { m_datasets.removeAll(d); }
+    void settleEdits(bool keep); // post or cancel open edits
     template <class F> void finish(bool keep, F&& step);
 
     TOBK_Connection& m_connection;
