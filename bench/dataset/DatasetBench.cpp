@@ -131,9 +131,18 @@ void BM_MasterDetailFirst50_Bare(benchmark::State& state)
     }
 }
 
+// Reads the rows once so that both sides start with the same warm page cache.
+void warmUp(Db& db, const char* sql)
+{
+    kv::fb::Transaction tr(*db.fb);
+    kv::fb::Cursor c(tr, sql);
+    while (c.next()) readRow(c.columnCount(), [&](int i) { return c.value(i); });
+}
+
 void BM_Scroll10000_Dataset(benchmark::State& state)
 {
     Db db;
+    warmUp(db, "select first 10000 a.* from t_auftrag a order by a.nr");
     int maxRowsHeld = 0;
     for (auto _ : state) {
         kv::TOBK_Query q(*db.conn);
@@ -156,6 +165,7 @@ void BM_Scroll10000_Dataset(benchmark::State& state)
 void BM_Scroll10000_Bare(benchmark::State& state)
 {
     Db db;
+    warmUp(db, "select first 10000 a.* from t_auftrag a order by a.nr");
     kv::fb::Transaction tr(*db.fb);
     for (auto _ : state) {
         kv::fb::Cursor c(tr, "select first 10000 a.* from t_auftrag a order by a.nr");
@@ -206,8 +216,8 @@ void BM_ScrollMillion_Bare(benchmark::State& state)
 
 BENCHMARK(BM_MasterDetailFirst50_Dataset)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MasterDetailFirst50_Bare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Scroll10000_Dataset)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Scroll10000_Bare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scroll10000_Dataset)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Scroll10000_Bare)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ScrollMillion_Dataset)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScrollMillion_Bare)->Unit(benchmark::kMillisecond)->Iterations(1);
 
