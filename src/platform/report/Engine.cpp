@@ -111,6 +111,11 @@ public:
                 throw ExpressionError(QStringLiteral("Feld \"%1\" fehlt in Datenquelle \"%2\"").arg(fieldName, dataset));
             return *v;
         }
+        if (!m_opened.contains(ds)) {
+            // A data set read outside a data band of its own stands on its first record.
+            ds->first();
+            m_opened.insert(ds);
+        }
         if (!ds->hasField(fieldName))
             throw ExpressionError(QStringLiteral("Feld \"%1\" fehlt in Datenquelle \"%2\"").arg(fieldName, dataset));
         if (ds->eof())
@@ -616,6 +621,7 @@ private:
             fail(band.name, QStringLiteral("Datenquelle \"%1\" ist nicht zugeordnet").arg(band.dataset));
         const CompiledBand& cb = m_bands[&band];
         guarded(band.name, [&] { ds->first(); });
+        m_opened.insert(ds);
         skipFiltered(ds, band, cb);
         if (ds->eof())
             return;
@@ -651,6 +657,8 @@ private:
             open = vals;
             ++m_lines.back();
             accumulate(band);
+            if (band.startNewPage && !pageEmpty() && m_collect == 0 && m_pending.empty())
+                newPage(); // every record on a page of its own (labels, one document per record)
             if (band.keepTogether)
                 beginCollect();
             emitBand(band);
@@ -745,6 +753,7 @@ private:
         m_symbolByKey.clear();
         m_frozen.clear();
         m_frozenActive.clear();
+        m_opened.clear();
         m_repeat.clear();
         m_pending.clear();
         m_buffer.clear();
@@ -800,6 +809,7 @@ private:
     QHash<QByteArray, int> m_symbolByKey;
     QHash<IReportDataSource*, QHash<QString, QVariant>> m_frozen;
     QSet<IReportDataSource*> m_frozenActive;
+    QSet<IReportDataSource*> m_opened;
     std::vector<const Band*> m_repeat;
     std::vector<BandOut> m_pending, m_buffer;
     std::vector<int> m_lines;
