@@ -5,6 +5,7 @@
 #include "app/dbtool/DemoData.h"
 #include "app/dbtool/SchemaUpgrade.h"
 #include "core/Error.h"
+#include "data/rights/PasswordStore.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
 
@@ -265,10 +266,16 @@ TEST(DemoDataTest, DemoCompanyIsCoherent)
         {"administrator group of the demo user",
          "select min(nr) from t_lms_account a where upper(acc_name)=\"ADMIN\" and acc_typ=1 "
          "and exists(select * from t_lms_member m where m.acc_master=a.nr and m.acc_child=3)", "1"},
-        {"no password stored in clear", "select count(*) from t_lms_account where acc_pw is not null", "0"},
+        {"only the demo user has a password", "select list(acc_name) from t_lms_account where acc_pw is not null", "DEMO"},
     };
     for (const Check& c : checks)
         EXPECT_EQ(scalarText(*db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.expected)) << c.what;
+
+    // The documented demo password, kept as a hash only.
+    const QString stored = scalarText(*db, QStringLiteral("select acc_pw from t_lms_account where acc_name = 'DEMO'"));
+    EXPECT_TRUE(kv::rights::IsPasswordHash(stored)) << stored.toStdString();
+    EXPECT_TRUE(kv::rights::VerifyPassword(stored, QString::fromLatin1(kv::dbtool::kDemoPassword)));
+    EXPECT_FALSE(kv::rights::VerifyPassword(stored, QStringLiteral("demo2026!")));
 
     // The generators stand past the demo keys: new rows continue the numbering.
     exec(*db, QStringLiteral("insert into t_auftrag (kdnr) values (100001)"));
@@ -338,4 +345,29 @@ TEST(BenchDataTest, SmallScaleHasTheAgreedShapeAndIsDeterministic)
     const ToolRun r = kordaventDb({QStringLiteral("generate"), path, QStringLiteral("--scale"), QStringLiteral("0.001")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Zeilen/s"))) << r.out.toStdString();
+}
+
+TEST(KordaventDbTest, UpgradeFromVersionOneKeepsAccountsAndHashesClearPasswords)
+{
+    if (baseVersion() < 2)
+        GTEST_SKIP() << "no upgrade step in the source schema yet";
+    // A database as version 1 left it: no "must change" flag, passwords in clear.
+    const QString path = TestDatabase::fresh();
+    {
+        auto db = TestDatabase::connect(path);
+        exec(*db, QStringLiteral("alter table t_lms_account drop acc_pw_aendern"));
+        exec(*db, QStringLiteral("update t_kv_schema_version set version = 1"));
+        exec(*db, QStringLiteral("insert into t_lms_account (nr, acc_name, acc_pw, acc_typ) values (7, 'MEIER', 'geheim1', 0)"));
+        exec(*db, QStringLiteral("insert into t_lms_account (nr, acc_name, acc_pw, acc_typ) values (8, 'ADMIN', null, 1)"));
+    }
+    const ToolRun r = kordaventDb({QStringLiteral("upgrade"), path});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    auto db = TestDatabase::connect(path);
+    EXPECT_EQ(kv::dbtool::readSchemaVersion(*db), baseVersion());
+    EXPECT_EQ(scalarText(*db, QStringLiteral("select list(acc_name || ':' || coalesce(acc_pw_aendern, 0), ',') "
+                                             "from (select * from t_lms_account order by nr)")),
+              QStringLiteral("MEIER:0,ADMIN:0"));
+    const QString stored = scalarText(*db, QStringLiteral("select acc_pw from t_lms_account where nr = 7"));
+    EXPECT_TRUE(kv::rights::VerifyPassword(stored, QStringLiteral("geheim1"))) << stored.toStdString();
+    EXPECT_EQ(scalarText(*db, QStringLiteral("select acc_pw from t_lms_account where nr = 8")), QStringLiteral("<null>"));
 }

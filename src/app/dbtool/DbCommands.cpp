@@ -4,6 +4,7 @@
 #include "app/dbtool/DemoData.h"
 #include "app/dbtool/SchemaUpgrade.h"
 #include "core/Error.h"
+#include "data/rights/PasswordStore.h"
 #include "platform/firebird/FbError.h"
 
 #include <QElapsedTimer>
@@ -120,7 +121,7 @@ int cmdUpgrade(const QStringList& args, const QString& schemaDir, const kv::fb::
         return kRefused;
     }
     try {
-        const UpgradeReport r = upgradeDatabase(connection, schemaDir);
+        const UpgradeReport r = upgradeDatabase(connection, schemaDir, &kv::rights::AfterSchemaStep);
         if (r.applied.isEmpty())
             out(QStringLiteral("Die Datenbank \"%1\" ist aktuell (Schema-Version %2).").arg(path).arg(r.to));
         else

@@ -2,6 +2,7 @@
 
 #include "app/dbtool/SchemaUpgrade.h"
 #include "core/Error.h"
+#include "data/rights/PasswordStore.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Script.h"
 #include "platform/firebird/Statement.h"
@@ -32,6 +33,11 @@ void loadDemo(kv::fb::Connection& connection, const QString& schemaDir)
         throw kv::Error(QStringLiteral("Demo-Skript \"%1\", Zeile %2: %3\n%4")
                             .arg(QFileInfo(failure.file).fileName()).arg(failure.line)
                             .arg(failure.message, failure.statement));
+    // The scripts keep no password; the demo user gets the documented one as a hash.
+    kv::fb::Transaction tx(connection);
+    if (!kv::rights::SetAccountPasswordByName(tx, QString::fromLatin1(kDemoUser), QString::fromLatin1(kDemoPassword), false))
+        throw kv::Error(QStringLiteral("Das Demo-Konto %1 fehlt.").arg(QLatin1StringView(kDemoUser)));
+    tx.commit();
 }
 
 } // namespace kv::dbtool

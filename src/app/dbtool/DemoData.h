@@ -6,6 +6,10 @@ namespace kv::fb { class Connection; }
 
 namespace kv::dbtool {
 
+// The demo login (schema/README.md); the database keeps only its hash.
+inline constexpr const char* kDemoUser = "DEMO";
+inline constexpr const char* kDemoPassword = "Demo2026!";
+
 // Refuses (kv::Error) a database without schema version or one that already holds customers
 // or orders; a failing script leaves nothing of that script behind.
 void loadDemo(kv::fb::Connection& connection, const QString& schemaDir);
