@@ -410,6 +410,19 @@ bool TKordaAdminData::ToggleGrant(ObjectPage page, int accountNr, int objectNr)
     return true;
 }
 
+int TKordaAdminData::NewNewsGroup(const QString& id, const QString& caption)
+{
+    if (!newsAdminMode)
+        return -1;
+    const int nr = int(kv::fb::genId(*m_tx, QStringLiteral("GEN_MSG_GROUP_NR"), 1));
+    kv::fb::Statement st(*m_tx, QStringLiteral("insert into t_msg_group (nr, id, caption) values (:nr, :id, :caption)"));
+    st.setParam(QStringLiteral("nr"), nr);
+    st.setParam(QStringLiteral("id"), id);
+    st.setParam(QStringLiteral("caption"), caption);
+    st.execute();
+    return nr;
+}
+
 QString TKordaAdminData::ObjectPanelHeader(const ObjectRow& row, const QString& accountName) const
 {
     return row.caption + QStringLiteral(" - Setup für \"") + accountName + QLatin1Char('"');

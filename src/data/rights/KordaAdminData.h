@@ -133,6 +133,10 @@ public:
     // Refused with "Im Admin-Mode keine Berechtigung!" while the reports page is in admin mode.
     bool ToggleGrant(ObjectPage page, int accountNr, int objectNr);
     bool reportsAdminMode = false;
+    // With the news page's "Admin." box checked, inserting on that page creates a news group
+    // instead of a grant. Returns its number, -1 outside that mode.
+    bool newsAdminMode = false;
+    int NewNewsGroup(const QString& id, const QString& caption);
     // The object panel of the modules page: header and lines.
     QString ObjectPanelHeader(const ObjectRow& row, const QString& accountName) const;
     QStringList ObjectPanelLines(const ObjectRow& row) const;

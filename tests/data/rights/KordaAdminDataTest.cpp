@@ -580,3 +580,18 @@ TEST_F(AdminData, AttachedUsersAndAdministratorPasswordSetting)
     TKordaAdminData configured(*db, catalogue, prompts, &config);
     EXPECT_EQ(configured.adminPassword(), QStringLiteral("masterkey"));
 }
+
+TEST_F(AdminData, NewsGroupsAreCreatedOnlyInTheNewsAdminMode)
+{
+    const int user = account(QStringLiteral("MEIER"), 0);
+    EXPECT_EQ(admin->NewNewsGroup(QStringLiteral("05"), QStringLiteral("Technik")), -1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from t_msg_group")), 0);
+    admin->newsAdminMode = true;
+    const int nr = admin->NewNewsGroup(QStringLiteral("05"), QStringLiteral("Technik"));
+    ASSERT_GT(nr, 0);
+    const QList<ObjectRow> rows = admin->Objects(ObjectPage::News, user);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].nr, nr);
+    EXPECT_EQ(rows[0].caption, QStringLiteral("Technik"));
+    EXPECT_TRUE(rows[0].holders.isEmpty()); // a new group grants nothing to anybody
+}
