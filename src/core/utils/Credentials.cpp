@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace kv {
 
@@ -74,18 +73,6 @@ QString ReadSecret(const CredentialStore& store, const IniFile& legacy, const QS
     if (old.isEmpty() || form == LegacySecret::Clear)
         return old;
     return UnscramblePassword(old);
-}
-
-QString HideSecret(QString text, const QString& secret)
-{
-    if (!secret.isEmpty()) {
-        text.replace(secret, QStringLiteral("***"));
-        // Also in the percent-encoded form a URL carries.
-        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(secret));
-        if (encoded != secret)
-            text.replace(encoded, QStringLiteral("***"));
-    }
-    return text;
 }
 
 } // namespace kv

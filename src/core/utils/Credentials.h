@@ -37,7 +37,4 @@ enum class LegacySecret { Clear, Scrambled };
 QString ReadSecret(const CredentialStore& store, const IniFile& legacy, const QString& section,
                    const QString& key, LegacySecret form);
 
-// Replaces every occurrence of the secret in a text meant for logs or messages.
-QString HideSecret(QString text, const QString& secret);
-
 } // namespace kv

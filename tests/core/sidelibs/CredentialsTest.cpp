@@ -42,13 +42,4 @@ TEST(CredentialStore, FileIsOwnerOnlyAndStoredValueWins)
               QStringLiteral("klartext"));
 }
 
-TEST(HideSecret, MasksPlainAndUrlEncodedForms)
-{
-    EXPECT_EQ(kv::HideSecret(QStringLiteral("login pw=ab c/d failed"), QStringLiteral("ab c/d")),
-              QStringLiteral("login pw=*** failed"));
-    EXPECT_EQ(kv::HideSecret(QStringLiteral("ftp://u:ab%20c%2Fd@host/"), QStringLiteral("ab c/d")),
-              QStringLiteral("ftp://u:***@host/"));
-    EXPECT_EQ(kv::HideSecret(QStringLiteral("nichts"), QString()), QStringLiteral("nichts"));
-}
-
 } // namespace

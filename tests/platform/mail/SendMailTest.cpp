@@ -1,5 +1,6 @@
 #include "core/Error.h"
 #include "core/sendmail/KV_SendMail.h"
+#include "platform/mail/Curl.h"
 #include "platform/mail/Mime.h"
 #include "platform/mail/Smtp.h"
 #include "peers/PeerProcess.h"
@@ -171,6 +172,15 @@ TEST(SendMail, RefusesWhatWouldChangeTheMessage)
         }
     }
     EXPECT_TRUE(smtp.received().isEmpty());
+}
+
+TEST(WithoutSecret, MasksPlainAndUrlEncodedForms)
+{
+    EXPECT_EQ(kv::net::WithoutSecret(QStringLiteral("login pw=ab c/d failed"), QStringLiteral("ab c/d")),
+              QStringLiteral("login pw=*** failed"));
+    EXPECT_EQ(kv::net::WithoutSecret(QStringLiteral("ftp://u:ab%20c%2Fd@host/"), QStringLiteral("ab c/d")),
+              QStringLiteral("ftp://u:***@host/"));
+    EXPECT_EQ(kv::net::WithoutSecret(QStringLiteral("nichts"), QString()), QStringLiteral("nichts"));
 }
 
 TEST(SendMail, UnreachableServerIsReportedNotSent)
