@@ -77,7 +77,9 @@ int cmdCreate(const QStringList& args, const QString& schema, const kv::fb::Conn
         return kRefused;
     }
     try {
-        kv::fb::Connection::createDatabase(params);
+        // Loading the schema commits after every DDL statement; synchronous writes go on
+        // once it is complete.
+        kv::fb::Connection::createDatabase(params, 8192, false);
     } catch (const kv::fb::FbError& e) {
         err(QStringLiteral("Datenbank \"%1\" konnte nicht angelegt werden:\n%2").arg(path, e.message()));
         return kFailed;
@@ -90,6 +92,9 @@ int cmdCreate(const QStringList& args, const QString& schema, const kv::fb::Conn
         if (!kv::fb::runScriptFolder(connection, schema, &f))
             failure = QStringLiteral("Schema-Skript \"%1\", Zeile %2:\n%3\n%4")
                           .arg(f.file).arg(f.line).arg(f.message, f.statement);
+        connection.detach();
+        if (failure.isEmpty())
+            kv::fb::Connection::setForcedWrites(params, true);
     } catch (const kv::fb::FbError& e) {
         failure = e.message();
     }

@@ -36,7 +36,8 @@ using detail::StatusHolder;
 namespace {
 
 // Builds the DPB for attach or create.
-IXpbBuilder* buildDpb(StatusHolder& st, const ConnectParams& p, int pageSize, bool forcedWrites)
+// forcedWrites: 1 on, 0 off, -1 leave as the database has it.
+IXpbBuilder* buildDpb(StatusHolder& st, const ConnectParams& p, int pageSize, int forcedWrites)
 {
     IXpbBuilder* dpb = detail::master()->getUtilInterface()->getXpbBuilder(st.get(), IXpbBuilder::DPB, nullptr, 0);
     st.check();
@@ -63,8 +64,10 @@ IXpbBuilder* buildDpb(StatusHolder& st, const ConnectParams& p, int pageSize, bo
         dpb->insertInt(st.get(), isc_dpb_page_size, pageSize);
         dpb->insertString(st.get(), isc_dpb_set_db_charset, "ISO8859_1");
         dpb->insertInt(st.get(), isc_dpb_set_db_sql_dialect, 1);
-        if (!forcedWrites)
-            dpb->insertInt(st.get(), isc_dpb_force_write, 0);
+        st.check();
+    }
+    if (forcedWrites >= 0) {
+        dpb->insertInt(st.get(), isc_dpb_force_write, forcedWrites);
         st.check();
     }
     guard.b = nullptr;
@@ -72,7 +75,7 @@ IXpbBuilder* buildDpb(StatusHolder& st, const ConnectParams& p, int pageSize, bo
 }
 
 // Attaches, or creates when `create` is set; throws FbError.
-IAttachment* openAttachment(const ConnectParams& params, bool create, int pageSize, bool forcedWrites)
+IAttachment* openAttachment(const ConnectParams& params, bool create, int pageSize, int forcedWrites)
 {
     StatusHolder st;
     IXpbBuilder* dpb = nullptr;
@@ -116,7 +119,7 @@ Connection::~Connection()
 void Connection::attach(const ConnectParams& params)
 {
     detach();
-    m_impl->att = openAttachment(params, false, 0, true);
+    m_impl->att = openAttachment(params, false, 0, -1);
     m_impl->params = params;
 }
 
@@ -151,7 +154,18 @@ std::unique_ptr<Connection> Connection::clone() const
 
 void Connection::createDatabase(const ConnectParams& params, int pageSize, bool forcedWrites)
 {
-    IAttachment* att = openAttachment(params, true, pageSize > 0 ? pageSize : 8192, forcedWrites);
+    IAttachment* att = openAttachment(params, true, pageSize > 0 ? pageSize : 8192, forcedWrites ? -1 : 0);
+    StatusHolder st;
+    att->detach(st.get());
+    if (st.failed()) {
+        att->release();
+        st.check();
+    }
+}
+
+void Connection::setForcedWrites(const ConnectParams& params, bool on)
+{
+    IAttachment* att = openAttachment(params, false, 0, on ? 1 : 0);
     StatusHolder st;
     att->detach(st.get());
     if (st.failed()) {

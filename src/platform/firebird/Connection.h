@@ -38,6 +38,9 @@ public:
     // forcedWrites off trades crash safety for speed (test and scratch databases only).
     static void createDatabase(const ConnectParams& params, int pageSize = 8192, bool forcedWrites = true);
 
+    // Switches synchronous writes of a database on or off (needs owner or SYSDBA rights).
+    static void setForcedWrites(const ConnectParams& params, bool on);
+
     // Executes one statement without parameters in its own committed transaction
     // (DDL, SET GENERATOR and the like).
     void executeImmediate(const QString& sql);

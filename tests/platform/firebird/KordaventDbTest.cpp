@@ -53,9 +53,11 @@ TEST(KordaventDb, CreatesThenRefusesToOverwrite)
         Connection c(kvtest::TestDatabase::params(db));
         Transaction t(c);
         Statement st(t, "select m.mon$sql_dialect, trim(r.rdb$character_set_name), "
-                        "(select name from t_setup where nr = 1) from mon$database m, rdb$database r");
+                        "(select name from t_setup where nr = 1), m.mon$forced_writes "
+                        "from mon$database m, rdb$database r");
         st.execute();
         EXPECT_EQ(st.asInt64(0), 1);
+        EXPECT_EQ(st.asInt64(3), 1); // synchronous writes on for the finished database
         EXPECT_EQ(st.asString(1), "ISO8859_1");
         EXPECT_EQ(st.asString(2), QStringLiteral("Grüße"));
     }
