@@ -38,6 +38,29 @@ QStringList TOBK_Connection::primaryKey(const QString& table)
     return key;
 }
 
+QString TOBK_Connection::domainOf(const QString& table, const QString& column)
+{
+    const QString name = table.trimmed().toUpper();
+    auto it = m_domains.find(name);
+    if (it == m_domains.end()) {
+        kv::fb::TransactionOptions o;
+        o.readOnly = true;
+        kv::fb::Transaction tr(m_db, o);
+        kv::fb::Cursor c(tr,
+                         QStringLiteral("select rdb$field_name, rdb$field_source from rdb$relation_fields "
+                                        "where rdb$relation_name = ?"),
+                         {name});
+        QHash<QString, QString> columns;
+        while (c.next()) {
+            const QString domain = c.asString(1).trimmed().toUpper();
+            columns.insert(c.asString(0).trimmed().toUpper(), domain.startsWith(u"RDB$") ? QString() : domain);
+        }
+        tr.commit();
+        it = m_domains.insert(name, columns);
+    }
+    return it->value(column.trimmed().toUpper());
+}
+
 void TOBK_Connection::raise(const kv::fb::FbError& error)
 {
     if (errorHandler && errorHandler(error) == ErrorAction::Abort) throw DatasetAbort();

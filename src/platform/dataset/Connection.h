@@ -44,7 +44,9 @@ public:
     // Hooks (each may be empty).
     std::function<void(TOBK_Query&)> BeforeOBKQueryOpen;
     std::function<void(TOBK_Query&)> BeforeOBKQueryClose;
-    std::function<void(Field&)> fieldDictionary; // every field of every dataset, on open
+    // The column dictionary: called for every field of every dataset when its fields are
+    // made (first open, and again when the statement's column list changed).
+    std::function<void(Field&)> fieldDictionary;
     std::function<ErrorAction(const kv::fb::FbError&)> errorHandler;
 
     // Questions and warnings of datasets (delete confirmation, refusals, close question).
@@ -57,7 +59,10 @@ public:
 
     // Primary key columns of a table, upper case, in key order; cached per connection.
     QStringList primaryKey(const QString& table);
-    void clearMetadataCache() { m_keys.clear(); }
+    // Domain (RDB$FIELD_SOURCE) of a column, upper case; empty for system-made domains
+    // ("RDB$...") and unknown columns. Cached per table.
+    QString domainOf(const QString& table, const QString& column);
+    void clearMetadataCache() { m_keys.clear(); m_domains.clear(); }
 
     // Passes an error to errorHandler; throws DatasetAbort or the error itself.
     [[noreturn]] void raise(const kv::fb::FbError& error);
@@ -67,6 +72,7 @@ private:
     std::unique_ptr<TOBK_Transaction> m_default;
     IDatasetPrompter* m_prompter = nullptr;
     QHash<QString, QStringList> m_keys;
+    QHash<QString, QHash<QString, QString>> m_domains; // table -> column -> domain
 };
 
 class TOBK_Transaction {

@@ -223,6 +223,12 @@ void Dataset::buildFields()
         m_fields.push_back(std::move(f));
     }
     resolveKey();
+    try {
+        for (auto& f : m_fields)
+            if (!f->relation().isEmpty()) f->m_domain = m_connection.domainOf(f->relation(), f->originName());
+    } catch (const FbError& e) {
+        m_connection.raise(e);
+    }
     for (auto& f : m_fields) {
         if (m_connection.fieldDictionary) m_connection.fieldDictionary(*f);
     }

@@ -22,6 +22,7 @@ public:
     const QString& fieldName() const { return m_name; }      // name in the result (alias)
     const QString& originName() const { return m_origin; }   // column of the relation
     const QString& relation() const { return m_relation; }   // table, empty for expressions
+    const QString& domain() const { return m_domain; }       // e.g. "D_DATE"; empty when none
     QString fullName() const { return m_relation.isEmpty() ? m_name : m_relation + u'.' + m_origin; }
     kv::fb::SqlType type() const { return m_column.type; }
     const kv::fb::Column& column() const { return m_column; }
@@ -80,6 +81,7 @@ private:
     QString m_name;
     QString m_origin;
     QString m_relation;
+    QString m_domain;
     bool m_isKey = false;
     bool m_calculated = false;
 };

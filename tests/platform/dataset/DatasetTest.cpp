@@ -35,6 +35,7 @@ TEST_F(DatasetTest, OpensWithFieldsMetadataAndFetchesPagesOnDemand)
     EXPECT_EQ(nr.relation().toUpper().toStdString(), "T_KUNDEN");
     EXPECT_EQ(q.fieldByName("rabatt").scale(), 2);
     EXPECT_EQ(q.keyFields(), QStringList{"NR"});
+    EXPECT_EQ(q.fieldByName("name").domain().toStdString(), "");
 
     EXPECT_EQ(q.value("nr").toInt(), 100001);
     EXPECT_TRUE(q.setCurrentRow(4));
@@ -529,8 +530,9 @@ TEST_F(DatasetTest, QueryHooksDictionaryAndLayout)
         if (f.fieldName().compare("rabatt", Qt::CaseInsensitive) == 0) f.displayFormat = "#,##0.00";
         if (f.fieldName().compare("name_gross", Qt::CaseInsensitive) == 0) f.visible = false;
         if (f.fullName().compare("t_kunden.name", Qt::CaseInsensitive) == 0) f.searchColumn = "Name_GROSS";
+        if (f.domain() == "D_BOOLEAN") f.checkBox = true;
     };
-    auto& q = query(kCustomers, "t_kunden");
+    auto& q = query("select k.nr, k.name, k.ort, k.name_gross, k.rabatt, k.ausland from t_kunden k", "t_kunden");
     q.fieldsDisplayLabel = {"NR=Nr.", "name=Name"};
     q.fieldsAlignment = {"ort=C"};
     q.open();
@@ -540,6 +542,9 @@ TEST_F(DatasetTest, QueryHooksDictionaryAndLayout)
     EXPECT_EQ(q.fieldByName("nr").displayLabel.toStdString(), "Nr.");
     EXPECT_EQ(q.fieldByName("ort").effectiveAlignment(), Qt::AlignHCenter | Qt::AlignVCenter);
     EXPECT_EQ(q.fieldByName("name").searchColumn.toStdString(), "Name_GROSS");
+    EXPECT_EQ(q.fieldByName("ausland").domain().toStdString(), "D_BOOLEAN");
+    EXPECT_TRUE(q.fieldByName("ausland").checkBox);
+    EXPECT_FALSE(q.fieldByName("rabatt").checkBox);
     EXPECT_EQ(q.deleteConfirmation().toStdString(), "Markierten Datensatz wirklich löschen?");
     EXPECT_TRUE(q.designedLayout().contains("FieldsDisplayLabel=NR=Nr.,name=Name"));
     EXPECT_TRUE(q.designedLayout().contains("FieldsAlignment=ort=C"));
