@@ -4,12 +4,33 @@
 #include "platform/smartcard/PcscReader.h"
 #include "support/TempDir.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
+
+const QString kPcscdSocket = QStringLiteral("/run/pcscd/pcscd.comm");
+
+// Polls pcscd's socket until it takes connections.
+bool pcscdAccepts(const QDeadlineTimer& deadline)
+{
+    while (!deadline.hasExpired()) {
+        QLocalSocket probe;
+        probe.connectToServer(kPcscdSocket);
+        if (probe.waitForConnected(200))
+            return true;
+        if (!QFile::exists(kPcscdSocket))
+            QThread::yieldCurrentThread();
+    }
+    return false;
+}
 
 // Records what the reader delivers and on which thread, and signals each card.
 class Recorder : public QObject {
@@ -43,6 +64,8 @@ protected:
                                 {QStringLiteral("-f"), QStringLiteral("-c"), conf.file(QStringLiteral("reader.conf.d"))},
                                 vpcdPort))
             << pcscd.errorText().toStdString();
+        // The reader's port may open before the service socket does.
+        ASSERT_TRUE(pcscdAccepts(QDeadlineTimer(15000))) << pcscd.output().toStdString();
     }
 
     bool presentCard(kvtest::PeerProcess& card, const char* uid)
@@ -86,6 +109,34 @@ TEST_F(SmartcardTest, PresentedCardIsReportedOnceOnTheGuiThread)
     EXPECT_FALSE(rec.offThread);
     EXPECT_TRUE(rec.logs.join(u'\n').contains(QStringLiteral("Virtual PCD")));
     reader->StopReader();
+}
+
+TEST(SmartcardNoReader, ServiceWithoutReaderThrows)
+{
+    ASSERT_EQ(geteuid(), 0u) << "pcscd owns /run/pcscd and needs root";
+    kvtest::TempDir conf;
+    QDir(conf.path()).mkpath(QStringLiteral("reader.conf.d"));
+    const QString socket = kPcscdSocket;
+    ASSERT_FALSE(QFile::exists(socket)) << "another pcscd is running";
+    QDir().mkpath(QStringLiteral("/run/pcscd"));
+    QFileSystemWatcher watcher({QStringLiteral("/run/pcscd")});
+    QSignalSpy changed(&watcher, &QFileSystemWatcher::directoryChanged);
+    kvtest::PeerProcess pcscd;
+    ASSERT_TRUE(pcscd.startClient(QStringLiteral("/usr/sbin/pcscd"),
+                                  {QStringLiteral("-f"), QStringLiteral("-c"), conf.file(QStringLiteral("reader.conf.d"))}));
+    // pcscd has no port here: it is ready once its socket appears and accepts.
+    const QDeadlineTimer deadline(15000);
+    while (!QFile::exists(socket) && !deadline.hasExpired())
+        changed.wait(int(qMax<qint64>(1, deadline.remainingTime())));
+    ASSERT_TRUE(pcscdAccepts(deadline)) << pcscd.output().toStdString();
+
+    kv::IKV_SmartcardPtr reader = kv::KV_SmartcardIntf();
+    try {
+        reader->StartReader();
+        ADD_FAILURE() << "started";
+    } catch (const kv::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Es ist kein Kartenleser angeschlossen."));
+    }
 }
 
 TEST(SmartcardNoService, StartWithoutReaderServiceThrows)
