@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -135,11 +136,11 @@ QString FtpClient::resolve(const QString& folder) const
 void FtpClient::changeDir(const QString& folder)
 {
     requireConnection();
-    QString wanted = resolve(folder.trimmed());
-    while (wanted.size() > 1 && wanted.endsWith(u'/'))
-        wanted.chop(1);
-    if (wanted.isEmpty())
+    if (folder.trimmed().isEmpty())
         return;
+    QString wanted = QDir::cleanPath(resolve(folder.trimmed()));
+    if (wanted == u".")
+        wanted.clear();
     prepare(wanted, QString());
     curl_easy_setopt(m_curl->get(), CURLOPT_NOBODY, 1L);
     const int rc = m_curl->perform();

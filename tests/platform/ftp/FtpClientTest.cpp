@@ -77,6 +77,7 @@ TEST_F(FtpTest, ListGetPutDeleteInPassiveAndActiveMode)
 
         // Relative change from the current folder.
         ftp.changeDir(QStringLiteral("../OUT"));
+        EXPECT_EQ(ftp.currentDir(), QStringLiteral("/odette/OUT"));
         QByteArray payload;
         for (int i = 0; i < 200000; ++i)
             payload.append(char(i % 251));
