@@ -1,0 +1,326 @@
+#include "shell/launcher/Lms.h"
+#include "shell/launcher/MenuForm.h"
+
+#include "core/helpers/ScriptedAlerts.h"
+#include "LauncherFixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+struct LoginCall {
+    QString user, newPassword2, newPassword, dbName, dbPath, password;
+};
+
+class MenuFormTest : public ::testing::Test {
+protected:
+    test::LauncherData data;
+    TOBK_LMS lms;
+    QList<LoginCall> calls;
+    QList<int> terminated;
+    QList<int> executed;
+    QString acceptedPassword = QStringLiteral("geheim");
+
+    void SetUp() override
+    {
+        lms.OBK_RightManager = &data.rights;
+        lms.OBK_Profiles = &data.profiles;
+        lms.LargeImages = data.large;
+        lms.SmallImages = data.small;
+        lms.OnTerminate = [this](int code) { terminated << code; };
+        lms.OnItemExecute = [this](int index) { executed << index; };
+        lms.OnGetDBNames = [](TMenuForm1*, QList<TDatabaseEntry>& entries, int& detailLines) {
+            entries << TDatabaseEntry{"Produktion", "Kordavent Produktion", "srv01/3050:/data/kordavent.fdb"}
+                    << TDatabaseEntry{"Test", "Kordavent Testsystem", "/tmp/test.fdb"};
+            detailLines = 3;
+        };
+        lms.OnBeforeLogin = [](TOBK_LMS& c) { c.SetUserName("mueller"); };
+        lms.OnCheckLogin = [this](TMenuForm1*, const QString& user, bool& loggedIn, const QString& np2,
+                                  const QString& np, const QString& dbName, const QString& dbPath,
+                                  const QString& password) {
+            calls << LoginCall{user, np2, np, dbName, dbPath, password};
+            loggedIn = password == acceptedPassword;
+            lms.AccountNr = loggedIn ? 7 : -1;
+        };
+    }
+
+    TMenuForm1* open()
+    {
+        lms.Execute();
+        return lms.Form();
+    }
+
+    void typePassword(TMenuForm1* form, const QString& password)
+    {
+        form->PasswordEdit()->setText(password);
+        QTest::keyClick(form->PasswordEdit(), Qt::Key_Return);
+    }
+
+    static QStringList itemTexts(QListWidget* list)
+    {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(MenuFormTest, LoginModeShowsTheDatabasesOfTheEventWithDetailLines)
+{
+    TMenuForm1* form = open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "KordaMenü");
+    EXPECT_TRUE(form->InLoginMode());
+    EXPECT_EQ(form->HeaderLabel()->text(), "Anmeldung");
+    EXPECT_EQ(itemTexts(form->ItemList()),
+              (QStringList{"Produktion\nKordavent Produktion\nsrv01/3050:/data/kordavent.fdb",
+                           "Test\nKordavent Testsystem\n/tmp/test.fdb"}));
+    EXPECT_EQ(form->ItemList()->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(form->ItemList()->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(form->CategoryList()->count(), 0);
+    EXPECT_FALSE(form->PasswordPanel()->isHidden());
+    EXPECT_TRUE(form->FilterPanel()->isHidden());
+    EXPECT_FALSE(form->ProfileBox()->isEnabled());
+    EXPECT_FALSE(form->CustomiseButton()->isEnabled());
+    EXPECT_TRUE(form->LoginButton()->isChecked());
+    EXPECT_TRUE(form->OpenButton()->isEnabled());
+    EXPECT_EQ(form->UserEdit()->text(), "mueller"); // preset by OnBeforeLogin
+    EXPECT_EQ(QApplication::focusWidget() == form->PasswordEdit() || !form->isActiveWindow(), true);
+
+    if (const QByteArray dir = qgetenv("KV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        form->resize(520, 640);
+        form->grab().save(QString::fromLocal8Bit(dir) + "/launcher-login.png");
+    }
+
+    // A click on an entry checks it alone; the login hands over the checked database.
+    QTest::mouseClick(form->ItemList()->viewport(), Qt::LeftButton, {},
+                      form->ItemList()->visualItemRect(form->ItemList()->item(1)).center());
+    EXPECT_EQ(form->ItemList()->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(form->ItemList()->item(1)->checkState(), Qt::Checked);
+    form->ChangeButton()->click();
+    form->NewPasswordEdit()->setText("neu1");
+    form->NewPassword2Edit()->setText("neu2");
+    typePassword(form, "geheim");
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].user, "mueller");
+    EXPECT_EQ(calls[0].password, "geheim");
+    EXPECT_EQ(calls[0].newPassword, "neu1");
+    EXPECT_EQ(calls[0].newPassword2, "neu2");
+    EXPECT_EQ(calls[0].dbName, "Test");
+    EXPECT_EQ(calls[0].dbPath, "/tmp/test.fdb");
+    EXPECT_EQ(lms.DBRealName, "Test");
+    EXPECT_TRUE(form->LoggedIn());
+    EXPECT_FALSE(form->ChangeButton()->isChecked());
+}
+
+TEST_F(MenuFormTest, TypingANewPasswordPushesAendern)
+{
+    TMenuForm1* form = open();
+    EXPECT_FALSE(form->ChangeButton()->isChecked());
+    QTest::keyClicks(form->NewPasswordEdit(), "abcd");
+    EXPECT_TRUE(form->ChangeButton()->isChecked());
+}
+
+TEST_F(MenuFormTest, ThirdWrongPasswordEndsTheProgram)
+{
+    TMenuForm1* form = open();
+    ScriptedAlerts alerts;
+    typePassword(form, "falsch");
+    EXPECT_EQ(form->StatusLabel()->text(), "  Sie haben noch 2 Versuche für die Anmeldung!");
+    typePassword(form, "falsch");
+    EXPECT_EQ(form->StatusLabel()->text(), "  Sie haben noch 1 Versuche für die Anmeldung!");
+    EXPECT_TRUE(terminated.isEmpty());
+    EXPECT_TRUE(form->InLoginMode());
+    typePassword(form, "falsch");
+    ASSERT_EQ(terminated.size(), 1);
+    EXPECT_NE(terminated[0], 0);
+    EXPECT_EQ(alerts.texts(AlertKind::Error), QStringList{"Die Anwendung wird beendet!"});
+    EXPECT_EQ(calls.size(), 3);
+}
+
+TEST_F(MenuFormTest, SuccessfulLoginResetsTheFailureCounter)
+{
+    TMenuForm1* form = open();
+    typePassword(form, "falsch");
+    typePassword(form, "falsch");
+    EXPECT_EQ(form->FailedLogins(), 2);
+    typePassword(form, "geheim");
+    EXPECT_TRUE(form->LoggedIn());
+    EXPECT_EQ(form->FailedLogins(), 0);
+    EXPECT_TRUE(terminated.isEmpty());
+    // Back to the login ("Anmelden") and two more failures do not end the program.
+    lms.SwitchLogin = true;
+    form->LoginMode();
+    typePassword(form, "falsch");
+    typePassword(form, "falsch");
+    EXPECT_TRUE(terminated.isEmpty());
+}
+
+TEST_F(MenuFormTest, WithoutLoginCheckNobodyGetsIn)
+{
+    lms.OnCheckLogin = nullptr;
+    TMenuForm1* form = open();
+    form->UserEdit()->setText("mueller");
+    typePassword(form, "mueller");
+    EXPECT_FALSE(form->LoggedIn());
+    EXPECT_EQ(form->FailedLogins(), 1);
+}
+
+TEST_F(MenuFormTest, ExceptionOfTheLoginCheckCountsAsFailure)
+{
+    lms.OnCheckLogin = [](TMenuForm1*, const QString&, bool&, const QString&, const QString&, const QString&,
+                          const QString&, const QString&) { throw std::runtime_error("Verbindung fehlgeschlagen"); };
+    TMenuForm1* form = open();
+    typePassword(form, "geheim");
+    EXPECT_FALSE(form->LoggedIn());
+    EXPECT_EQ(form->FailedLogins(), 1);
+}
+
+TEST_F(MenuFormTest, AfterLoginProfilesCategoriesAndEntriesAreShownAndOpened)
+{
+    lms.LastProfileIndex = 1;
+    TMenuForm1* form = open();
+    typePassword(form, "geheim");
+    ASSERT_TRUE(form->LoggedIn());
+    EXPECT_FALSE(form->InLoginMode());
+    EXPECT_TRUE(form->PasswordPanel()->isHidden());
+    EXPECT_FALSE(form->FilterPanel()->isHidden());
+    EXPECT_EQ(form->ProfileBox()->count(), 2);
+    EXPECT_EQ(form->ProfileBox()->currentText(), "Mein Profil");
+    EXPECT_EQ(itemTexts(form->CategoryList()), (QStringList{"Verkauf", "Leer"}));
+    EXPECT_EQ(form->HeaderLabel()->text(), "Verkauf");
+    EXPECT_EQ(itemTexts(form->ItemList()),
+              (QStringList{"VK: Auftrag\nModul VK: Auftrag öffnen", "VK: Kunde\nModul VK: Kunde öffnen"}));
+
+    // Profile 0 and its category; then open the third entry with Enter.
+    form->ProfileBox()->setCurrentIndex(0);
+    EXPECT_EQ(form->HeaderLabel()->text(), "Alle");
+    EXPECT_EQ(form->ItemList()->count(), 4);
+    form->SetView(int(TItemView::Symbole));
+    if (const QByteArray dir = qgetenv("KV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        form->SetGrouping(kGroupBereich);
+        form->resize(520, 640);
+        form->grab().save(QString::fromLocal8Bit(dir) + "/launcher.png");
+        form->SetGrouping(kGroupNone);
+    }
+    form->SelectEntry(2);
+    QTest::keyClick(form->ItemList(), Qt::Key_Return);
+    EXPECT_EQ(executed, QList<int>{2}); // policy index of "041"
+    EXPECT_EQ(lms.SelectedIndex, 2);
+    EXPECT_EQ(lms.LastProfileIndex, 0);
+    EXPECT_EQ(lms.LastKategorieIndex, 0);
+    EXPECT_EQ(lms.LastItemIndex, 2);
+    EXPECT_EQ(lms.LastItemView, int(TItemView::Symbole));
+}
+
+TEST_F(MenuFormTest, KeyInTheEntryListStartsTheQuickFilter)
+{
+    TMenuForm1* form = open();
+    typePassword(form, "geheim");
+    form->ItemList()->setFocus();
+    QTest::keyClick(form->ItemList(), Qt::Key_U);
+    EXPECT_EQ(form->FilterEdit()->text(), "u");
+    EXPECT_EQ(form->ItemList()->count(), 3);
+    QTest::keyClicks(form->FilterEdit(), "ND");
+    EXPECT_EQ(itemTexts(form->ItemList()),
+              (QStringList{"VK: Kunde\nModul VK: Kunde öffnen", "Kundenartikel\nModul Kundenartikel öffnen"}));
+    EXPECT_EQ(form->ItemList()->currentItem()->text(), "VK: Kunde\nModul VK: Kunde öffnen");
+    // Enter in the filter moves to the list; Enter there opens the selected entry.
+    QTest::keyClick(form->FilterEdit(), Qt::Key_Return);
+    QTest::keyClick(form->ItemList(), Qt::Key_Return);
+    EXPECT_EQ(executed, QList<int>{1});
+}
+
+TEST_F(MenuFormTest, GroupingAndDetailViewShowGroupHeaders)
+{
+    TMenuForm1* form = open();
+    typePassword(form, "geheim");
+    form->SetGrouping(kGroupBereich);
+    QStringList headers;
+    for (int i = 0; i < form->ItemList()->count(); ++i)
+        if (form->ItemList()->item(i)->flags() == Qt::NoItemFlags)
+            headers << form->ItemList()->item(i)->text();
+    EXPECT_EQ(headers, (QStringList{"Verkauf", "Versand", "Ohne Bereich"}));
+    form->SetView(int(TItemView::Detailliste));
+    ASSERT_EQ(form->DetailList()->topLevelItemCount(), 3);
+    EXPECT_EQ(form->DetailList()->topLevelItem(0)->text(0), "Verkauf");
+    EXPECT_EQ(form->DetailList()->topLevelItem(0)->childCount(), 2);
+    EXPECT_EQ(form->DetailList()->topLevelItem(0)->child(1)->text(1), "Modul VK: Kunde öffnen");
+    EXPECT_EQ(form->DetailList()->topLevelItem(0)->child(1)->text(2), "Stammdaten");
+    EXPECT_TRUE(form->DetailList()->isColumnHidden(4));
+    EXPECT_EQ(form->DetailList()->headerItem()->text(0), "Titel ");
+    EXPECT_EQ(form->SelectedEntryId(), "001");
+}
+
+TEST_F(MenuFormTest, CustomisingTheFixedProfileIsRefusedThroughTheButtons)
+{
+    TMenuForm1* form = open();
+    typePassword(form, "geheim");
+    ASSERT_EQ(form->Model().ProfileIndex(), 0);
+    form->CustomiseButton()->click();
+    EXPECT_TRUE(form->Model().Customising());
+    EXPECT_TRUE(form->AddButton()->isVisibleTo(form));
+    EXPECT_FALSE(form->DeleteButton()->isEnabled()); // fixed profile
+    ScriptedAlerts alerts;
+    form->CategoryList()->setFocus();
+    form->OpenButton()->click(); // "Öffnen" adds an entry while customising
+    EXPECT_EQ(alerts.texts(AlertKind::Information).size(), 1);
+    EXPECT_TRUE(alerts.texts(AlertKind::Information).value(0).startsWith("Das Profil 'Standard' kann nicht"));
+    form->CustomiseButton()->click();
+    EXPECT_FALSE(form->Model().Customising());
+    EXPECT_FALSE(form->AddButton()->isVisibleTo(form));
+}
+
+TEST_F(MenuFormTest, ConfirmedProfileChangesFireOnChangeLayout)
+{
+    int stored = 0;
+    lms.OnChangeLayout = [&] { ++stored; };
+    TMenuForm1* form = open();
+    typePassword(form, "geheim");
+    form->CustomiseButton()->click();
+    ScriptedAlerts alerts;
+    alerts.Text("Versand").Yes();
+    form->ProfileBox()->setFocus();
+    form->AddButton()->click();
+    EXPECT_EQ(form->ProfileBox()->count(), 3);
+    EXPECT_EQ(form->ProfileBox()->currentText(), "Versand");
+    form->CustomiseButton()->click();
+    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(alerts.texts().last(), "Änderungen speichern?");
+}
+
+TEST_F(MenuFormTest, AutoLoginOpensTheStartModule)
+{
+    lms.AutoLogin = true;
+    lms.SetUserName("mueller");
+    lms.SetPassword("geheim");
+    lms.AutoModul = "41";
+    lms.OnBeforeLogin = nullptr;
+    lms.Execute();
+    EXPECT_EQ(executed, QList<int>{2});
+    EXPECT_TRUE(lms.AutoModul.isEmpty());
+    EXPECT_EQ(calls.size(), 1);
+}
+
+TEST_F(MenuFormTest, ComponentAnswersSysdbaAndModuleGrants)
+{
+    lms.SetUserName("SysDba");
+    EXPECT_TRUE(lms.IsSysdba());
+    lms.SetUserName("mueller");
+    EXPECT_FALSE(lms.IsSysdba());
+    EXPECT_TRUE(lms.IsModuleGranted(41));
+    EXPECT_FALSE(lms.IsModuleGranted(60));
+    EXPECT_FALSE(lms.IsModuleGranted(12345));
+}
