@@ -145,7 +145,8 @@ public:
     Field& field(int index) const { return *m_fields[index]; }
     Field* findField(const QString& name) const;
     Field& fieldByName(const QString& name) const; // throws kv::Error
-    // A calculated field: computed by onCalcFields for each row, never posted.
+    // A calculated field: computed by onCalcFields for each row, never posted. Declare
+    // calculated fields before the first open: adding one makes the fields anew.
     void addCalculatedField(const QString& name, kv::fb::SqlType type = kv::fb::SqlType::VarText);
     QVariant value(const QString& name) const { return fieldByName(name).value(); }
     void setValue(const QString& name, const QVariant& v) { fieldByName(name).setValue(v); }

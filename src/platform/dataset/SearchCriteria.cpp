@@ -19,6 +19,28 @@ QString unquote(QString s)
     return s;
 }
 
+// Splits "a , "b,c" , d" at commas outside quotes.
+QStringList splitList(const QString& text)
+{
+    QStringList out;
+    QString item;
+    QChar quote;
+    for (QChar c : text) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u',') {
+            out << item;
+            item.clear();
+            continue;
+        }
+        item += c;
+    }
+    out << item;
+    return out;
+}
+
 QString errorText(const QString& input)
 {
     return QStringLiteral("Ungültiger Suchbegriff: %1").arg(input);
@@ -102,7 +124,7 @@ SearchCondition buildSearchCondition(const SearchColumn& col, const QString& inp
     }
     if (const auto m = inRe.match(text); m.hasMatch()) {
         QStringList names;
-        for (const QString& part : m.captured(1).split(u',')) {
+        for (const QString& part : splitList(m.captured(1))) {
             if (part.trimmed().isEmpty()) continue;
             names << bind(part);
         }

@@ -33,6 +33,7 @@ TEST(SearchCriteria, InputsBecomeConditionsWithBoundParameters)
         {"between 1,5 and 2,75", SearchKind::Number, false, "a.nr between :S0 and :S1", {1.5, 2.75}},
         {"IN(1 , 2 , 3 )", SearchKind::Integer, false, "a.nr in (:S0, :S1, :S2)", {1LL, 2LL, 3LL}},
         {"in(\"Ab\" , \"cd\" )", SearchKind::Text, false, "upper(a.nr) in (:S0, :S1)", {"AB", "CD"}},
+        {"in(\"Berg, Tal\" , 'x' )", SearchKind::Text, true, "a.nr in (:S0, :S1)", {"BERG, TAL", "X"}},
         {"Müller", SearchKind::Text, true, "a.nr = :S0", {"MÜLLER"}},
         {"müll*", SearchKind::Text, true, "a.nr starting with :S0", {"MÜLL"}},
         {"*gmbh*", SearchKind::Text, true, "a.nr like :S0 escape '\\'", {"%GMBH%"}},
