@@ -322,6 +322,14 @@ TEST_F(DatasetTest, SearchModeUsesShadowColumnsAndBoundParameters)
         EXPECT_TRUE(q.value("name").toString().endsWith("GmbH"));
     }
 
+    // Dates typed the German way.
+    auto& orders = query("select a.nr, a.auftragsdatum from t_auftrag a order by a.nr", "t_auftrag");
+    orders.enterSearch();
+    orders.setCriterion("auftragsdatum", ">=01.02.2026");
+    orders.applySearch();
+    EXPECT_EQ(orders.recordCount(), 2);
+    EXPECT_EQ(orders.value("nr").toInt(), 2);
+
     // Text search without shadow column compares upper case.
     q.enterSearch();
     q.clearCriteria();
@@ -480,6 +488,39 @@ TEST_F(DatasetTest, LockConflictBetweenTwoConnectionsReachesErrorHook)
     b.edit();
     EXPECT_EQ(b.value("name").toString().toStdString(), "Gesperrt bearbeitet");
     b.cancel();
+}
+
+TEST_F(DatasetTest, LockInAnExplicitTransactionHoldsUntilCommit)
+{
+    kv::fb::TransactionOptions o;
+    o.isolation = kv::fb::Isolation::ReadCommitted;
+    o.wait = false;
+    kv::TOBK_Transaction tr(*conn, o);
+    auto& a = query(kCustomers, "t_kunden", &tr);
+    a.setPessimisticLock(true);
+    a.open();
+    a.edit();
+    a.setValue("ort", "Gesperrt");
+    a.post();
+
+    auto otherDb = kvtest::TestDatabase::connect(path);
+    kv::TOBK_Connection other(*otherDb);
+    kv::TOBK_Query b(other);
+    b.setSql(kCustomers);
+    b.setTableName("t_kunden");
+    b.open();
+    b.edit();
+    b.setValue("ort", "Zweiter");
+    EXPECT_THROW(b.post(), kv::fb::FbError) << "the first window has not committed yet";
+    EXPECT_EQ(b.state(), DatasetState::Edit);
+    tr.commit();
+    b.cancel();
+    b.refresh();
+    EXPECT_EQ(b.value("ort").toString().toStdString(), "Gesperrt");
+    b.edit();
+    b.setValue("ort", "Zweiter");
+    b.post();
+    EXPECT_EQ(committed("select ort from t_kunden where nr = 100001").toString().toStdString(), "Zweiter");
 }
 
 // ---------------------------------------------------------------- paging memory
