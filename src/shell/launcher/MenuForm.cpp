@@ -76,6 +76,7 @@ void TMenuForm1::buildUi()
     m_headerSize->setText(QStringLiteral("..."));
     m_headerSize->setAutoRaise(true);
     auto* profileLabel = new QLabel(QStringLiteral("Profil"), m_headerPanel);
+    m_profileLabel = profileLabel;
     m_profiles = new QComboBox(m_headerPanel);
     m_profiles->setMinimumWidth(140);
     auto* headerLayout = new QHBoxLayout(m_headerPanel);
@@ -87,6 +88,7 @@ void TMenuForm1::buildUi()
 
     // Left: categories.
     auto* left = new QWidget(this);
+    m_categoryPanel = left;
     m_categoryHeader = new QLabel(QStringLiteral("<b>Kategorien</b>"), left);
     m_categories = new QListWidget(left);
     m_categories->setObjectName(QStringLiteral("CategoryList"));
@@ -355,6 +357,9 @@ void TMenuForm1::LoginMode()
     m_filterPanel->hide();
     m_passwordPanel->show();
     m_categoryHeader->hide();
+    m_categoryPanel->hide();
+    m_profileLabel->hide();
+    m_profiles->hide();
     if (!m_user->text().isEmpty() && m_password->text().isEmpty())
         m_password->setFocus();
     else
@@ -465,6 +470,9 @@ void TMenuForm1::FillProfiles()
     m_profiles->setCurrentIndex(m_model.ProfileIndex());
     m_filling = false;
     m_search->setVisible(bool(m_lms.OnPortal));
+    m_categoryPanel->show();
+    m_profileLabel->show();
+    m_profiles->show();
     LoadCategories();
 }
 
@@ -516,8 +524,10 @@ void TMenuForm1::applyView()
         break;
     case TItemView::Symbole:
         m_items->setViewMode(QListView::IconMode);
+        m_items->setFlow(QListView::LeftToRight);
+        m_items->setWrapping(true);
         m_items->setIconSize(QSize(large, large));
-        m_items->setGridSize(QSize(large + 60, large + 44));
+        m_items->setSpacing(4);
         break;
     case TItemView::KompaktVertikal:
         m_items->setViewMode(QListView::ListMode);
@@ -582,6 +592,8 @@ void TMenuForm1::showEntries()
             item->setToolTip(e.Description);
             if (tile)
                 item->setSizeHint(QSize(0, large + 12));
+            else if (view == TItemView::Symbole)
+                item->setSizeHint(QSize(large + 64, large + 40));
             const QStringList columns{e.Caption, e.Description,
                                       e.KategorieKey > 0 ? m_lms.Rights().Kategorie(e.KategorieKey - 1) : QString(),
                                       e.BereichKey > 0 ? m_lms.Rights().Bereich(e.BereichKey - 1) : QString(), e.ID};

@@ -116,6 +116,8 @@ private:
     QFrame* m_headerPanel = nullptr;
     QComboBox* m_profiles = nullptr;
     QListWidget* m_categories = nullptr;
+    QWidget* m_categoryPanel = nullptr;
+    QLabel* m_profileLabel = nullptr;
     QLabel* m_categoryHeader = nullptr;
     QStackedWidget* m_views = nullptr;
     QListWidget* m_items = nullptr;

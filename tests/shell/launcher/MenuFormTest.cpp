@@ -208,13 +208,15 @@ TEST_F(MenuFormTest, AfterLoginProfilesCategoriesAndEntriesAreShownAndOpened)
     form->ProfileBox()->setCurrentIndex(0);
     EXPECT_EQ(form->HeaderLabel()->text(), "Alle");
     EXPECT_EQ(form->ItemList()->count(), 4);
-    form->SetView(int(TItemView::Symbole));
     if (const QByteArray dir = qgetenv("KV_SCREENSHOT_DIR"); !dir.isEmpty()) {
         form->SetGrouping(kGroupBereich);
         form->resize(520, 640);
         form->grab().save(QString::fromLocal8Bit(dir) + "/launcher.png");
+        form->SetView(int(TItemView::Symbole));
+        form->grab().save(QString::fromLocal8Bit(dir) + "/launcher-symbole.png");
         form->SetGrouping(kGroupNone);
     }
+    form->SetView(int(TItemView::Symbole));
     form->SelectEntry(2);
     QTest::keyClick(form->ItemList(), Qt::Key_Return);
     EXPECT_EQ(executed, QList<int>{2}); // policy index of "041"
