@@ -84,9 +84,9 @@ void drawText(QPainter& p, double px, const QRectF& mm, int flags, const QString
 void BM_ListPdf_Floor(benchmark::State& state)
 {
     const QString path = tempDir().filePath(QStringLiteral("liste_direkt.pdf"));
-    FontSpec body;
+    FontStyle body;
     body.size = 8;
-    FontSpec head;
+    FontStyle head;
     head.size = 11;
     head.bold = true;
     const QFont bodyFont = ToQFont(body), headFont = ToQFont(head);
@@ -167,10 +167,10 @@ void drawShape(QPainter& p, const QRectF& target, const BarcodeShape& b, bool sq
 void BM_LabelsPdf_Floor(benchmark::State& state)
 {
     const QString path = tempDir().filePath(QStringLiteral("etiketten_direkt.pdf"));
-    FontSpec title;
+    FontStyle title;
     title.size = 14;
     title.bold = true;
-    FontSpec body;
+    FontStyle body;
     body.size = 11;
     const QFont titleFont = ToQFont(title), bodyFont = ToQFont(body);
     for (auto _ : state) {

@@ -297,7 +297,7 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o)
     w.writeAttribute(QStringLiteral("w"), num(o.rect.width()));
     w.writeAttribute(QStringLiteral("h"), num(o.rect.height()));
     if (o.kind == ObjectKind::Text) {
-        const FontSpec def;
+        const FontStyle def;
         if (o.font.family != def.family) w.writeAttribute(QStringLiteral("font"), o.font.family);
         if (o.font.size != def.size) w.writeAttribute(QStringLiteral("size"), num(o.font.size));
         QStringList style;

@@ -34,11 +34,11 @@ enum class BarcodeKind { Code128, DataMatrix, PDF417, QRCode };
 
 enum FrameSide { FrameLeft = 1, FrameTop = 2, FrameRight = 4, FrameBottom = 8, FrameAll = 15 };
 
-struct FontSpec {
+struct FontStyle {
     QString family = QStringLiteral("DejaVu Sans");
     double size = 10;               // points
     bool bold = false, italic = false, underline = false;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontStyle&) const = default;
 };
 
 struct ReportObject {
@@ -46,7 +46,7 @@ struct ReportObject {
     QString name;
     QRectF rect;                    // mm, relative to the band
     QString text;                   // text with [expressions]; barcode content; picture expression
-    FontSpec font;
+    FontStyle font;
     int align = 0;                  // Qt::Alignment flags
     bool wordWrap = false;
     bool stretch = false;           // grows downwards with its text
@@ -108,7 +108,7 @@ struct Band {
 struct Variable {
     QString name;
     QString expression;             // evaluated on use; empty: value set by code or parameter
-    QString aggregate;              // "sum", "count", "min", "max", "avg" over the records of band
+    QString aggregate;              // "sum", "count", "min", "max", "avg" over the printed records of band
     QString band;                   // data band whose records feed the aggregate
     QString reset;                  // "report" (default), "page" or "group"
     QString value;                  // start value for plain variables

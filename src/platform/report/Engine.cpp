@@ -656,12 +656,13 @@ private:
             }
             open = vals;
             ++m_lines.back();
-            accumulate(band);
             if (band.startNewPage && !pageEmpty() && m_collect == 0 && m_pending.empty())
                 newPage(); // every record on a page of its own (labels, one document per record)
             if (band.keepTogether)
                 beginCollect();
             emitBand(band);
+            // Counted once placed, so a page total belongs to the page the record landed on.
+            accumulate(band);
             for (const BandPtr& d : band.details)
                 runData(*d);
             if (band.keepTogether)
@@ -716,9 +717,10 @@ private:
         };
         while (!ds->eof()) {
             ++m_lines.back();
-            accumulate(band);
             BandOut cell;
-            if (render(band, width, cell)) {
+            const bool shown = render(band, width, cell);
+            accumulate(band);
+            if (shown) {
                 const double x = col * (width + band.columnGap);
                 for (PreparedItem& i : cell.items) {
                     i.rect.translate(x, 0);

@@ -16,11 +16,11 @@ namespace {
 constexpr quint32 kMagic = 0x4B565250; // "KVRP"
 constexpr quint16 kStreamVersion = 1;
 
-QDataStream& operator<<(QDataStream& s, const FontSpec& f)
+QDataStream& operator<<(QDataStream& s, const FontStyle& f)
 {
     return s << f.family << f.size << f.bold << f.italic << f.underline;
 }
-QDataStream& operator>>(QDataStream& s, FontSpec& f)
+QDataStream& operator>>(QDataStream& s, FontStyle& f)
 {
     return s >> f.family >> f.size >> f.bold >> f.italic >> f.underline;
 }
@@ -111,6 +111,16 @@ QByteArray PreparedReport::toBytes() const
 }
 
 PreparedReport PreparedReport::fromBytes(const QByteArray& bytes)
+{
+    try {
+        return readStream(bytes);
+    } catch (const std::bad_alloc&) {
+        // A damaged count inside a list must not end the program.
+        throw ReportError(QStringLiteral("Der vorbereitete Bericht ist beschädigt."));
+    }
+}
+
+PreparedReport PreparedReport::readStream(const QByteArray& bytes)
 {
     QDataStream s(bytes);
     s.setVersion(QDataStream::Qt_6_0);

@@ -30,7 +30,7 @@ struct PreparedItem {
     QString name;
     QRectF rect;                    // mm on the page
     QString text;
-    FontSpec font;
+    FontStyle font;
     int align = 0;
     bool wordWrap = false;
     QColor color = Qt::black;
@@ -70,6 +70,9 @@ struct PreparedReport {
     // Other extensions: ReportError "Dieser Dateityp wird nicht unterstützt. ...".
     void save(const QString& path) const;
     static PreparedReport load(const QString& path);
+
+private:
+    static PreparedReport readStream(const QByteArray& bytes);
 };
 
 QByteArray ZlibCompress(const QByteArray& data);

@@ -75,7 +75,7 @@ void RenderPage(QPainter& p, const PreparedReport& report, int page)
         return;
     QPaintDevice* device = p.device();
     const Scale s{device->logicalDpiX() / 25.4, device->logicalDpiY() / 25.4};
-    const FontSpec* lastFont = nullptr;
+    const FontStyle* lastFont = nullptr;
     for (const PreparedItem& i : report.pages[std::size_t(page)].items) {
         const QRectF r = s.rect(i.rect);
         if (i.fill.isValid() && i.kind != ObjectKind::Line)

@@ -206,53 +206,44 @@ void ReportPreview::message(const QString& text)
         QMessageBox::warning(this, windowTitle(), text);
 }
 
+bool ReportPreview::attempt(const std::function<void()>& work)
+{
+    try {
+        work();
+        return true;
+    } catch (const kv::Error& e) {
+        message(e.message());
+        return false;
+    }
+}
+
 bool ReportPreview::saveTo(const QString& path)
 {
     const QString ext = QFileInfo(path).suffix().toLower();
-    try {
+    return attempt([&] {
         if (ext == QLatin1String("csv"))
             ExportPagesCsv(m_report, path);
         else if (ext == QLatin1String("xlsx"))
             ExportPagesXlsx(m_report, path);
         else
             m_report.save(path); // ".frp", ".frz"; others are refused with the German message
-        return true;
-    } catch (const kv::Error& e) {
-        message(e.message());
-        return false;
-    }
+    });
 }
 
 bool ReportPreview::openFrom(const QString& path)
 {
-    try {
-        setReport(PreparedReport::load(path));
-        return true;
-    } catch (const kv::Error& e) {
-        message(e.message());
-        return false;
-    }
+    return attempt([&] { setReport(PreparedReport::load(path)); });
 }
 
 bool ReportPreview::exportPdf(const QString& path)
 {
-    try {
-        ExportPdf(m_report, path, m_pdfOptions);
-        return true;
-    } catch (const kv::Error& e) {
-        message(e.message());
-        return false;
-    }
+    return attempt([&] { ExportPdf(m_report, path, m_pdfOptions); });
 }
 
 bool ReportPreview::print()
 {
-    try {
-        return PrintWithDialog(m_report, m_printOptions, this);
-    } catch (const kv::Error& e) {
-        message(e.message());
-        return false;
-    }
+    bool printed = false;
+    return attempt([&] { printed = PrintWithDialog(m_report, m_printOptions, this); }) && printed;
 }
 
 void ReportPreview::askSave()

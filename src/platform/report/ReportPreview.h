@@ -66,6 +66,7 @@ private:
     void refresh();
     void updateActions();
     void message(const QString& text);
+    bool attempt(const std::function<void()>& work); // false and a message when it throws
     void askSave();
     void askOpen();
     void askPdf();

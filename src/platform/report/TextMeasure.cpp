@@ -7,13 +7,13 @@ constexpr double kDpi = 600.0;
 constexpr double kMmPerPx = 25.4 / kDpi;
 } // namespace
 
-QFont ToQFont(const FontSpec& spec)
+QFont ToQFont(const FontStyle& style)
 {
-    QFont f(spec.family);
-    f.setPointSizeF(spec.size);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+    QFont f(style.family);
+    f.setPointSizeF(style.size);
+    f.setBold(style.bold);
+    f.setItalic(style.italic);
+    f.setUnderline(style.underline);
     // Same glyph positions on screen, printer and PDF.
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
@@ -26,7 +26,7 @@ TextMeasure::TextMeasure() : m_device(1, 1, QImage::Format_RGB32)
     m_device.setDotsPerMeterY(dpm);
 }
 
-const QFontMetricsF& TextMeasure::metrics(const FontSpec& font)
+const QFontMetricsF& TextMeasure::metrics(const FontStyle& font)
 {
     const QString key = QStringLiteral("%1|%2|%3%4%5").arg(font.family).arg(font.size).arg(font.bold).arg(font.italic).arg(font.underline);
     auto it = m_metrics.find(key);
@@ -35,7 +35,7 @@ const QFontMetricsF& TextMeasure::metrics(const FontSpec& font)
     return *it;
 }
 
-QSizeF TextMeasure::lineSize(const FontSpec& font, const QString& text)
+QSizeF TextMeasure::lineSize(const FontStyle& font, const QString& text)
 {
     const QFontMetricsF& fm = metrics(font);
     const QRectF r = fm.boundingRect(QRectF(0, 0, 1e7, 1e7), Qt::AlignLeft | Qt::AlignTop, text);
@@ -43,7 +43,7 @@ QSizeF TextMeasure::lineSize(const FontSpec& font, const QString& text)
     return QSizeF(r.width() * kMmPerPx + 0.5, r.height() * kMmPerPx);
 }
 
-double TextMeasure::wrappedHeight(const FontSpec& font, const QString& text, double widthMm, int align, bool wrap)
+double TextMeasure::wrappedHeight(const FontStyle& font, const QString& text, double widthMm, int align, bool wrap)
 {
     const QFontMetricsF& fm = metrics(font);
     const int flags = (align & Qt::AlignHorizontal_Mask) | Qt::AlignTop | (wrap ? Qt::TextWordWrap : 0);

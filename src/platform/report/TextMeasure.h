@@ -11,16 +11,16 @@
 
 namespace kv::report {
 
-QFont ToQFont(const FontSpec& spec);
+QFont ToQFont(const FontStyle& style);
 
 class TextMeasure {
 public:
     TextMeasure();
-    QSizeF lineSize(const FontSpec& font, const QString& text);
-    double wrappedHeight(const FontSpec& font, const QString& text, double widthMm, int align, bool wrap);
+    QSizeF lineSize(const FontStyle& font, const QString& text);
+    double wrappedHeight(const FontStyle& font, const QString& text, double widthMm, int align, bool wrap);
 
 private:
-    const QFontMetricsF& metrics(const FontSpec& font);
+    const QFontMetricsF& metrics(const FontStyle& font);
     QImage m_device;
     QHash<QString, QFontMetricsF> m_metrics;
 };

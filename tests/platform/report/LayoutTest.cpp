@@ -371,3 +371,24 @@ TEST(ReportLayout, MalformedDefinitionsAreRefusedWithTheirReportName)
         }
     }
 }
+
+TEST(ReportLayout, RecordsOnPagesOfTheirOwnWithPageCounters)
+{
+    Report report(def(R"(
+<report name="Etiketten">
+  <page size="A6"/>
+  <variable name="ProSeite" aggregate="count" band="Etikett" reset="page"/>
+  <pageFooter height="5"><text name="Zaehler" x="0" y="0" w="60" h="4">[PAGE#]/[TOTALPAGES]: [ProSeite]</text></pageFooter>
+  <data name="Etikett" dataset="d" height="20" startNewPage="1">
+    <text name="Nr" x="0" y="0" w="20" h="5">[d."nr"] ([LINE#])</text>
+  </data>
+</report>)"));
+    report.addDataSource(QStringLiteral("d"), rows(fields(), numbered(3)));
+    const PreparedReport r = report.prepare();
+    ASSERT_EQ(r.pageCount(), 3);
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_EQ(texts(r, p, "Nr"), QStringList{QStringLiteral("%1 (%1)").arg(p + 1)});
+        EXPECT_EQ(texts(r, p, "Zaehler"), QStringList{QStringLiteral("%1/3: 1").arg(p + 1)});
+        EXPECT_DOUBLE_EQ(r.find(p, QStringLiteral("Nr"))[0]->rect.top(), 15.0);
+    }
+}
