@@ -8,6 +8,7 @@
 #include "platform/report/Render.h"
 #include "support/TempDir.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -97,6 +98,26 @@ TEST(ReportOutput, UnsupportedAndDamagedFilesAreRefused)
     stream.truncate(stream.size() / 2);
     EXPECT_THROW(PreparedReport::load(dir.write(QStringLiteral("cut.frp"), stream)), ReportError);
     EXPECT_THROW(PreparedReport::load(dir.write(QStringLiteral("fremd.frp"), "FRP-fremdes Format")), ReportError);
+
+    // A damaged element count inside the stream (the bar list of the first symbol) is refused
+    // instead of allocating without bound.
+    ASSERT_FALSE(r.symbols.empty());
+    QByteArray damaged = r.toBytes();
+    QByteArray barsCount;
+    {
+        QDataStream c(&barsCount, QIODevice::WriteOnly);
+        c << quint32(r.symbols[0].bars.size());
+    }
+    QByteArray symbolHead;
+    {
+        QDataStream c(&symbolHead, QIODevice::WriteOnly);
+        c.setVersion(QDataStream::Qt_6_0);
+        c << quint8(r.symbols[0].kind) << r.symbols[0].size;
+    }
+    const qsizetype at = damaged.indexOf(symbolHead + barsCount);
+    ASSERT_GT(at, 0);
+    damaged.replace(at + symbolHead.size(), 4, QByteArray("\x7f\xff\xff\xf0", 4));
+    EXPECT_THROW(PreparedReport::load(dir.write(QStringLiteral("gross.frp"), damaged)), ReportError);
 }
 
 TEST(ReportOutput, CompositeJobPrintsThreeStreamsToTheirPrinters)
