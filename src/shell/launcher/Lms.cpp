@@ -74,12 +74,24 @@ void TOBK_LMS::Execute(bool showAgain)
         return;
     }
     if (m_form->LoggedIn()) {
+        // The first opening after a close restores the last position.
+        if (created)
+            m_form->RestorePosition();
         m_form->FillProfiles();
         return;
     }
     m_form->LoginMode();
     if (AutoLogin && !m_userName.isEmpty() && !m_password.isEmpty())
         m_form->PressOpen();
+}
+
+void TOBK_LMS::SetDocked(bool docked)
+{
+    if (Docked == docked)
+        return;
+    Docked = docked;
+    if (OnDockingChanged)
+        OnDockingChanged(docked);
 }
 
 void TOBK_LMS::Hide()

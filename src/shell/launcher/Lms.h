@@ -99,6 +99,11 @@ public:
     // Shows the launcher (see TMenuForm1); `showAgain` re-runs the opening when it is visible.
     void Execute(bool showAgain = false);
     void Hide();
+    // Docking into the main window and out again.
+    void SetDocked(bool docked);
+    // Logged in through the window; survives the window.
+    bool LoggedIn() const { return m_loggedIn; }
+    void SetLoggedIn(bool loggedIn) { m_loggedIn = loggedIn; }
     TMenuForm1* Form() const { return m_form; }
     bool Visible() const;
 
@@ -119,7 +124,7 @@ private:
     QString m_password;
     rights::TOBK_RightManager m_ownRights;
     TOBK_Profiles m_ownProfiles;
-    bool m_reopened = false;
+    bool m_loggedIn = false;
 };
 
 } // namespace kv

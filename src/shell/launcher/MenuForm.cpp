@@ -53,6 +53,8 @@ TMenuForm1::TMenuForm1(TOBK_LMS& lms, QWidget* parent)
     m_model.ChooseObject = [this](const QList<TLookupRow>& rows) { return TObjectLookup::Choose(rows, this); };
     buildUi();
     SetCredentials(lms.UserName(), lms.Password());
+    // A window created again after a close keeps the login of the component.
+    m_loggedIn = lms.LoggedIn();
 }
 
 TMenuForm1::~TMenuForm1() = default;
@@ -436,17 +438,15 @@ void TMenuForm1::doLogin()
         m_loginMode = false;
         m_login->setChecked(false);
         m_passwordPanel->hide();
-        m_model.Restore(m_lms.LastProfileIndex, m_lms.LastKategorieIndex, m_lms.LastItemIndex);
-        m_model.View = TItemView(std::clamp(m_lms.LastItemView, 0, 4));
-        m_model.Grouping = GroupingRow(m_lms.LastItemSort) >= 0 ? m_lms.LastItemSort : kGroupNone;
-        m_model.ShortCutProfileIndex = m_lms.ShortCutProfileIndex;
-        m_model.ShortCutKategorieIndex = m_lms.ShortCutKategorieIndex;
+        m_lms.SetLoggedIn(true);
+        RestorePosition();
         FillProfiles();
         if (!m_lms.AutoModul.isEmpty())
             executeEntry();
         return;
     }
     m_loggedIn = false;
+    m_lms.SetLoggedIn(false);
     m_passwordPanel->show();
     ++m_failedLogins;
     QApplication::beep();
@@ -460,6 +460,16 @@ void TMenuForm1::doLogin()
     m_password->setFocus();
 }
 
+void TMenuForm1::RestorePosition()
+{
+    m_model.Bind(m_lms.Rights(), m_lms.Profiles());
+    m_model.Restore(m_lms.LastProfileIndex, m_lms.LastKategorieIndex, m_lms.LastItemIndex);
+    m_model.View = TItemView(std::clamp(m_lms.LastItemView, 0, 4));
+    m_model.Grouping = GroupingRow(m_lms.LastItemSort) >= 0 ? m_lms.LastItemSort : kGroupNone;
+    m_model.ShortCutProfileIndex = m_lms.ShortCutProfileIndex;
+    m_model.ShortCutKategorieIndex = m_lms.ShortCutKategorieIndex;
+}
+
 void TMenuForm1::FillProfiles()
 {
     m_loginMode = false;
@@ -470,6 +480,7 @@ void TMenuForm1::FillProfiles()
     m_profiles->setCurrentIndex(m_model.ProfileIndex());
     m_filling = false;
     m_search->setVisible(bool(m_lms.OnPortal));
+    m_passwordPanel->hide();
     m_categoryPanel->show();
     m_profileLabel->show();
     m_profiles->show();
@@ -882,6 +893,8 @@ void TMenuForm1::keyPressEvent(QKeyEvent* event)
 void TMenuForm1::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_lms.OnMenuWindowShow)
+        m_lms.OnMenuWindowShow();
     // Deactivation closes the window, unless a dialog of its own or the options popup took the focus.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible() && m_loggedIn
         && !m_loginMode && !m_lms.Docked && !m_model.Customising() && !m_options->isVisible()
@@ -895,7 +908,7 @@ void TMenuForm1::changeEvent(QEvent* event)
 void TMenuForm1::closeEvent(QCloseEvent* event)
 {
     // Without a login the window stays open.
-    if (!m_loggedIn || m_loginMode) {
+    if (!m_loggedIn) {
         event->ignore();
         return;
     }

@@ -39,6 +39,8 @@ public:
     void PressOpen();
     // Profiles, categories and entries after the login or on a new opening.
     void FillProfiles();
+    // Takes the last position, view and grouping from the component.
+    void RestorePosition();
     void LoadCategories(bool profileChanged = false);
     void LoadItems(bool categoryChanged = false);
 

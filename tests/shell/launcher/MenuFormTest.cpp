@@ -1,5 +1,6 @@
 #include "shell/launcher/Lms.h"
 #include "shell/launcher/MenuForm.h"
+#include "shell/launcher/MenuFormOptions.h"
 
 #include "core/helpers/ScriptedAlerts.h"
 #include "LauncherFixture.h"
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -325,4 +327,104 @@ TEST_F(MenuFormTest, ComponentAnswersSysdbaAndModuleGrants)
     EXPECT_TRUE(lms.IsModuleGranted(41));
     EXPECT_FALSE(lms.IsModuleGranted(60));
     EXPECT_FALSE(lms.IsModuleGranted(12345));
+}
+
+TEST_F(MenuFormTest, ClosedWindowIsFreedKeepsItsBoundsAndReopensLoggedInAtTheLastPlace)
+{
+    int closed = 0;
+    lms.OnMenuWindowClose = [&] { ++closed; };
+    TMenuForm1* form = open();
+    typePassword(form, "geheim");
+    form->ProfileBox()->setCurrentIndex(1);
+    form->CategoryList()->setCurrentRow(0);
+    form->SetGrouping(kGroupKategorie);
+    form->setGeometry(40, 50, 500, 600);
+    QPointer<TMenuForm1> first = form;
+    QTest::keyClick(form->ItemList(), Qt::Key_Return);
+    EXPECT_EQ(executed, QList<int>{0});
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(lms.LastBounds.size(), QSize(500, 600));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull()); // not static: freed
+
+    lms.Execute();
+    TMenuForm1* again = lms.Form();
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->InLoginMode());
+    EXPECT_EQ(again->ProfileBox()->currentText(), "Mein Profil");
+    EXPECT_EQ(again->HeaderLabel()->text(), "Verkauf");
+    EXPECT_EQ(again->Model().Grouping, kGroupKategorie);
+    EXPECT_EQ(again->size(), QSize(500, 600));
+    EXPECT_EQ(calls.size(), 1); // no second login
+}
+
+TEST_F(MenuFormTest, StaticWindowHidesAndLoginWindowStaysOpen)
+{
+    lms.StaticForm = true;
+    TMenuForm1* form = open();
+    EXPECT_FALSE(form->close()); // no login yet: stays
+    EXPECT_TRUE(form->isVisible());
+    QTest::keyClick(form, Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+    typePassword(form, "geheim");
+    QPointer<TMenuForm1> guard = form;
+    QTest::keyClick(form->ItemList(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(guard.isNull()); // static: kept
+    EXPECT_TRUE(executed.isEmpty());
+}
+
+TEST_F(MenuFormTest, ExecuteOnAVisibleWindowOnlyRaisesItUnlessAskedAgain)
+{
+    int before = 0;
+    lms.OnBeforeExecute = [&](TMenuForm1*) { ++before; };
+    TMenuForm1* form = open();
+    EXPECT_EQ(before, 1);
+    lms.Execute();
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(lms.Form(), form);
+    lms.Execute(true);
+    EXPECT_EQ(before, 2);
+    EXPECT_TRUE(form->InLoginMode());
+}
+
+TEST_F(MenuFormTest, SingleSignOnHandsTheOpeningToOnSSO)
+{
+    int sso = 0;
+    lms.IsSSO = true;
+    lms.OnSSO = [&] { ++sso; };
+    TMenuForm1* form = open();
+    EXPECT_EQ(sso, 1);
+    EXPECT_FALSE(form->InLoginMode());
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(MenuFormTest, OptionsPopupLinkBarAndHeaderButton)
+{
+    QStringList shortcuts;
+    lms.OnSetShortCut = [&](const QString& text) { shortcuts << text; };
+    TMenuForm1* form = open();
+    typePassword(form, "geheim");
+
+    form->Options()->Popup(form, 0, kGroupNone);
+    QListWidget* views = form->Options()->Views();
+    QTest::mouseClick(views->viewport(), Qt::LeftButton, {}, views->visualItemRect(views->item(4)).center());
+    EXPECT_EQ(form->Model().View, TItemView::Detailliste);
+    QListWidget* groupings = form->Options()->Groupings();
+    QTest::mouseClick(groupings->viewport(), Qt::LeftButton, {},
+                      groupings->visualItemRect(groupings->item(1)).center());
+    EXPECT_EQ(form->Model().Grouping, kGroupBereich);
+    EXPECT_EQ(form->DetailList()->topLevelItem(0)->text(0), "Verkauf");
+    form->Options()->hide();
+
+    ScriptedAlerts alerts;
+    alerts.Yes();
+    for (QPushButton* b : form->findChildren<QPushButton*>())
+        if (b->text() == "Symbolleiste")
+            b->click();
+    EXPECT_EQ(shortcuts, QStringList{"|001|002|041|050|060|070|999"});
+    EXPECT_EQ(form->HeaderLabel()->text(), "Alle (Symbolleiste)");
+    EXPECT_EQ(lms.ShortCutProfileIndex, 0);
+    EXPECT_EQ(lms.ShortCutKategorieIndex, 0);
 }
