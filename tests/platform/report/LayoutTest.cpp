@@ -2,6 +2,9 @@
 #include "ReportTestSupport.h"
 
 #include "platform/report/ReportError.h"
+#include "support/TempDir.h"
+
+#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -390,5 +393,47 @@ TEST(ReportLayout, RecordsOnPagesOfTheirOwnWithPageCounters)
         EXPECT_EQ(texts(r, p, "Nr"), QStringList{QStringLiteral("%1 (%1)").arg(p + 1)});
         EXPECT_EQ(texts(r, p, "Zaehler"), QStringList{QStringLiteral("%1/3: 1").arg(p + 1)});
         EXPECT_DOUBLE_EQ(r.find(p, QStringLiteral("Nr"))[0]->rect.top(), 15.0);
+    }
+}
+
+TEST(ReportLayout, PicturesFromBlobFieldFileAndDefinition)
+{
+    kvtest::TempDir dir;
+    auto png = [](QColor color) {
+        QImage img(8, 4, QImage::Format_RGB32);
+        img.fill(color);
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        return bytes;
+    };
+    const QString file = dir.write(QStringLiteral("logo.png"), png(Qt::green));
+    const QByteArray inlinePng = png(Qt::blue).toBase64();
+    Report report(def((QByteArray(R"(<report name="Bilder"><page size="A5"/>
+  <data name="Zeile" dataset="d" height="20">
+    <picture name="AusFeld" x="0" y="0" w="16" h="8" field="d.&quot;bild&quot;"/>
+    <picture name="AusDatei" x="20" y="0" w="16" h="8" file=")") + file.toUtf8() + R"("/>
+    <picture name="Eingebettet" x="40" y="0" w="16" h="8">)" + inlinePng + R"(</picture>
+  </data></report>)").constData()));
+    report.addDataSource(QStringLiteral("d"), rows({QStringLiteral("bild")}, {{png(Qt::red)}, {QVariant()}}));
+    const PreparedReport r = report.prepare();
+    const auto field = r.find(0, QStringLiteral("AusFeld"));
+    ASSERT_EQ(field.size(), 1u); // an empty blob draws nothing
+    EXPECT_EQ(r.images[field[0]->image].pixelColor(1, 1), QColor(Qt::red));
+    const auto fromFile = r.find(0, QStringLiteral("AusDatei"));
+    ASSERT_EQ(fromFile.size(), 2u);
+    EXPECT_EQ(fromFile[0]->image, fromFile[1]->image); // loaded once
+    EXPECT_EQ(r.images[fromFile[0]->image].pixelColor(1, 1), QColor(Qt::green));
+    EXPECT_EQ(r.images[r.find(0, QStringLiteral("Eingebettet"))[0]->image].pixelColor(1, 1), QColor(Qt::blue));
+    EXPECT_EQ(r.images.size(), 3);
+
+    Report missing(def(R"(<report name="Bilder"><page size="A5"/><reportTitle height="20">
+  <picture name="Logo" x="0" y="0" w="16" h="8" file="/nicht/da.png"/></reportTitle></report>)"));
+    try {
+        missing.prepare();
+        ADD_FAILURE();
+    } catch (const ReportError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Fehler im Bericht \"Bilder\", Objekt \"Logo\": Bild \"/nicht/da.png\" nicht gefunden oder nicht lesbar"));
     }
 }
