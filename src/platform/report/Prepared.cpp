@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <new>
+
 #include <zlib.h>
 
 namespace kv::report {
@@ -194,7 +196,13 @@ PreparedReport PreparedReport::load(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         throw ReportError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(path, f.errorString()));
     const QByteArray content = f.readAll();
-    return fromBytes(ext == QLatin1String("frz") ? ZlibUncompress(content) : content);
+    if (ext != QLatin1String("frz"))
+        return fromBytes(content);
+    try {
+        return fromBytes(ZlibUncompress(content));
+    } catch (const std::bad_alloc&) {
+        throw ReportError(QStringLiteral("Die Datei \"%1\" ist zu groß oder beschädigt.").arg(path));
+    }
 }
 
 QByteArray ZlibCompress(const QByteArray& data)
