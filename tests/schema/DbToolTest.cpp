@@ -72,11 +72,14 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun kordaventDb(const QStringList& args, const QString& schemaDir = {})
+ToolRun kordaventDb(const QStringList& args, const QString& schemaDir = {}, const QString& demoPassword = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KORDAVENT_SCHEMA_DIR"), schemaDir.isEmpty() ? kSourceSchema : schemaDir);
+    env.remove(QStringLiteral("KORDAVENT_DEMO_PASSWORD"));
+    if (!demoPassword.isEmpty())
+        env.insert(QStringLiteral("KORDAVENT_DEMO_PASSWORD"), demoPassword);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(KV_BIN_DIR "/kordavent-db"), args);
     if (!p.waitForFinished(600000))
@@ -274,7 +277,7 @@ TEST(DemoDataTest, DemoCompanyIsCoherent)
     // The documented demo password, kept as a hash only.
     const QString stored = scalarText(*db, QStringLiteral("select acc_pw from t_lms_account where acc_name = 'DEMO'"));
     EXPECT_TRUE(kv::rights::IsPasswordHash(stored)) << stored.toStdString();
-    EXPECT_TRUE(kv::rights::VerifyPassword(stored, QString::fromLatin1(kv::dbtool::kDemoPassword)));
+    EXPECT_TRUE(kv::rights::VerifyPassword(stored, QStringLiteral("Demo2026!")));
     EXPECT_FALSE(kv::rights::VerifyPassword(stored, QStringLiteral("demo2026!")));
 
     // The generators stand past the demo keys: new rows continue the numbering.
@@ -289,6 +292,17 @@ TEST(DemoDataTest, DemoCompanyIsCoherent)
     const ToolRun again = kordaventDb({QStringLiteral("demo"), path});
     EXPECT_EQ(again.exitCode, 2);
     EXPECT_TRUE(again.err.contains(QStringLiteral("bereits Kunden oder Aufträge"))) << again.err.toStdString();
+}
+
+TEST(DemoDataTest, DemoPasswordComesFromTheSetting)
+{
+    const QString path = TestDatabase::fresh();
+    const ToolRun r = kordaventDb({QStringLiteral("demo"), path}, {}, QStringLiteral("Anderes-Passwort-7"));
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    auto db = TestDatabase::connect(path);
+    const QString stored = scalarText(*db, QStringLiteral("select acc_pw from t_lms_account where acc_name = 'DEMO'"));
+    EXPECT_TRUE(kv::rights::VerifyPassword(stored, QStringLiteral("Anderes-Passwort-7")));
+    EXPECT_FALSE(kv::rights::VerifyPassword(stored, QStringLiteral("Demo2026!")));
 }
 
 TEST(BenchDataTest, SmallScaleHasTheAgreedShapeAndIsDeterministic)

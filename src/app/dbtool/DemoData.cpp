@@ -12,6 +12,12 @@
 
 namespace kv::dbtool {
 
+QString demoPassword()
+{
+    const QString set = qEnvironmentVariable("KORDAVENT_DEMO_PASSWORD");
+    return set.isEmpty() ? QString::fromLatin1(kDemoPasswordDefault) : set;
+}
+
 bool isEmptyOfBusinessData(kv::fb::Connection& connection)
 {
     kv::fb::Transaction tx(connection, {kv::fb::Isolation::ReadCommitted, false, true, 0, true});
@@ -35,7 +41,7 @@ void loadDemo(kv::fb::Connection& connection, const QString& schemaDir)
                             .arg(failure.message, failure.statement));
     // The scripts keep no password; the demo user gets the documented one as a hash.
     kv::fb::Transaction tx(connection);
-    if (!kv::rights::SetAccountPasswordByName(tx, QString::fromLatin1(kDemoUser), QString::fromLatin1(kDemoPassword), false))
+    if (!kv::rights::SetAccountPasswordByName(tx, QString::fromLatin1(kDemoUser), demoPassword(), false))
         throw kv::Error(QStringLiteral("Das Demo-Konto %1 fehlt.").arg(QLatin1StringView(kDemoUser)));
     tx.commit();
 }

@@ -6,9 +6,11 @@ namespace kv::fb { class Connection; }
 
 namespace kv::dbtool {
 
-// The demo login (schema/README.md); the database keeps only its hash.
+// The demo login (schema/README.md); the database keeps only its hash. The password is the
+// setting $KORDAVENT_DEMO_PASSWORD, by default the documented demo value.
 inline constexpr const char* kDemoUser = "DEMO";
-inline constexpr const char* kDemoPassword = "Demo2026!";
+inline constexpr const char* kDemoPasswordDefault = "Demo2026!";
+QString demoPassword();
 
 // Refuses (kv::Error) a database without schema version or one that already holds customers
 // or orders; a failing script leaves nothing of that script behind.
