@@ -82,7 +82,10 @@ TOBK_Transaction::~TOBK_Transaction()
         if (d->isEditing()) d->cancel();
         d->close();
         d->invalidateStatement();
-        if (this == &m_connection.defaultTransaction()) continue; // the connection goes too
+        if (this == &m_connection.defaultTransaction()) {
+            d->m_transaction = nullptr; // the connection goes too: the dataset is dead
+            continue;
+        }
         d->m_transaction = &m_connection.defaultTransaction();
         m_connection.defaultTransaction().attach(d);
     }

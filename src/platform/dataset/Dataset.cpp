@@ -87,8 +87,8 @@ Dataset::~Dataset()
 {
     m_lock.reset();
     m_cursor.reset();
-    invalidateStatement();
-    m_transaction->detach(this);
+    m_statement.reset();
+    if (m_transaction) m_transaction->detach(this);
 }
 
 // ------------------------------------------------------------------ SQL

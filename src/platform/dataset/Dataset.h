@@ -57,7 +57,9 @@ class Dataset : public QObject {
 public:
     using Event = std::function<void(Dataset&)>;
 
-    // Without a transaction the connection's default one is used.
+    // Without a transaction the connection's default one is used. A dataset must not be used
+    // after its connection is gone; one that outlives its window transaction is closed and
+    // moves to the default transaction.
     explicit Dataset(TOBK_Connection& connection, TOBK_Transaction* transaction = nullptr,
                      QObject* parent = nullptr);
     ~Dataset() override;

@@ -91,6 +91,9 @@ TEST_F(DatasetTest, EditPostWritesOnlyChangedColumnsAndRereadsTheRow)
     ASSERT_TRUE(q.locate({"nr"}, {100002}));
     q.edit();
     EXPECT_EQ(q.state(), DatasetState::Edit);
+    q.setValue("rabatt", q.value("rabatt")); // same exact decimal: no change
+    q.setValue("telefon", q.value("telefon"));
+    EXPECT_TRUE(q.changedFields().isEmpty());
     q.setValue("name", "Maschinenbau Weser SE");
     EXPECT_EQ(q.changedFields(), QStringList{"NAME"});
 
