@@ -7,6 +7,11 @@
 
 #include <QHostInfo>
 
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 namespace kv {
 
 namespace {
@@ -49,9 +54,14 @@ QString WorkstationComputerName()
 
 QString WorkstationUserName()
 {
-    QString user = qEnvironmentVariable("USER");
+#ifdef Q_OS_UNIX
+    // The account the process runs as, not what the environment claims.
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+#endif
+    QString user = qEnvironmentVariable("USERNAME");
     if (user.isEmpty())
-        user = qEnvironmentVariable("USERNAME");
+        user = qEnvironmentVariable("USER");
     return user;
 }
 

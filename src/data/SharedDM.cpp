@@ -1,0 +1,415 @@
+#include "data/SharedDM.h"
+
+#include "core/Config.h"
+#include "core/Error.h"
+#include "core/Log.h"
+#include "core/MainSplash.h"
+#include "core/helpers/Alerts.h"
+#include "data/ColumnDictionary.h"
+#include "data/ErrorTranslation.h"
+#include "data/IIB.h"
+#include "platform/dataset/Connection.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/TOBK_Query.h"
+#include "platform/firebird/Connection.h"
+#include "platform/firebird/FbError.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kv {
+
+namespace {
+
+TShared_DM* g_instance = nullptr;
+
+// Dataset questions and warnings through the program's message helper.
+class AlertPrompter final : public IDatasetPrompter {
+public:
+    PromptAnswer ask(const QString& text, bool withCancel) override
+    {
+        auto alerts = AlertForm();
+        if (withCancel) {
+            const int r = alerts->YesNoCancel(text);
+            return r == kResultYes ? PromptAnswer::Yes : r == kResultNo ? PromptAnswer::No : PromptAnswer::Cancel;
+        }
+        return alerts->YesNo(text) == kResultYes ? PromptAnswer::Yes : PromptAnswer::No;
+    }
+    void warn(const QString& text) override { AlertForm()->Warning(text); }
+};
+
+// A notification in the corner of the screen that never takes the focus.
+class DesktopAlert final : public QWidget {
+public:
+    DesktopAlert(const QString& header, const QString& text, int milliseconds)
+        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    {
+        setObjectName(QStringLiteral("JvDesktopAlert"));
+        setAttribute(Qt::WA_DeleteOnClose);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        auto* layout = new QVBoxLayout(this);
+        auto* head = new QLabel(header, this);
+        QFont f = head->font();
+        f.setBold(true);
+        head->setFont(f);
+        auto* body = new QLabel(text, this);
+        body->setWordWrap(true);
+        layout->addWidget(head);
+        layout->addWidget(body);
+        setStyleSheet(QStringLiteral("background: #FFFFE1; border: 1px solid #808080;"));
+        resize(320, sizeHint().height());
+        if (const QScreen* s = QGuiApplication::primaryScreen()) {
+            const QRect r = s->availableGeometry();
+            move(r.right() - width() - 12, r.bottom() - height() - 12);
+        }
+        QTimer::singleShot(milliseconds, this, &QWidget::close);
+    }
+};
+
+QDialog* textDialog(const QString& caption, QWidget* editor, bool withButtons, QWidget* parent)
+{
+    auto* dlg = new QDialog(parent);
+    dlg->setWindowTitle(caption);
+    dlg->resize(700, 480);
+    auto* layout = new QVBoxLayout(dlg);
+    layout->addWidget(editor);
+    if (withButtons) {
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dlg);
+        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbruch"));
+        QObject::connect(buttons, &QDialogButtonBox::accepted, dlg, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, dlg, &QDialog::reject);
+        layout->addWidget(buttons);
+    }
+    return dlg;
+}
+
+} // namespace
+
+TShared_DM::TShared_DM(WorkstationSettings udp, QObject* parent)
+    : QObject(parent), m_db(std::make_unique<fb::Connection>())
+{
+    setObjectName(QStringLiteral("Shared_DM"));
+    m_connection = std::make_unique<TOBK_Connection>(*m_db);
+    m_prompter = std::make_unique<AlertPrompter>();
+    m_connection->setPrompter(m_prompter.get());
+    m_connection->fieldDictionary = [this](Field& f) { applyDictionary(f); };
+    m_connection->errorHandler = [this](const fb::FbError& e) { return handleError(e); };
+    m_messenger = std::make_unique<TWorkstationMessenger>(*this, std::move(udp));
+    m_messenger->listen();
+    if (!g_instance)
+        g_instance = this;
+    SetDefaultConnection(m_connection.get());
+}
+
+TShared_DM::~TShared_DM()
+{
+    SetDefaultConnection(nullptr);
+    m_messenger.reset();
+    m_connection.reset();
+    m_db.reset();
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+TShared_DM* TShared_DM::instance() { return g_instance; }
+
+TOBK_Connection& TShared_DM::IB_Connection1() { return *m_connection; }
+TOBK_Transaction& TShared_DM::IB_TransactionDefault() { return m_connection->defaultTransaction(); }
+fb::Connection& TShared_DM::database() { return *m_db; }
+
+void TShared_DM::Connect(const fb::ConnectParams& params)
+{
+    Disconnect();
+    m_db->attach(params);
+    m_lastParams = std::make_unique<fb::ConnectParams>(params);
+    m_connection->clearMetadataCache();
+    ScratchCursor(true);
+}
+
+void TShared_DM::Disconnect()
+{
+    if (!m_db->isConnected())
+        return;
+    // The scratch cursor's statement belongs to the old attachment.
+    if (HasDefaultConnection())
+        ScratchCursor(true);
+    m_connection->defaultTransaction().rollback();
+    m_db->detach();
+}
+
+bool TShared_DM::Connected() const { return m_db->isConnected(); }
+
+void TShared_DM::connectShared()
+{
+    if (!m_lastParams)
+        return;
+    try {
+        Connect(*m_lastParams);
+    } catch (const std::exception& e) {
+        WriteLog(this, QStringLiteral("Reconnect failed: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void TShared_DM::disconnectShared() { Disconnect(); }
+
+QString TShared_DM::connectionUser() { return m_lastParams ? m_lastParams->user : QString(); }
+
+TAccSSO TShared_DM::SSOAccount(const QString& adminPassword)
+{
+    TAccSSO none;
+    QString path, database;
+    try {
+        IConfigPtr cfg = Config();
+        database = cfg->ReadConfig(QStringLiteral("Info"), QStringLiteral("Datenbanken")).split(u',').value(0).trimmed();
+        path = cfg->ReadConfig(database, QStringLiteral("DataBaseName"));
+        WriteLog(this, QStringLiteral("SSO Connection to ") + path);
+        fb::ConnectParams p;
+        p.database = path;
+        p.user = QStringLiteral("SYSDBA");
+        p.password = adminPassword;
+        Connect(p);
+    } catch (const std::exception&) {
+        WriteLog(this, QStringLiteral("SSO Connection failed"));
+        return none;
+    }
+    QString computer, user;
+    try {
+        computer = WorkstationComputerName();
+        user = WorkstationUserName();
+    } catch (...) {
+        WriteLog(this, QStringLiteral("SSO Param failed."));
+    }
+    try {
+        return SSOAccountFrom(*m_db, adminPassword, database, computer, user);
+    } catch (const std::exception& e) {
+        WriteLog(this, QStringLiteral("SSO lookup failed: ") + QString::fromUtf8(e.what()));
+        return none;
+    }
+}
+
+QString TShared_DM::SqlText(const Dataset& dataset, bool full)
+{
+    QString text = full ? dataset.effectiveSql() : dataset.sql();
+    const QVariantMap params = dataset.effectiveParams();
+    if (!params.isEmpty()) {
+        text += QStringLiteral("\n\nParameter:");
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            text += QStringLiteral("\n%1 = %2").arg(it.key(), it.value().isNull() ? QStringLiteral("NULL") : it.value().toString());
+    }
+    return text;
+}
+
+void TShared_DM::ShowSQL(Dataset& dataset, bool full, QWidget* parent)
+{
+    auto* edit = new QPlainTextEdit(SqlText(dataset, full));
+    edit->setObjectName(QStringLiteral("SqlText"));
+    std::unique_ptr<QDialog> dlg(textDialog(QStringLiteral("SQL-Text"), edit, true, parent));
+    if (exec(*dlg) != QDialog::Accepted)
+        return;
+    // The parameter listing is information only.
+    QString sql = edit->toPlainText();
+    const qsizetype p = sql.indexOf(QStringLiteral("\n\nParameter:"));
+    if (p >= 0)
+        sql.truncate(p);
+    dataset.close();
+    dataset.setReadOnly(true);
+    dataset.setMaster(nullptr, {});
+    dataset.setSql(sql);
+    dataset.prepare();
+    dataset.open();
+}
+
+QString TShared_DM::BriefSearchCriteria(QWidget* window, TOBK_DataSource* source, bool withTitle)
+{
+    if (!source || !source->dataset())
+        return {};
+    Dataset& ds = *source->dataset();
+    if (!ds.isActive())
+        ds.open();
+    const QMap<QString, QString> criteria = ds.criteria();
+    QString out;
+    for (auto it = criteria.cbegin(); it != criteria.cend(); ++it) {
+        if (it.value().isEmpty())
+            continue;
+        Field* f = ds.findField(it.key());
+        if (!f)
+            continue;
+        // Only criteria that a control of the window shows count.
+        bool shown = !window;
+        if (window)
+            for (const QWidget* w : window->findChildren<QWidget*>())
+                if (w->property("dataField").toString().compare(it.key(), Qt::CaseInsensitive) == 0)
+                    shown = true;
+        if (!shown)
+            continue;
+        if (withTitle)
+            if (auto* q = qobject_cast<TOBK_Query*>(&ds))
+                out += q->TableName() + QStringLiteral(": ");
+        out += (f->displayLabel.isEmpty() ? f->fieldName() : f->displayLabel) + u'=' + it.value() + u'\n';
+    }
+    return out;
+}
+
+bool TShared_DM::RequestUpdateStatus(const QString& text) { return m_messenger->RequestUpdateStatus(text); }
+bool TShared_DM::RequestUpdate(const QString& message) { return m_messenger->RequestUpdate(message); }
+QString TShared_DM::LocalAddress() const { return m_messenger->LocalAddress(); }
+
+int TShared_DM::exec(QDialog& dialog) { return execDialog ? execDialog(dialog) : dialog.exec(); }
+
+int TShared_DM::EditText(const QString& caption, bool showRuler, QString& text, QWidget* parent)
+{
+    Q_UNUSED(showRuler);
+    auto* edit = new QPlainTextEdit(text);
+    edit->setObjectName(QStringLiteral("Memo"));
+    std::unique_ptr<QDialog> dlg(textDialog(caption, edit, true, parent));
+    const int r = exec(*dlg);
+    if (r == QDialog::Accepted)
+        text = edit->toPlainText();
+    return r;
+}
+
+void TShared_DM::ShowRichText(const QString& caption, const QString& text, QWidget* parent)
+{
+    auto* view = new QTextBrowser;
+    view->setHtml(text);
+    std::unique_ptr<QDialog> dlg(textDialog(caption, view, true, parent));
+    exec(*dlg);
+}
+
+QDialog* TShared_DM::TextWindow(const QString& caption)
+{
+    auto* edit = new QPlainTextEdit;
+    edit->setReadOnly(true);
+    edit->setObjectName(QStringLiteral("Memo"));
+    QDialog* dlg = textDialog(caption, edit, false, nullptr);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->show();
+    return dlg;
+}
+
+QDialog* TShared_DM::HtmlTextWindow(const QString& caption, bool flag)
+{
+    Q_UNUSED(flag);
+    auto* view = new QTextBrowser;
+    view->setObjectName(QStringLiteral("Html"));
+    QDialog* dlg = textDialog(caption, view, false, nullptr);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->show();
+    return dlg;
+}
+
+int TShared_DM::EditColumnText(const QString& column, TOBK_DataSource* source, QWidget* parent)
+{
+    if (!source || !source->dataset())
+        return QDialog::Rejected;
+    Dataset& ds = *source->dataset();
+    Field& f = ds.fieldByName(column);
+    auto* edit = new QPlainTextEdit(f.asString());
+    edit->setObjectName(QStringLiteral("Memo"));
+    edit->setReadOnly(!ds.isEditing());
+    std::unique_ptr<QDialog> dlg(textDialog(f.displayLabel.isEmpty() ? column : f.displayLabel, edit, true, parent));
+    const int r = exec(*dlg);
+    if (r == QDialog::Accepted && ds.isEditing())
+        f.setValue(edit->toPlainText());
+    return r;
+}
+
+QColor TShared_DM::GridFocusColor(TOBK_DataSource* source) const
+{
+    const bool focused = source && source->isFocused();
+    return ColorFromBgr(quint32(focused ? m_connection->GridFocusedColor : m_connection->GridUnFocusedColor));
+}
+
+void TShared_DM::SetFocusColor(QWidget* control, bool focused) const
+{
+    if (!control)
+        return;
+    QPalette p = control->palette();
+    p.setColor(QPalette::Window, ColorFromBgr(quint32(focused ? m_connection->GridFocusedColor : m_connection->GridUnFocusedColor)));
+    control->setAutoFillBackground(true);
+    control->setPalette(p);
+}
+
+void TShared_DM::showStatus(int kind, const QString& text)
+{
+    if (onStatus)
+        onStatus(kind, text);
+}
+
+void TShared_DM::notify(const QString& header, const QString& text, int milliseconds)
+{
+    (new DesktopAlert(header, text, milliseconds))->show();
+}
+
+QString TShared_DM::applicationTitle()
+{
+    return applicationTitleProvider ? applicationTitleProvider() : QStringLiteral("Kordavent");
+}
+
+QStringList TShared_DM::openWindowCaptions() { return windowCaptionsProvider ? windowCaptionsProvider() : QStringList(); }
+
+void TShared_DM::applyDictionary(Field& f)
+{
+    const ColumnSettings s = ColumnDictionary::instance().lookup(
+        f.relation(), f.originName().isEmpty() ? f.fieldName() : f.originName(), f.domain());
+    if (!s.label.isEmpty())
+        f.displayLabel = s.label;
+    if (!s.displayFormat.isEmpty())
+        f.displayFormat = s.displayFormat;
+    if (s.displayWidth > 0)
+        f.displayWidth = s.displayWidth;
+    if (s.leftAligned)
+        f.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    if (s.hidden)
+        f.visible = false;
+    if (s.readOnly)
+        f.readOnly = true;
+    if (s.upperCase)
+        f.upperCase = true;
+    if (s.checkBox) {
+        f.checkBox = true;
+        f.checkedValue = s.checkedValue;
+        f.uncheckedValue = s.uncheckedValue;
+        f.required = f.required || s.required;
+    }
+    if (!s.searchColumn.isEmpty())
+        f.searchColumn = s.searchColumn;
+    if (s.defaultValue.isValid())
+        f.defaultValue = s.defaultValue;
+    f.dateOnly = f.dateOnly || s.dateOnly;
+    f.timeOnly = f.timeOnly || s.timeOnly;
+}
+
+ErrorAction TShared_DM::handleError(const fb::FbError& error)
+{
+    const TranslatedError t = TranslateDatabaseError(error.code(), error.lines());
+    if (t.outcome == ErrorOutcome::Raise)
+        return ErrorAction::Raise;
+    if (t.box == ErrorBox::Warning)
+        AlertForm()->Warning(t.message);
+    else if (t.box == ErrorBox::Error)
+        AlertForm()->Error(t.message);
+    if (t.outcome == ErrorOutcome::EndProgram) {
+        WriteLog(this, QStringLiteral("Database connection unusable: ") + error.message());
+        if (onFatalError)
+            onFatalError(t.message);
+        else if (QCoreApplication::instance())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(3); }, Qt::QueuedConnection);
+    }
+    return ErrorAction::Abort;
+}
+
+} // namespace kv

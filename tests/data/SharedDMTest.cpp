@@ -1,0 +1,203 @@
+#include "core/Config.h"
+#include "core/helpers/ScriptedAlerts.h"
+#include "data/IIB.h"
+#include "data/SharedDM.h"
+#include "platform/dataset/Connection.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/TOBK_Query.h"
+#include "platform/firebird/Connection.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
+#include "support/TempDir.h"
+#include "support/TestDatabase.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QUdpSocket>
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+WorkstationSettings quietUdp()
+{
+    WorkstationSettings s;
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    s.listenPort = probe.localPort();
+    s.broadcastAddress = QHostAddress::LocalHost;
+    return s;
+}
+
+class SharedModule : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = kvtest::TestDatabase::fresh();
+        dm = std::make_unique<TShared_DM>(quietUdp());
+        dm->Connect(kvtest::TestDatabase::params(path));
+    }
+    void TearDown() override { dm.reset(); }
+
+    QString path;
+    std::unique_ptr<TShared_DM> dm;
+};
+
+} // namespace
+
+TEST_F(SharedModule, EveryDatasetGetsTheColumnDictionary)
+{
+    TOBK_Query q(dm->IB_Connection1());
+    q.setSql(QStringLiteral("select nr, name, ausland, letzte_aenderung_am, ort from t_kunden"));
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("name")).displayLabel, QStringLiteral("Name/Bezeichn."));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("name")).searchColumn, QStringLiteral("NAME_GROSS"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("ort")).searchColumn, QStringLiteral("ORT_GROSS"));
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("ausland")).checkBox);  // through the d_Boolean domain
+    EXPECT_FALSE(q.fieldByName(QStringLiteral("letzte_aenderung_am")).visible);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("nr")).displayWidth, 100);
+}
+
+TEST_F(SharedModule, DuplicateKeyShowsTheGermanMessageAndKeepsTheInsertOpen)
+{
+    ScriptedAlerts alerts;
+    ASSERT_TRUE(IB()->RunScript(QStringLiteral("insert into t_kunden (nr, name) values (700, 'da');"), true));
+    TOBK_Query q(dm->IB_Connection1());
+    q.setSql(QStringLiteral("select nr, name from t_kunden"));
+    q.setTableName(QStringLiteral("t_kunden"));
+    q.open();
+    q.insert();
+    q.setValue(QStringLiteral("nr"), 700);
+    q.setValue(QStringLiteral("name"), QStringLiteral("doppelt"));
+    EXPECT_THROW(q.post(), DatasetAbort);
+    EXPECT_EQ(q.state(), DatasetState::Insert);
+    ASSERT_EQ(alerts.shown().size(), 1);
+    EXPECT_EQ(alerts.shown()[0].kind, AlertKind::Error);
+    EXPECT_TRUE(alerts.shown()[0].text.startsWith(QStringLiteral("Einen Eintrag mit diesen Parametern gibt es bereits")));
+}
+
+TEST_F(SharedModule, LockConflictWarnsAndLeavesTheEditOpen)
+{
+    ScriptedAlerts alerts;
+    ASSERT_TRUE(IB()->RunScript(QStringLiteral("insert into t_kunden (nr, name) values (701, 'Lock');"), true));
+    auto other = kvtest::TestDatabase::connect(path);
+    fb::TransactionOptions noWait;
+    noWait.wait = false;
+    fb::Transaction holder(*other, noWait);
+    fb::Statement(holder, QStringLiteral("update t_kunden set name = 'anderer' where nr = 701")).execute();
+
+    TOBK_Query q(dm->IB_Connection1());
+    q.setSql(QStringLiteral("select nr, name from t_kunden where nr = 701"));
+    q.setTableName(QStringLiteral("t_kunden"));
+    q.open();
+    q.edit();
+    q.setValue(QStringLiteral("name"), QStringLiteral("ich"));
+    EXPECT_THROW(q.post(), DatasetAbort);
+    EXPECT_EQ(q.state(), DatasetState::Edit);
+    EXPECT_EQ(alerts.texts(AlertKind::Warning), QStringList{QStringLiteral("Datensatz kann zurzeit nicht bearbeitet werden.")});
+    holder.rollback();
+    q.post();  // the other workstation let go: the same edit goes through
+    EXPECT_EQ(q.state(), DatasetState::Browse);
+}
+
+TEST_F(SharedModule, SqlTextListsTheParameters)
+{
+    TOBK_Query q(dm->IB_Connection1());
+    q.setSql(QStringLiteral("select nr, name from t_kunden where nr = :kdnr"));
+    q.setParam(QStringLiteral("kdnr"), 42);
+    EXPECT_EQ(TShared_DM::SqlText(q, false), QStringLiteral("select nr, name from t_kunden where nr = :kdnr\n\nParameter:\nKDNR = 42"));
+
+    // OK runs the edited text, read-only.
+    q.open();
+    dm->execDialog = [](QDialog& d) {
+        d.findChild<QPlainTextEdit*>(QStringLiteral("SqlText"))->setPlainText(QStringLiteral("select nr from t_kunden where nr < 0"));
+        return int(QDialog::Accepted);
+    };
+    dm->ShowSQL(q, true);
+    EXPECT_TRUE(q.isActive());
+    EXPECT_TRUE(q.isReadOnly());
+    EXPECT_EQ(q.fieldCount(), 1);
+}
+
+TEST_F(SharedModule, EditTextReplacesOnlyOnOk)
+{
+    QString text = QStringLiteral("alt");
+    dm->execDialog = [](QDialog& d) {
+        d.findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("neu"));
+        return int(QDialog::Rejected);
+    };
+    EXPECT_EQ(dm->EditText(QStringLiteral("Notiz"), false, text), int(QDialog::Rejected));
+    EXPECT_EQ(text, QStringLiteral("alt"));
+    dm->execDialog = [](QDialog& d) {
+        d.findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("neu"));
+        return int(QDialog::Accepted);
+    };
+    EXPECT_EQ(dm->EditText(QStringLiteral("Notiz"), false, text), int(QDialog::Accepted));
+    EXPECT_EQ(text, QStringLiteral("neu"));
+}
+
+TEST_F(SharedModule, EditColumnTextWritesBackOnlyWhileEditing)
+{
+    ASSERT_TRUE(IB()->RunScript(QStringLiteral("insert into t_kunden (nr, name) values (702, 'Text');"), true));
+    TOBK_Query q(dm->IB_Connection1());
+    q.setSql(QStringLiteral("select nr, name from t_kunden where nr = 702"));
+    q.setTableName(QStringLiteral("t_kunden"));
+    q.open();
+    TOBK_DataSource src(&q);
+    bool wasReadOnly = false;
+    dm->execDialog = [&](QDialog& d) {
+        auto* e = d.findChild<QPlainTextEdit*>();
+        wasReadOnly = e->isReadOnly();
+        e->setPlainText(QStringLiteral("geändert"));
+        return int(QDialog::Accepted);
+    };
+    dm->EditColumnText(QStringLiteral("name"), &src);
+    EXPECT_TRUE(wasReadOnly);
+    EXPECT_EQ(q.value(QStringLiteral("name")).toString(), QStringLiteral("Text"));
+    q.edit();
+    dm->EditColumnText(QStringLiteral("name"), &src);
+    EXPECT_FALSE(wasReadOnly);
+    EXPECT_EQ(q.value(QStringLiteral("name")).toString(), QStringLiteral("geändert"));
+    q.cancel();
+}
+
+TEST_F(SharedModule, WorkstationCommandsReachTheConnectionAndTheStatus)
+{
+    QList<QPair<int, QString>> statuses;
+    dm->onStatus = [&](int kind, const QString& text) { statuses << qMakePair(kind, text); };
+    dm->messenger().handleDatagram("TL", QHostAddress::LocalHost);
+    EXPECT_EQ(statuses.value(0), qMakePair(1, QString()));
+    dm->messenger().handleDatagram("LO", QHostAddress::LocalHost);
+    EXPECT_FALSE(dm->Connected());
+    dm->messenger().handleDatagram("LI", QHostAddress::LocalHost);
+    EXPECT_TRUE(dm->Connected());
+}
+
+TEST(SharedModuleSso, LooksUpTheWorkstationUserOnTheFirstDatabase)
+{
+    kvtest::TempDir tmp;
+    const QString path = kvtest::TestDatabase::fresh();
+    {
+        auto c = kvtest::TestDatabase::connect(path);
+        fb::Transaction tr(*c);
+        fb::Statement ins(tr, QStringLiteral("insert into t_lms_account (nr, acc_name, acc_typ, acc_active, notiz) "
+                                             "values (5, 'SSOUSER', 0, 1, :n)"));
+        ins.setParam(QStringLiteral("n"), QStringLiteral("Host=*\nName=%1").arg(WorkstationUserName()));
+        ins.execute();
+        tr.commit();
+    }
+    tmp.write(QStringLiteral("prog/Kordavent.cfg"),
+              QStringLiteral("[Info]\nDatenbanken=Haupt,Test\n[Haupt]\nName=Haupt\nDataBaseName=%1\n").arg(path).toUtf8());
+    AppPaths::setProgramFile(tmp.file(QStringLiteral("prog/kordavent")));
+    TShared_DM dm(quietUdp());
+    const TAccSSO acc = dm.SSOAccount(QStringLiteral("adminpw"));
+    AppPaths::setProgramFile({});
+    if (WorkstationUserName().isEmpty())
+        GTEST_SKIP() << "no user name in this environment";
+    EXPECT_TRUE(acc.active);
+    EXPECT_EQ(acc.userName, QStringLiteral("SSOUSER"));
+    EXPECT_EQ(acc.database, QStringLiteral("Haupt"));
+    EXPECT_TRUE(dm.Connected());
+}
