@@ -491,6 +491,7 @@ void Dataset::reload(int row)
     sql.insert(sel + 6, QStringLiteral(" first %1 skip %2").arg(m_pageSize).arg(start));
     int i = row;
     while (i > 0 && (m_slots[i - 1].source < 0 || m_slots[i - 1].source >= start)) --i;
+    const int firstSlot = i;
     try {
         kv::fb::Statement st(m_transaction->fb());
         st.prepare(sql);
@@ -513,14 +514,13 @@ void Dataset::reload(int row)
     } catch (const FbError& e) {
         m_connection.raise(e);
     }
-    if (row < m_lowMark) m_lowMark = qMax(0, i - m_pageSize * 2);
     if (!m_slots[row].values) {
         // The row vanished from the result meanwhile: show it empty rather than fail.
         m_slots[row].values = std::make_shared<QVariantList>();
         for (int k = 0; k < fieldCount(); ++k) m_slots[row].values->append(QVariant());
         ++m_resident;
     }
-    m_lowMark = qMin(m_lowMark, row);
+    m_lowMark = qMin(m_lowMark, firstSlot); // the eviction scan must see the page read here
 }
 
 QVariantList& Dataset::rowValues(int row)

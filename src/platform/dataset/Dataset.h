@@ -245,13 +245,9 @@ private:
     void releaseLock(bool commit);
     void setFieldValue(Field& f, const QVariant& v);
     QVariant fieldValue(int index) const;
-    QVariantList* m_calcTarget = nullptr;
-    DatasetState m_stateBeforeSearch = DatasetState::Inactive;
-    int m_lowMark = 0;
-    QVariantList m_lastMasterValues;
+    void detachCursor();  // before a hard commit/rollback of the transaction
     friend class Field;
     friend class TOBK_Transaction;
-    void detachCursor();  // before a hard commit/rollback of the transaction
 
     TOBK_Connection& m_connection;
     TOBK_Transaction* m_transaction;
@@ -273,6 +269,10 @@ private:
     int m_maxResident = 5000;
 
     DatasetState m_state = DatasetState::Inactive;
+    DatasetState m_stateBeforeSearch = DatasetState::Inactive;
+    QVariantList* m_calcTarget = nullptr; // row being calculated by onCalcFields
+    int m_lowMark = 0;                    // rows below are evicted (eviction scan start)
+    QVariantList m_lastMasterValues;      // master key values the detail shows
     std::unique_ptr<kv::fb::Statement> m_statement;
     std::unique_ptr<kv::fb::Cursor> m_cursor;
     std::vector<std::unique_ptr<Field>> m_fields;

@@ -551,6 +551,14 @@ TEST_F(DatasetTest, LongResultKeepsAWindowOfRowsAndReadsEvictedRowsAgain)
     } while (q.next());
     EXPECT_EQ(n, 3000);
     EXPECT_LE(maxResident, 400);
+    // And back to the start row by row: pages are read again, the window stays bounded.
+    while (q.prior()) {
+        --n;
+        ASSERT_EQ(q.value("nr").toInt(), n - 1);
+        maxResident = std::max(maxResident, q.residentRowCount());
+    }
+    EXPECT_EQ(n, 1);
+    EXPECT_LE(maxResident, 400 + 100);
     // Back to the start: evicted rows come again with their values.
     ASSERT_TRUE(q.first());
     EXPECT_EQ(q.value("txt").toString().toStdString(), "Zeile 0");
