@@ -804,34 +804,50 @@ void TMenuForm1::updateButtons()
     m_add->setEnabled(!fixed || m_target == TMenuModel::Target::Profile);
 }
 
-bool TMenuForm1::dropOn(QObject* viewport, QDropEvent* event)
+bool TMenuForm1::dropOn(QWidget* viewport, QObject* receiver, QDropEvent* event)
 {
     if (!m_model.Customising())
         return false;
-    if (viewport == m_categories->viewport()) {
-        QListWidgetItem* target = m_categories->itemAt(event->position().toPoint());
-        const int from = m_categories->currentRow();
-        const int to = target ? m_categories->row(target) : m_categories->count() - 1;
-        event->setDropAction(Qt::IgnoreAction);
-        event->accept();
-        if (m_model.MoveCategory(from, to))
-            DelayedCall(100, this, [this] { LoadCategories(); });
-        return true;
-    }
-    QListWidgetItem* target = m_items->itemAt(event->position().toPoint());
-    const QString id = SelectedEntryId();
-    const QString before = target ? target->data(kIdRole).toString() : QString();
+    const QPoint at = receiver == viewport ? event->position().toPoint()
+                                           : viewport->mapFrom(static_cast<QWidget*>(receiver), event->position().toPoint());
+    // Qt must not move the rows itself: the line is changed and the list reloaded.
     event->setDropAction(Qt::IgnoreAction);
     event->accept();
-    if (!id.isEmpty() && m_model.MoveEntry(id, before))
-        DelayedCall(100, this, [this] { LoadCategories(); });
+    if (viewport == m_categories->viewport()) {
+        QListWidgetItem* target = m_categories->itemAt(at);
+        DropCategory(m_categories->currentRow(), target ? m_categories->row(target) : m_categories->count() - 1);
+    } else {
+        QListWidgetItem* target = m_items->itemAt(at);
+        DropEntry(SelectedEntryId(), target ? target->data(kIdRole).toString() : QString());
+    }
+    return true;
+}
+
+bool TMenuForm1::DropCategory(int from, int to)
+{
+    if (!m_model.MoveCategory(from, to))
+        return false;
+    DelayedCall(100, this, [this] { LoadCategories(); });
+    return true;
+}
+
+bool TMenuForm1::DropEntry(const QString& id, const QString& beforeId)
+{
+    if (id.isEmpty() || !m_model.MoveEntry(id, beforeId))
+        return false;
+    DelayedCall(100, this, [this] { LoadCategories(); });
     return true;
 }
 
 bool TMenuForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Drop && (watched == m_items->viewport() || watched == m_categories->viewport()))
-        return dropOn(watched, static_cast<QDropEvent*>(event));
+    // Drops arrive at the viewport, or at the list when the viewport does not take them.
+    if (event->type() == QEvent::Drop) {
+        if (watched == m_items || watched == m_items->viewport())
+            return dropOn(m_items->viewport(), watched, static_cast<QDropEvent*>(event));
+        if (watched == m_categories || watched == m_categories->viewport())
+            return dropOn(m_categories->viewport(), watched, static_cast<QDropEvent*>(event));
+    }
     if (event->type() == QEvent::FocusIn) {
         if (watched == m_profiles)
             m_target = TMenuModel::Target::Profile;

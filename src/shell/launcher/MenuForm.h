@@ -55,6 +55,9 @@ public:
     TMenuModel::Target FocusTarget() const;
     // The entry ID of the selected entry; empty when none.
     QString SelectedEntryId() const;
+    // Drag and drop while customising: moves the line or the ID, reloads the list 100 ms later.
+    bool DropCategory(int from, int to);
+    bool DropEntry(const QString& id, const QString& beforeId);
     // Selects the entry at the position in Model().Entries().
     void SelectEntry(int entryIndex);
 
@@ -100,7 +103,7 @@ private:
     void deleteCommand();
     void toggleShortCut();
     void rememberPosition();
-    bool dropOn(QObject* viewport, QDropEvent* event);
+    bool dropOn(QWidget* viewport, QObject* receiver, QDropEvent* event);
     QIcon entryIcon(int imageIndex, bool large) const;
 
     TOBK_LMS& m_lms;

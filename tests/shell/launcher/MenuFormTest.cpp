@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QAction>
 #include <QPointer>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -427,4 +429,74 @@ TEST_F(MenuFormTest, OptionsPopupLinkBarAndHeaderButton)
     EXPECT_EQ(form->HeaderLabel()->text(), "Alle (Symbolleiste)");
     EXPECT_EQ(lms.ShortCutProfileIndex, 0);
     EXPECT_EQ(lms.ShortCutKategorieIndex, 0);
+}
+
+TEST_F(MenuFormTest, EnterInTheNameEditMovesToAnEmptyPasswordElseLogsIn)
+{
+    TMenuForm1* form = open();
+    form->activateWindow();
+    form->PasswordEdit()->clear();
+    form->UserEdit()->setFocus();
+    QTest::keyClick(form->UserEdit(), Qt::Key_Return);
+    EXPECT_TRUE(calls.isEmpty());
+    form->PasswordEdit()->setText("geheim");
+    QTest::keyClick(form->UserEdit(), Qt::Key_Return);
+    EXPECT_EQ(calls.size(), 1);
+    EXPECT_TRUE(form->LoggedIn());
+}
+
+TEST_F(MenuFormTest, FilterButtonSwitchesToTheAllListAndKeepsTheText)
+{
+    lms.LastProfileIndex = 1;
+    TMenuForm1* form = open();
+    typePassword(form, "geheim");
+    ASSERT_EQ(form->ProfileBox()->currentText(), "Mein Profil");
+    form->FilterEdit()->setText("liefer");
+    EXPECT_EQ(form->ItemList()->count(), 0); // not in "Verkauf"
+    const auto actions = form->FilterEdit()->actions();
+    ASSERT_FALSE(actions.isEmpty());
+    actions.last()->trigger();
+    EXPECT_EQ(form->ProfileBox()->currentText(), "Standard");
+    EXPECT_EQ(form->HeaderLabel()->text(), "Alle");
+    EXPECT_EQ(form->FilterEdit()->text(), "liefer");
+    EXPECT_EQ(itemTexts(form->ItemList()), QStringList{"Lieferschein\nModul Lieferschein öffnen"});
+}
+
+TEST_F(MenuFormTest, DroppingMovesTheLineAndReloadsWithTheMovedEntrySelected)
+{
+    lms.LastProfileIndex = 1;
+    TMenuForm1* form = open();
+    typePassword(form, "geheim");
+    EXPECT_FALSE(form->DropEntry("002", "001")); // only while customising
+    form->CustomiseButton()->click();
+    EXPECT_EQ(form->ItemList()->dragDropMode(), QAbstractItemView::InternalMove);
+    EXPECT_TRUE(form->DropEntry("002", "001"));
+    EXPECT_EQ(data.profiles[1].Lines[0], "Verkauf=|002|001");
+    QListWidget* list = form->ItemList();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->count() == 2 && list->item(0)->data(Qt::UserRole) == "002"; }));
+    EXPECT_EQ(form->SelectedEntryId(), "002");
+    EXPECT_TRUE(form->DropCategory(0, 1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->CategoryList()->item(0)->text() == "Leer"; }));
+    EXPECT_EQ(form->CategoryList()->currentRow(), 1);
+    ScriptedAlerts alerts;
+    alerts.Yes();
+    form->CustomiseButton()->click();
+    EXPECT_EQ(alerts.texts(), QStringList{"Änderungen speichern?"});
+    EXPECT_EQ(form->ItemList()->dragDropMode(), QAbstractItemView::NoDragDrop);
+}
+
+TEST_F(MenuFormTest, HeaderButtonTogglesTheHeaderHeight)
+{
+    TMenuForm1* form = open();
+    QToolButton* dots = nullptr;
+    for (QToolButton* b : form->findChildren<QToolButton*>())
+        if (b->text() == "...")
+            dots = b;
+    ASSERT_NE(dots, nullptr);
+    QWidget* header = dots->parentWidget();
+    EXPECT_EQ(header->height(), 64);
+    dots->click();
+    EXPECT_EQ(header->height(), 32);
+    dots->click();
+    EXPECT_EQ(header->height(), 64);
 }
