@@ -2,6 +2,7 @@
 #include "shell/launcher/MenuForm.h"
 #include "shell/launcher/MenuFormOptions.h"
 
+#include "core/helpers/GuiHelpers.h"
 #include "core/helpers/ScriptedAlerts.h"
 #include "LauncherFixture.h"
 
@@ -14,6 +15,7 @@
 #include <QToolButton>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -499,4 +501,19 @@ TEST_F(MenuFormTest, HeaderButtonTogglesTheHeaderHeight)
     EXPECT_EQ(header->height(), 32);
     dots->click();
     EXPECT_EQ(header->height(), 64);
+}
+
+TEST_F(MenuFormTest, WithoutTerminateHandlerTheEventLoopEndsWithANonZeroCode)
+{
+    lms.OnTerminate = nullptr;
+    TMenuForm1* form = open();
+    ScriptedAlerts alerts;
+    QTimer::singleShot(0, form, [&] {
+        for (int i = 0; i < 3; ++i)
+            typePassword(form, "falsch");
+    });
+    const int code = QCoreApplication::exec();
+    SetApplicationTerminating(false); // the following tests go on with the same application
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(alerts.texts(AlertKind::Error), QStringList{"Die Anwendung wird beendet!"});
 }
