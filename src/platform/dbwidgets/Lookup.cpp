@@ -212,6 +212,7 @@ TLookUpForm1::TLookUpForm1(TOBK_LookupField& def, TOBK_Query& q, bool listOnly, 
     });
     connect(m_next, &QToolButton::clicked, this, [this] { searchNext(); });
 
+    m_query.setProperty("orderingItemCount", int(m_orderings.size()));
     if (!m_orderings.isEmpty()) {
         const int item = qBound(1, m_query.OrderingItemNo, int(m_orderings.size()));
         m_query.OrderingItemNo = item;
@@ -236,6 +237,10 @@ void TLookUpForm1::openQuery(bool allRows)
 {
     if (allRows) {
         if (!m_query.isActive()) m_query.open();
+        // The stored layout may have chosen another ordering item while opening.
+        const int item = m_query.OrderingItemNo;
+        if (item >= 1 && item <= m_orderings.size() && m_query.sqlParts().orderBy != m_orderings[item - 1].columns)
+            setOrderingItem(item);
         m_hint->hide();
         return;
     }
