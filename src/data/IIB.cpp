@@ -274,6 +274,17 @@ void SetColumnFloat(fb::Statement& st, const QString& p, double v) { st.setParam
 void SetColumnDateTime(fb::Statement& st, const QString& p, const QDateTime& v) { st.setParam(p, v); }
 void SetColumnFlag(fb::Statement& st, const QString& p, bool v) { st.setParam(p, v ? 1 : 0); }
 
+QString SqlIntegerList(const QList<qint64>& values)
+{
+    if (values.isEmpty())
+        return QStringLiteral("(NULL)");
+    QStringList parts;
+    parts.reserve(values.size());
+    for (qint64 v : values)
+        parts << QString::number(v);
+    return u'(' + parts.join(u',') + u')';
+}
+
 void OpenSQL(Dataset& ds, const QString& sql)
 {
     ds.close();

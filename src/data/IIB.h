@@ -117,6 +117,10 @@ void SetColumnFloat(fb::Statement& st, const QString& param, double value);
 void SetColumnDateTime(fb::Statement& st, const QString& param, const QDateTime& value);
 void SetColumnFlag(fb::Statement& st, const QString& param, bool value);
 
+// "(1,2,3)" for an "in" condition built from integers only; an empty list gives "(NULL)",
+// which matches no row instead of being a syntax error.
+QString SqlIntegerList(const QList<qint64>& values);
+
 // Statement helpers; all but OpenSQL replace any error by "Error in SQL.".
 void OpenSQL(Dataset& ds, const QString& sql);
 void FirstSQL(Dataset& ds, const QString& sql);

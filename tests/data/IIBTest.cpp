@@ -107,6 +107,23 @@ TEST(QueryLayerPure, ColumnCeil)
         EXPECT_EQ(CeilOfValue(c.value), c.expected) << c.value.toString().toStdString();
 }
 
+TEST_F(QueryLayer, IntegerListsForInConditions)
+{
+    ASSERT_TRUE(IB()->RunScript(QStringLiteral("insert into t_kunden (nr, name) values (31, 'a');\n"
+                                               "insert into t_kunden (nr, name) values (32, 'b');"),
+                                true));
+    struct Case { QList<qint64> values; QString text; qint64 rows; };
+    const Case cases[] = {
+        {{}, QStringLiteral("(NULL)"), 0},
+        {{31}, QStringLiteral("(31)"), 1},
+        {{31, 32, -5}, QStringLiteral("(31,32,-5)"), 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SqlIntegerList(c.values), c.text);
+        EXPECT_EQ(count(QStringLiteral("t_kunden where nr in ") + SqlIntegerList(c.values)), c.rows);
+    }
+}
+
 TEST_F(QueryLayer, StatementHelpersSayErrorInSql)
 {
     auto ib = IB();
