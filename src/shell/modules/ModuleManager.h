@@ -1,0 +1,58 @@
+#pragma once
+// Opens module windows for the main window: OpenModule, CreateModuleWindow, FindModuleWindow,
+// Zeige_Fenster and the launcher's LMSItemExecute. At most one window per class and module
+// number, granted modules only.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+class QWidget;
+
+namespace kv {
+
+class IModuleHost;
+class TMdiChildForm;
+
+// Registers the windows of the shell itself (TStammdaten).
+void RegisterBuiltinModules();
+
+class TModuleManager : public QObject {
+    Q_OBJECT
+public:
+    explicit TModuleManager(IModuleHost& host, QObject* parent = nullptr);
+
+    void OpenModule(int number);
+    TMdiChildForm* CreateModuleWindow(const QString& className, int number, bool allowSecond = false,
+                                      QWidget* owner = nullptr);
+    TMdiChildForm* FindModuleWindow(const QString& className, int number, bool& found);
+    void Zeige_Fenster(int kind, const QString& key);
+    // "Caption/key=value/?filter=..." as LinkArguments builds it behind the policy caption.
+    TMdiChildForm* OpenDeepLink(const QString& link);
+    // The launcher's choice: 10 ms later, unless one is pending already.
+    void LMSItemExecute(int tag);
+
+    bool ModuleBusy() const { return m_busy; }
+    bool ExecutePending() const { return m_pending; }
+    bool IsGranted(int number) const;
+    // The news wizard's values taken from the active window when 4001 opened.
+    QVariantMap NewsWizardContext() const { return m_newsContext; }
+
+    static QString NotAvailableText(const QString& captionOrNumber);
+    static QString RemovedText() { return QStringLiteral("Der Aufruf für das Modul ID #21 wurd entfernt."); }
+
+private:
+    QString captionOf(int number) const;
+    void notAvailable(int number);
+    void openNewsWizard();
+    TMdiChildForm* activeChild() const;
+
+    IModuleHost& m_host;
+    bool m_busy = false;
+    bool m_pending = false;
+    QVariantMap m_newsContext;
+    QPointer<TMdiChildForm> m_reportViewer;
+};
+
+} // namespace kv

@@ -1,0 +1,345 @@
+#include "shell/window/MdiChildForm.h"
+
+#include "core/IniFile.h"
+#include "core/Log.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Dataset.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace kv {
+
+namespace {
+IChildHost* g_host = nullptr;
+constexpr const char* kZoomKey = "FormZoomScaleFactor";
+}
+
+void TMdiChildForm::SetHost(IChildHost* host) { g_host = host; }
+IChildHost* TMdiChildForm::Host() { return g_host; }
+
+TMdiChildForm::TMdiChildForm(QWidget* parent)
+    : QWidget(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+}
+
+TMdiChildForm::~TMdiChildForm() {
+    // Take the tool panel back from the main window so it goes with this window.
+    if (m_toolPanel && m_toolPanel->parentWidget() != this) {
+        m_toolPanel->hide();
+        delete m_toolPanel;
+    }
+    m_picture = QPixmap();
+    if (g_host)
+        g_host->ChildDestroyed(this);
+}
+
+QWidget* TMdiChildForm::GroundPanel() const { return findChild<QWidget*>(QStringLiteral("GroundPanel")); }
+
+void TMdiChildForm::SetupConventions() {
+    Initialized = false;
+    m_imageIndex = 0;
+    m_hasPrint = findChild<QAbstractButton*>(QStringLiteral("Drucken")) != nullptr;
+    m_hasTablePrint = findChild<QWidget*>(QStringLiteral("OBK_Grid1")) != nullptr;
+    m_noScaling = g_host && !g_host->ScalingOn();
+
+    if (auto* ground = GroundPanel()) {
+        if (auto* frame = qobject_cast<QFrame*>(ground)) {
+            frame->setFrameShape(QFrame::Box);
+            frame->setLineWidth(1);
+        }
+        ground->setBackgroundRole(QPalette::Dark);
+    }
+
+    m_toolPanel = findChild<QWidget*>(QStringLiteral("ToolPanel"));
+    if (m_toolPanel) {
+        m_toolPanel->hide();
+        PrepSuche();
+        m_toolPanel->setFixedHeight(27);
+        for (auto* w : m_toolPanel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            w->setFixedHeight(qMin(24, w->maximumHeight()));
+        if (auto* bar = qobject_cast<QToolBar*>(m_toolPanel)) {
+            bar->setMovable(false);
+            bar->setFloatable(false);
+        }
+        if (g_host && g_host->ToolPanelHost()) {
+            QWidget* target = g_host->ToolPanelHost();
+            m_toolPanel->setParent(target);
+            if (target->layout())
+                target->layout()->addWidget(m_toolPanel);
+        }
+    }
+    LoadZoom();
+}
+
+QLineEdit* TMdiChildForm::searchEdit(const char* name) const {
+    const QString n = QString::fromLatin1(name);
+    if (auto* e = findChild<QLineEdit*>(n))
+        return e;
+    // Search edits may already sit in the main window's tool panel.
+    return m_toolPanel ? m_toolPanel->findChild<QLineEdit*>(n) : nullptr;
+}
+
+bool TMdiChildForm::focusable(QWidget* w) const {
+    if (!w || !w->isEnabled())
+        return false;
+    QWidget* parent = w->parentWidget();
+    if (parent && !parent->isEnabled())
+        return false;
+    // Visible in the sense of "not hidden by the window itself", so a window still opening counts.
+    return !w->isHidden() && !(parent && parent->isHidden());
+}
+
+void TMdiChildForm::druck() {
+    if (auto* b = findChild<QAbstractButton*>(QStringLiteral("Drucken")))
+        b->click();
+}
+
+void TMdiChildForm::Suche() {
+    QLineEdit* e1 = searchEdit("Edit1");
+    QLineEdit* e2 = searchEdit("Edit2");
+    if (e1 && e1->hasFocus() && e2) {
+        if (focusable(e2))
+            e2->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    if (e1) {
+        if (focusable(e1))
+            e1->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    for (const char* name : {"Lohnscheinsuche", "LocateButton"}) {
+        if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(name))) {
+            b->click();
+            return;
+        }
+    }
+}
+
+void TMdiChildForm::PrepSuche() {
+    for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4"}) {
+        if (auto* e = searchEdit(name)) {
+            e->removeEventFilter(this);
+            e->installEventFilter(this);
+        }
+    }
+}
+
+bool TMdiChildForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::WindowStateChange) {
+        // Minimising hides the window; it stays in the window list.
+        auto* sub = parentWidget();
+        if (sub->windowState() & Qt::WindowMinimized)
+            QTimer::singleShot(0, sub, [sub] {
+                if (sub->windowState() & Qt::WindowMinimized)
+                    sub->hide();
+            });
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(watched)) {
+        if (event->type() == QEvent::FocusIn) {
+            QPalette p = e->palette();
+            p.setColor(QPalette::Base, g_host ? g_host->SearchingColor() : QColor(255, 255, 192));
+            e->setPalette(p);
+        } else if (event->type() == QEvent::FocusOut) {
+            e->setPalette(palette());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TMdiChildForm::CloseForm() {
+    close();
+    QTimer::singleShot(500, [] {
+        if (g_host)
+            g_host->RebindToolbars();
+    });
+}
+
+void TMdiChildForm::closeEvent(QCloseEvent* event) {
+    WriteLog(this, QStringLiteral("Closing module."));
+    QWidget::closeEvent(event);
+}
+
+void TMdiChildForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        if (auto* src = TOBK_DataSource::focused()) {
+            Dataset* d = src->dataset();
+            if (d && (d->state() == DatasetState::Edit || d->state() == DatasetState::Insert)) {
+                d->cancel();
+                event->accept();
+                return;
+            }
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TMdiChildForm::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        // A minimised business window is hidden; it stays in the window list.
+        QTimer::singleShot(0, this, [this] {
+            if (windowState() & Qt::WindowMinimized) {
+                if (auto* sub = parentWidget(); sub && sub->inherits("QMdiSubWindow"))
+                    sub->hide();
+                else
+                    hide();
+            }
+        });
+    }
+}
+
+void TMdiChildForm::SetZoomFactor(int factor) {
+    m_zoom = qBound(50, factor, 200);
+    if (FormZoomBox)
+        FormZoomBox->setCurrentIndex((m_zoom - 50) / 10);
+    if (FormZoomBox && !m_noScaling && g_host && g_host->UserSettings())
+        g_host->UserSettings()->writeInteger(QString::fromLatin1(metaObject()->className()), QString::fromLatin1(kZoomKey), m_zoom);
+}
+
+void TMdiChildForm::LoadZoom() {
+    if (!FormZoomBox || m_noScaling || !g_host || !g_host->UserSettings())
+        return;
+    const int f = g_host->UserSettings()->readInteger(QString::fromLatin1(metaObject()->className()), QString::fromLatin1(kZoomKey), m_zoom);
+    m_zoom = qBound(50, f, 200);
+    FormZoomBox->setCurrentIndex((m_zoom - 50) / 10);
+}
+
+Dataset* TMdiChildForm::MainQuery() const { return findChild<Dataset*>(QStringLiteral("obk_query1")); }
+
+QString TMdiChildForm::keyColumn(Dataset& q) const {
+    const QStringList keys = q.keyFields();
+    if (!keys.isEmpty())
+        return keys.first();
+    return q.fieldCount() > 0 ? q.field(0).fieldName() : QString();
+}
+
+QString TMdiChildForm::LinkArguments(bool withKey, bool withFilter) {
+    Dataset* q = MainQuery();
+    if (!q || !q->isActive())
+        return {};
+    QString out;
+    const QString key = keyColumn(*q);
+    if (withKey && !key.isEmpty())
+        out += QLatin1Char('/') + key + QLatin1Char('=') + q->value(key).toString();
+    if (withFilter) {
+        const QStringList crit = q->storeCriteria(QString::fromLatin1(metaObject()->className()), [](const QString& f) { return f; });
+        const QString text = crit.join(QStringLiteral("||"));
+        if (!text.isEmpty())
+            out += QStringLiteral("/?filter=") + text;
+    }
+    return out;
+}
+
+void TMdiChildForm::OpenFromLink(const QStringList& lines) {
+    Dataset* q = MainQuery();
+    if (!q)
+        return;
+    QString keyName, keyValue, filter;
+    for (const QString& line : lines) {
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        const QString name = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1);
+        if (name.compare(QStringLiteral("?filter"), Qt::CaseInsensitive) == 0)
+            filter = value;
+        else if (keyName.isEmpty()) {
+            keyName = name;
+            keyValue = value;
+        }
+    }
+    const QStringList crit = filter.split(QStringLiteral("||"), Qt::SkipEmptyParts);
+    if (!crit.isEmpty()) {
+        q->clearCriteria();
+        q->restoreCriteria(crit, [](const QString& component) { return component; });
+        if (q->isActive())
+            q->close();
+        q->open();
+    } else if (!q->isActive()) {
+        q->open();
+    }
+    if (!keyName.isEmpty() && q->findField(keyName)) {
+        if (!q->locate({keyName}, {keyValue}, true))
+            q->first();
+    }
+}
+
+bool TMdiChildForm::ShowRecord(int /*kind*/, const QStringList& lines) {
+    Dataset* q = MainQuery();
+    if (!q)
+        return false;
+    QStringList crit;
+    for (const QString& l : lines)
+        if (l.startsWith(QStringLiteral("CTL.")))
+            crit << l;
+    if (!crit.isEmpty()) {
+        q->clearCriteria();
+        q->restoreCriteria(crit, [](const QString& component) { return component; });
+        if (q->isActive())
+            q->close();
+        q->open();
+        return !q->isEmpty();
+    }
+    if (!q->isActive())
+        q->open();
+    if (lines.isEmpty() || lines.first().trimmed().isEmpty())
+        return true;
+    const QString key = keyColumn(*q);
+    return !key.isEmpty() && q->locate({key}, {lines.first().trimmed()}, true);
+}
+
+QString TMdiChildForm::HelpPage() const { return g_host ? g_host->DocumentationAddress() : QString(); }
+
+QString BillingBannerText(const QDateTime& now) {
+    return QStringLiteral("[%1] Fakturierung aktiv: Bitte Bearbeitung temporär pausieren, um Zugriffskonflikte zu vermeiden. Danke.")
+        .arg(now.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+}
+
+QWidget* CreateBillingBanner(QWidget* parent, const QDateTime& now) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QStringLiteral("BillingBanner"));
+    panel->setAutoFillBackground(true);
+    QPalette p = panel->palette();
+    // 14723676 is a BGR colour value.
+    const int bgr = 14723676;
+    p.setColor(QPalette::Window, QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
+    panel->setPalette(p);
+    auto* label = new QLabel(BillingBannerText(now), panel);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    QFont f = parent ? parent->font() : label->font();
+    f.setBold(true);
+    f.setPointSizeF((f.pointSizeF() > 0 ? f.pointSizeF() : 9) + 4);
+    label->setFont(f);
+    QPalette lp = label->palette();
+    lp.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(lp);
+    auto* lay = new QVBoxLayout(panel);
+    lay->addWidget(label);
+    if (parent) {
+        if (auto* box = qobject_cast<QBoxLayout*>(parent->layout()))
+            box->insertWidget(0, panel);
+        else
+            panel->setGeometry(0, 0, parent->width(), panel->sizeHint().height());
+    }
+    panel->show();
+    return panel;
+}
+
+} // namespace kv
