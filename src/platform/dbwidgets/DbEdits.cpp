@@ -5,6 +5,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/SearchCriteria.h"
 #include "platform/dbwidgets/DbColors.h"
+#include "platform/dbwidgets/RowSearch.h"
 #include "platform/dbwidgets/WidgetServices.h"
 
 #include <QApplication>
@@ -101,7 +102,7 @@ bool FieldLink::write(const QVariant& value)
         if (!e.message().isEmpty()) widgetServices().warning(e.message());
     }
     m_updating = false;
-    if (!ok) refresh();
+    refresh(); // the state colour, and the value as stored
     return ok;
 }
 
@@ -180,7 +181,14 @@ void TOBK_DBNumEdit::showValue()
     Field* f = m_link->field();
     Dataset* d = m_link->dataset();
     const QVariant v = f && d->currentRow() >= 0 ? f->value() : QVariant();
-    setText(v.isNull() ? QString() : f->displayText(v));
+    QString text;
+    if (!v.isNull()) {
+        // Without a display format a scaled column still shows all its digits ("12,50").
+        text = f->displayFormat.isEmpty() && f->scale() > 0
+                   ? formatNumber(plainText(v).toDouble(), QStringLiteral("#,##0.") + QString(f->scale(), u'0'))
+                   : f->displayText(v);
+    }
+    setText(text);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setReadOnly(f && (f->readOnly || !d->canModify()));
     setModified(false);

@@ -188,10 +188,10 @@ void TGridLayoutDialog::fill()
         width->setValue(p.width);
         m_table->setCellWidget(r, ColWidth, width);
         auto* align = new QComboBox;
-        align->addItem(QStringLiteral("links"), u'L');
-        align->addItem(QStringLiteral("rechts"), u'R');
-        align->addItem(QStringLiteral("zentriert"), u'C');
-        align->setCurrentIndex(align->findData(p.alignment));
+        align->addItem(QStringLiteral("links"), QStringLiteral("L"));
+        align->addItem(QStringLiteral("rechts"), QStringLiteral("R"));
+        align->addItem(QStringLiteral("zentriert"), QStringLiteral("C"));
+        align->setCurrentIndex(align->findData(QString(p.alignment)));
         m_table->setCellWidget(r, ColAlign, align);
         auto* sum = new QCheckBox;
         sum->setChecked(p.sum);
@@ -213,7 +213,8 @@ QList<TFieldProp> TGridLayoutDialog::rows() const
         TFieldProp p = m_rows[r];
         p.label = m_table->item(r, ColLabel)->text();
         p.width = static_cast<QSpinBox*>(m_table->cellWidget(r, ColWidth))->value();
-        p.alignment = static_cast<QComboBox*>(m_table->cellWidget(r, ColAlign))->currentData().toChar();
+        const QString align = static_cast<QComboBox*>(m_table->cellWidget(r, ColAlign))->currentData().toString();
+        p.alignment = align.isEmpty() ? QChar(u'L') : align.at(0);
         p.sum = p.numeric && static_cast<QCheckBox*>(m_table->cellWidget(r, ColSum))->isChecked();
         p.count = static_cast<QCheckBox*>(m_table->cellWidget(r, ColCount))->isChecked();
         p.visible = static_cast<QCheckBox*>(m_table->cellWidget(r, ColVisible))->isChecked();

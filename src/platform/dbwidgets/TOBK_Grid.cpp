@@ -352,6 +352,7 @@ void TOBK_Grid::refreshFooter()
 
 void TOBK_Grid::placeFooter()
 {
+    if (!m_footer) return;
     const int h = hasFooter() ? verticalHeader()->defaultSectionSize() : 0;
     setViewportMargins(verticalHeader()->isVisible() ? verticalHeader()->width() : 0,
                        horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0, 0, h);
@@ -365,6 +366,7 @@ void TOBK_Grid::placeFooter()
 void TOBK_Grid::updateGeometries()
 {
     QTableView::updateGeometries();
+    if (!m_layoutButton || !m_footer) return; // still being built
     if (hasFooter()) {
         const QMargins m = viewportMargins();
         setViewportMargins(m.left(), m.top(), 0, verticalHeader()->defaultSectionSize());
@@ -385,7 +387,7 @@ void TOBK_Grid::resizeEvent(QResizeEvent* e)
 void TOBK_Grid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
-    if (dx) m_footer->update();
+    if (dx && m_footer) m_footer->update();
 }
 
 void TOBK_Grid::focusInEvent(QFocusEvent* e)

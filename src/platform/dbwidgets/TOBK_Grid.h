@@ -95,8 +95,8 @@ private:
     DatasetModel* m_model = nullptr;
     QList<QMetaObject::Connection> m_conns;
     QString m_orderingField;
-    QToolButton* m_layoutButton;
-    QWidget* m_footer;
+    QToolButton* m_layoutButton = nullptr;
+    QWidget* m_footer = nullptr;
     QMap<int, QString> m_footerTexts;
     QPointer<TOBK_SearchPanel> m_searchPanel;
     bool m_syncing = false;

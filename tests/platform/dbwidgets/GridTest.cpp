@@ -1,0 +1,193 @@
+#include "WidgetFixture.h"
+
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/DatasetModel.h"
+#include "platform/dataset/DisplayFormat.h"
+#include "platform/dataset/Field.h"
+#include "platform/dbwidgets/DbColors.h"
+#include "platform/dbwidgets/GridLayoutDialog.h"
+#include "platform/dbwidgets/TOBK_Grid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace kv;
+
+class GridTest : public WidgetTest {
+protected:
+    TOBK_Query& customers()
+    {
+        TOBK_Query& q = query(QStringLiteral("select nr, name, ort, rabatt, ist_grosshdlrnr from t_kunden order by nr"),
+                              QStringLiteral("t_kunden"));
+        return q;
+    }
+
+    static QStringList headers(const TOBK_Grid& g)
+    {
+        QStringList out;
+        for (int c = 0; c < g.model()->columnCount(); ++c) out << g.model()->headerData(c, Qt::Horizontal).toString();
+        return out;
+    }
+};
+
+TEST_F(GridTest, RowsAlternateAndCurrentRowFollowsTheFocus)
+{
+    TOBK_Query& q = customers();
+    q.open();
+    TOBK_DataSource source(&q), other;
+    TOBK_Grid grid;
+    grid.setDataSource(&source);
+    ASSERT_EQ(q.currentRow(), 0);
+    const QColor window = grid.palette().color(QPalette::Base);
+    EXPECT_EQ(grid.cellBackground(1, 0), window);
+    EXPECT_EQ(grid.cellBackground(2, 0), fromBgr(16316664));
+    EXPECT_EQ(grid.cellBackground(3, 0), window);
+
+    source.setFocused();
+    EXPECT_EQ(grid.cellBackground(0, 0), fromBgr(q.connection().GridFocusedColor));
+    other.setFocused();
+    EXPECT_EQ(grid.cellBackground(0, 0), fromBgr(q.connection().GridUnFocusedColor));
+    EXPECT_NE(fromBgr(q.connection().GridFocusedColor), fromBgr(q.connection().GridUnFocusedColor));
+
+    // The grid's own row follows the dataset, and the dataset the grid.
+    grid.setCurrentIndex(grid.model()->index(2, 1));
+    EXPECT_EQ(q.currentRow(), 2);
+    EXPECT_EQ(grid.cellBackground(0, 0), fromBgr(16316664)); // row 0 is an even row again
+    q.setCurrentRow(3);
+    EXPECT_EQ(grid.currentIndex().row(), 3);
+
+    grid.CurrentRowColor = 255; // not a default: used as it is
+    EXPECT_EQ(grid.cellBackground(3, 0), QColor(255, 0, 0));
+}
+
+TEST_F(GridTest, OrderingColumnIsBlendedWhileBrowsing)
+{
+    TOBK_Query& q = customers();
+    q.open();
+    TOBK_DataSource source(&q);
+    TOBK_Grid grid;
+    grid.setDataSource(&source);
+    grid.setOrderingField(QStringLiteral("nr"));
+    const int nr = grid.datasetModel()->columnOfField(QStringLiteral("nr"));
+    const int name = grid.datasetModel()->columnOfField(QStringLiteral("name"));
+    EXPECT_NE(grid.cellBackground(2, nr), grid.cellBackground(2, name));
+    q.edit();
+    EXPECT_EQ(grid.cellBackground(2, nr), grid.cellBackground(2, name));
+    q.cancel();
+}
+
+TEST_F(GridTest, CheckBoxColumnTogglesBetweenOneAndTwo)
+{
+    TOBK_Query& q = customers();
+    q.open();
+    Field& f = q.fieldByName(QStringLiteral("ist_grosshdlrnr"));
+    f.checkBox = true;
+    f.checkedValue = 1;
+    f.uncheckedValue = 2;
+    TOBK_DataSource source(&q);
+    TOBK_Grid grid;
+    grid.setDataSource(&source);
+    grid.datasetModel()->rebuildColumns();
+    const int col = grid.datasetModel()->columnOfField(QStringLiteral("ist_grosshdlrnr"));
+    const int row = int(q.currentRow());
+    const int nr = int(q.fieldByName(QStringLiteral("nr")).asInteger());
+    grid.setCurrentIndex(grid.model()->index(row, col));
+    const bool before = f.isChecked();
+    QTest::keyClick(&grid, Qt::Key_Space);
+    EXPECT_EQ(f.value().toInt(), before ? 2 : 1);
+    QTest::keyClick(&grid, Qt::Key_Space);
+    EXPECT_EQ(f.value().toInt(), before ? 1 : 2);
+    if (!before) QTest::keyClick(&grid, Qt::Key_Space); // end on "checked"
+    EXPECT_EQ(grid.model()->index(row, col).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    q.post();
+    EXPECT_EQ(committed(QStringLiteral("select ist_grosshdlrnr from t_kunden where nr = %1").arg(nr)).toInt(), 1);
+    QTest::keyClick(&grid, Qt::Key_Space);
+    q.post();
+    EXPECT_EQ(committed(QStringLiteral("select ist_grosshdlrnr from t_kunden where nr = %1").arg(nr)).toInt(), 2);
+}
+
+TEST_F(GridTest, FooterSumsAndCountsTheWholeResult)
+{
+    TOBK_Query& q = customers();
+    q.setPageSize(2); // fewer rows fetched than exist
+    q.fieldsTrimming = {QStringLiteral("RABATT=1"), QStringLiteral("NR=2")};
+    q.open();
+    TOBK_DataSource source(&q);
+    TOBK_Grid grid;
+    grid.setDataSource(&source);
+    ASSERT_TRUE(grid.hasFooter());
+    const double sum = committed(QStringLiteral("select sum(rabatt) from t_kunden")).toDouble();
+    const qint64 count = committed(QStringLiteral("select count(*) from t_kunden")).toLongLong();
+    ASSERT_GT(count, 2);
+    EXPECT_EQ(grid.footerText(grid.datasetModel()->columnOfField(QStringLiteral("rabatt"))), formatNumber(sum, QStringLiteral("#,##0.00")));
+    EXPECT_EQ(grid.footerText(grid.datasetModel()->columnOfField(QStringLiteral("nr"))), QString::number(count));
+    EXPECT_TRUE(grid.footerText(grid.datasetModel()->columnOfField(QStringLiteral("name"))).isEmpty());
+}
+
+TEST_F(GridTest, LayoutDialogCancelLeavesTheGridAsBefore)
+{
+    TOBK_Query& q = customers();
+    q.setTableName(QStringLiteral("t_kunden"));
+    q.fieldsDisplayLabel = {QStringLiteral("NAME=Firma")};
+    q.fieldsTrimming = {QStringLiteral("RABATT=1")};
+    q.open();
+    TOBK_DataSource source(&q);
+    TOBK_Grid grid;
+    grid.setDataSource(&source);
+    const LayoutLists lists = LayoutLists::of(q);
+    const QStringList heads = headers(grid);
+    const QString footer = grid.footerText(grid.datasetModel()->columnOfField(QStringLiteral("rabatt")));
+    onExec = [](QDialog& d) {
+        auto& dlg = dynamic_cast<TGridLayoutDialog&>(d);
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Ansicht Tabelle \"t_kunden\""));
+        dlg.moveRow(2, 0);
+        dlg.table()->item(1, 2)->setText(QStringLiteral("Anders"));
+        static_cast<QCheckBox*>(dlg.table()->cellWidget(3, 7))->setChecked(false);
+        return int(QDialog::Rejected);
+    };
+    grid.layoutButton()->click();
+    EXPECT_EQ(LayoutLists::of(q), lists);
+    EXPECT_EQ(headers(grid), heads);
+    EXPECT_EQ(grid.footerText(grid.datasetModel()->columnOfField(QStringLiteral("rabatt"))), footer);
+    EXPECT_EQ(grid.layoutButton()->text(), QStringLiteral("..."));
+}
+
+TEST_F(GridTest, LayoutDialogOkRewritesTheListsInRowOrder)
+{
+    TOBK_Query& q = query(QStringLiteral("select nr, name, rabatt from t_kunden"), QStringLiteral("t_kunden"));
+    q.open();
+    TOBK_DataSource source(&q);
+    TOBK_Grid grid;
+    grid.setDataSource(&source);
+    onExec = [](QDialog& d) {
+        auto& dlg = dynamic_cast<TGridLayoutDialog&>(d);
+        dlg.moveRow(1, 0); // name first
+        static_cast<QCheckBox*>(dlg.table()->cellWidget(1, 7))->setChecked(false); // nr hidden
+        static_cast<QCheckBox*>(dlg.table()->cellWidget(2, 5))->setChecked(true);  // sum of rabatt
+        static_cast<QCheckBox*>(dlg.table()->cellWidget(2, 6))->setChecked(true);  // and count
+        return int(QDialog::Accepted);
+    };
+    EXPECT_EQ(grid.openLayoutDialog(), int(QDialog::Accepted));
+    EXPECT_EQ(q.fieldsIndex, (QStringList{QStringLiteral("NAME"), QStringLiteral("NR"), QStringLiteral("RABATT")}));
+    EXPECT_EQ(q.fieldsVisible, QStringList{QStringLiteral("NR=False")});
+    EXPECT_EQ(q.fieldsTrimming, QStringList{QStringLiteral("RABATT=3")});
+    EXPECT_EQ(q.fieldsAlignment, (QStringList{QStringLiteral("NAME=L"), QStringLiteral("NR=R"), QStringLiteral("RABATT=R")}));
+    EXPECT_EQ(q.fieldsDisplayLabel.first(), QStringLiteral("NAME=NAME"));
+    EXPECT_EQ(headers(grid), (QStringList{QStringLiteral("NAME"), QStringLiteral("RABATT")}));
+    EXPECT_TRUE(grid.hasFooter());
+}
+
+TEST_F(GridTest, LayoutDialogWithNothingToOfferOnlySaysSo)
+{
+    TOBK_Query& q = customers();
+    q.FieldsVisual = {QStringLiteral("gibt_es_nicht")};
+    q.open();
+    TOBK_DataSource source(&q);
+    TOBK_Grid grid;
+    grid.setDataSource(&source);
+    EXPECT_EQ(grid.openLayoutDialog(), int(QDialog::Rejected));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("In dieser Tabelle sind keine Einstellungen vorgesehen.")});
+}
