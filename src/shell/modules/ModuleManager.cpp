@@ -45,7 +45,7 @@ private:
     QPointer<QWidget> m_owner;
 };
 
-QString classOf(const QWidget* w) { return QString::fromLatin1(w->metaObject()->className()); }
+QString classOf(const QWidget* w) { return FormClassName(w); }
 
 void focusFirst(QWidget* w) {
     if (QWidget* f = w->focusWidget()) {

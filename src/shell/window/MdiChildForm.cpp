@@ -209,13 +209,13 @@ void TMdiChildForm::SetZoomFactor(int factor) {
     if (FormZoomBox)
         FormZoomBox->setCurrentIndex((m_zoom - 50) / 10);
     if (FormZoomBox && !m_noScaling && g_host && g_host->UserSettings())
-        g_host->UserSettings()->writeInteger(QString::fromLatin1(metaObject()->className()), QString::fromLatin1(kZoomKey), m_zoom);
+        g_host->UserSettings()->writeInteger(FormClassName(this), QString::fromLatin1(kZoomKey), m_zoom);
 }
 
 void TMdiChildForm::LoadZoom() {
     if (!FormZoomBox || m_noScaling || !g_host || !g_host->UserSettings())
         return;
-    const int f = g_host->UserSettings()->readInteger(QString::fromLatin1(metaObject()->className()), QString::fromLatin1(kZoomKey), m_zoom);
+    const int f = g_host->UserSettings()->readInteger(FormClassName(this), QString::fromLatin1(kZoomKey), m_zoom);
     m_zoom = qBound(50, f, 200);
     FormZoomBox->setCurrentIndex((m_zoom - 50) / 10);
 }
@@ -238,7 +238,7 @@ QString TMdiChildForm::LinkArguments(bool withKey, bool withFilter) {
     if (withKey && !key.isEmpty())
         out += QLatin1Char('/') + key + QLatin1Char('=') + q->value(key).toString();
     if (withFilter) {
-        const QStringList crit = q->storeCriteria(QString::fromLatin1(metaObject()->className()), [](const QString& f) { return f; });
+        const QStringList crit = q->storeCriteria(FormClassName(this), [](const QString& f) { return f; });
         const QString text = crit.join(QStringLiteral("||"));
         if (!text.isEmpty())
             out += QStringLiteral("/?filter=") + text;
@@ -305,6 +305,11 @@ bool TMdiChildForm::ShowRecord(int /*kind*/, const QStringList& lines) {
 }
 
 QString TMdiChildForm::HelpPage() const { return g_host ? g_host->DocumentationAddress() : QString(); }
+
+QString FormClassName(const QObject* form) {
+    const QString name = QString::fromLatin1(form->metaObject()->className());
+    return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+}
 
 QString BillingBannerText(const QDateTime& now) {
     return QStringLiteral("[%1] Fakturierung aktiv: Bitte Bearbeitung temporär pausieren, um Zugriffskonflikte zu vermeiden. Danke.")

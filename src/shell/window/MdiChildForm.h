@@ -145,6 +145,9 @@ private:
     QPixmap m_picture;
 };
 
+// A window's class name without namespace ("TStammdaten"): module table, settings section.
+QString FormClassName(const QObject* form);
+
 // The banner shown while an invoicing run is active: a panel at the top of `parent`.
 QWidget* CreateBillingBanner(QWidget* parent, const QDateTime& now = QDateTime::currentDateTime());
 QString BillingBannerText(const QDateTime& now);

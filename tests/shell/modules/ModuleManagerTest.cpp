@@ -1,0 +1,226 @@
+#include "core/Error.h"
+#include "core/helpers/ScriptedAlerts.h"
+#include "data/rights/Policy.h"
+#include "shell/modules/ModuleHost.h"
+#include "shell/modules/ModuleManager.h"
+#include "shell/modules/ModuleTable.h"
+#include "shell/window/MdiChildForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QVBoxLayout>
+
+// Stand-ins for business windows that register under their real class names.
+class TAuftrag : public kv::TMdiChildForm {
+    Q_OBJECT
+public:
+    using kv::TMdiChildForm::TMdiChildForm;
+};
+class TKunden : public kv::TMdiChildForm {
+    Q_OBJECT
+public:
+    using kv::TMdiChildForm::TMdiChildForm;
+};
+
+namespace {
+
+struct Host final : kv::IModuleHost {
+    QWidget main;
+    QMdiArea* mdi;
+    kv::rights::TOBK_RightManager rights;
+    QStringList calls;
+    bool terminating = false;
+
+    Host() {
+        auto* lay = new QVBoxLayout(&main);
+        mdi = new QMdiArea(&main);
+        lay->addWidget(mdi);
+        main.resize(800, 600);
+        struct Row { const char* id; const char* caption; int tag; bool granted; };
+        const Row rows[] = {
+            {"001", "VK: Auftrag", 10, true},
+            {"002", "VK: Kunde", 11, false},
+            {"040", "VS: Lieferpapiere", 41, true},
+            {"200.002.", "KordaNews-Assistent", 4001, true},
+            {"X", "", 48, true},
+        };
+        for (const Row& r : rows) {
+            auto& p = rights.Policies.Add();
+            p.ID = r.id;
+            p.Caption = r.caption;
+            p.Tag = r.tag;
+            p.Granted = r.granted;
+        }
+    }
+    QWidget* MainWidget() override { return &main; }
+    QMdiArea* MdiArea() override { return mdi; }
+    kv::rights::TOBK_RightManager& Rights() override { return rights; }
+    QString UserName() override { return QStringLiteral("DEMO"); }
+    QString UserVertreterFilter() override { return {}; }
+    kv::TOBK_Connection* Connection() override { return nullptr; }
+    bool Terminating() override { return terminating; }
+    QPixmap ModulePicture(int) override { QPixmap p(48, 48); p.fill(Qt::blue); return p; }
+    void CountUsage(int type, int number, const QString& cls) override { calls << QStringLiteral("usage %1 %2 %3").arg(type).arg(number).arg(cls); }
+    void HideLauncher() override { calls << "hideLauncher"; }
+    void ResetUpdateBarInfo() override {}
+    void RebindToolbars() override {}
+    void RefreshWindowList() override {}
+    void LogInAnew() override { calls << "loginAnew"; }
+    void DisconnectAll() override { calls << "disconnect"; }
+    void ShowInfo() override { calls << "showInfo"; }
+};
+
+class ModuleManagerTest : public ::testing::Test {
+protected:
+    Host host;
+    kv::TModuleManager mm{host};
+    kv::ScriptedAlerts alerts;
+    int created = 0;
+    std::function<void()> whileOpening;
+
+    void SetUp() override {
+        kv::RegisterModuleFactory(QStringLiteral("TAuftrag"), [this](const kv::ModuleOpenContext& ctx) -> kv::TMdiChildForm* {
+            ++created;
+            if (whileOpening)
+                whileOpening();
+            auto* w = new TAuftrag(ctx.owner);
+            w->SetupConventions();
+            return w;
+        });
+        kv::RegisterModuleFactory(QStringLiteral("TKunden"), [this](const kv::ModuleOpenContext& ctx) -> kv::TMdiChildForm* {
+            ++created;
+            return new TKunden(ctx.owner);
+        });
+        host.main.show();
+    }
+    void TearDown() override {
+        kv::UnregisterModuleFactory(QStringLiteral("TAuftrag"));
+        kv::UnregisterModuleFactory(QStringLiteral("TKunden"));
+    }
+    int windows() const { return int(host.mdi->subWindowList().size()); }
+};
+
+TEST_F(ModuleManagerTest, SecondOpeningBringsTheFirstWindowBackMaximised) {
+    mm.OpenModule(10);
+    ASSERT_EQ(windows(), 1);
+    QMdiSubWindow* first = host.mdi->subWindowList().first();
+    EXPECT_EQ(qobject_cast<kv::TMdiChildForm*>(first->widget())->Tag, 10);
+    EXPECT_EQ(first->widget()->windowTitle(), "VK: Auftrag");
+    EXPECT_TRUE(host.calls.contains("usage 0 10 TAuftrag"));
+
+    first->showMinimized();
+    QTRY_VERIFY(first->isHidden()); // a minimised business window is hidden
+    mm.OpenModule(10);
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(windows(), 1);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(first->isMaximized());
+    EXPECT_EQ(host.mdi->activeSubWindow(), first);
+}
+
+TEST_F(ModuleManagerTest, ModuleNotGrantedOpensFromNoPath) {
+    mm.OpenModule(11);                                   // menu, launcher and start module
+    EXPECT_EQ(mm.OpenDeepLink("VK: Kunde/NR=5"), nullptr); // deep link
+    EXPECT_EQ(mm.CreateModuleWindow("TKunden", 11), nullptr);
+    mm.Zeige_Fenster(12, "5");
+    EXPECT_EQ(created, 0);
+    EXPECT_EQ(windows(), 0);
+    EXPECT_TRUE(alerts.texts().isEmpty());
+}
+
+TEST_F(ModuleManagerTest, SpecialNumbers) {
+    struct Case { int number; QStringList calls; QStringList texts; };
+    const Case cases[] = {
+        {1, {"loginAnew"}, {}},
+        {2, {"disconnect"}, {}},
+        {3, {"showInfo"}, {}},
+        {21, {}, {"Der Aufruf für das Modul ID #21 wurd entfernt."}},
+        {9999, {}, {}},
+        {-5, {}, {}},
+        {1000, {}, {}}, // the report viewer opens through Zeige_Fenster only
+        {41, {}, {"Modul VS: Lieferpapiere ist in dieser Version noch nicht verfügbar."}},
+        {48, {}, {"Modul 48 ist in dieser Version noch nicht verfügbar."}},
+    };
+    for (const Case& c : cases) {
+        kv::ScriptedAlerts local;
+        host.calls.clear();
+        mm.OpenModule(c.number);
+        EXPECT_EQ(host.calls, c.calls) << c.number;
+        EXPECT_EQ(local.texts(), c.texts) << c.number;
+        EXPECT_EQ(windows(), 0) << c.number;
+    }
+}
+
+TEST_F(ModuleManagerTest, NothingOpensWhileTerminating) {
+    host.terminating = true;
+    mm.OpenModule(10);
+    mm.OpenModule(1);
+    EXPECT_EQ(created, 0);
+    EXPECT_TRUE(host.calls.isEmpty());
+}
+
+TEST_F(ModuleManagerTest, BusyFlagReleasedWhenOpeningThrows) {
+    whileOpening = [] { throw kv::Error(QStringLiteral("Tabelle fehlt")); };
+    mm.OpenModule(10);
+    EXPECT_FALSE(mm.ModuleBusy());
+    EXPECT_EQ(windows(), 0);
+    EXPECT_TRUE(alerts.texts().contains("Tabelle fehlt"));
+    EXPECT_TRUE(host.main.updatesEnabled());
+
+    whileOpening = {};
+    mm.OpenModule(10);
+    EXPECT_EQ(windows(), 1);
+    EXPECT_FALSE(mm.ModuleBusy());
+}
+
+TEST_F(ModuleManagerTest, NoReentryWhileAWindowIsBeingCreated) {
+    kv::TMdiChildForm* inner = reinterpret_cast<kv::TMdiChildForm*>(1);
+    bool busyInside = false;
+    whileOpening = [&] {
+        busyInside = mm.ModuleBusy();
+        inner = mm.CreateModuleWindow("TAuftrag", 10, true);
+    };
+    mm.OpenModule(10);
+    EXPECT_TRUE(busyInside);
+    EXPECT_EQ(inner, nullptr);
+    EXPECT_EQ(created, 1);
+}
+
+TEST_F(ModuleManagerTest, LauncherExecutionIsDeferredAndGuarded) {
+    mm.LMSItemExecute(10);
+    mm.LMSItemExecute(10); // a double click while pending
+    EXPECT_TRUE(mm.ExecutePending());
+    EXPECT_EQ(created, 0); // not yet: 10 ms later
+    QTRY_COMPARE(created, 1);
+    EXPECT_FALSE(mm.ExecutePending());
+    EXPECT_TRUE(host.calls.contains("hideLauncher"));
+    EXPECT_EQ(windows(), 1);
+}
+
+TEST_F(ModuleManagerTest, NewsWizardNotBuiltShowsNoticeAndClearsContext) {
+    mm.OpenModule(4001);
+    EXPECT_EQ(alerts.texts(), QStringList{"Modul KordaNews-Assistent ist in dieser Version noch nicht verfügbar."});
+    EXPECT_TRUE(mm.NewsWizardContext().isEmpty());
+}
+
+TEST(ModuleTable, EveryWindowNumberHasAClassAndNumbersDoNotOverlap) {
+    int count = 0;
+    const kv::ModuleLine* lines = kv::ModuleLines(&count);
+    for (int i = 0; i < count; ++i) {
+        if (lines[i].action == kv::ModuleAction::Window)
+            EXPECT_STRNE(lines[i].className, "") << lines[i].from;
+        for (int j = i + 1; j < count; ++j)
+            EXPECT_TRUE(lines[i].to < lines[j].from || lines[j].to < lines[i].from) << lines[i].from << " " << lines[j].from;
+    }
+    EXPECT_STREQ(kv::ModuleLineOf(855)->className, "TStammdaten");
+    EXPECT_EQ(kv::ModuleLineOf(991), nullptr);
+    EXPECT_EQ(kv::ModuleLineOf(799), nullptr);
+}
+
+} // namespace
+
+#include "ModuleManagerTest.moc"
