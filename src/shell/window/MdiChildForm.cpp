@@ -65,7 +65,6 @@ void TMdiChildForm::SetupConventions() {
     m_toolPanel = findChild<QWidget*>(QStringLiteral("ToolPanel"));
     if (m_toolPanel) {
         m_toolPanel->hide();
-        PrepSuche();
         m_toolPanel->setFixedHeight(27);
         for (auto* w : m_toolPanel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             w->setFixedHeight(qMin(24, w->maximumHeight()));
@@ -80,6 +79,7 @@ void TMdiChildForm::SetupConventions() {
                 target->layout()->addWidget(m_toolPanel);
         }
     }
+    PrepSuche();
     LoadZoom();
 }
 
@@ -101,15 +101,22 @@ bool TMdiChildForm::focusable(QWidget* w) const {
     return !w->isHidden() && !(parent && parent->isHidden());
 }
 
+QAbstractButton* TMdiChildForm::button(const char* name) const {
+    const QString n = QString::fromLatin1(name);
+    if (auto* b = findChild<QAbstractButton*>(n))
+        return b;
+    return m_toolPanel ? m_toolPanel->findChild<QAbstractButton*>(n) : nullptr;
+}
+
 void TMdiChildForm::druck() {
-    if (auto* b = findChild<QAbstractButton*>(QStringLiteral("Drucken")))
+    if (auto* b = button("Drucken"))
         b->click();
 }
 
 void TMdiChildForm::Suche() {
     QLineEdit* e1 = searchEdit("Edit1");
     QLineEdit* e2 = searchEdit("Edit2");
-    if (e1 && e1->hasFocus() && e2) {
+    if (e1 && e1 == e1->window()->focusWidget() && e2) {
         if (focusable(e2))
             e2->setFocus(Qt::ShortcutFocusReason);
         return;
@@ -120,7 +127,7 @@ void TMdiChildForm::Suche() {
         return;
     }
     for (const char* name : {"Lohnscheinsuche", "LocateButton"}) {
-        if (auto* b = findChild<QAbstractButton*>(QString::fromLatin1(name))) {
+        if (auto* b = button(name)) {
             b->click();
             return;
         }

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 
@@ -131,6 +132,7 @@ protected:
 
 private:
     QLineEdit* searchEdit(const char* name) const;
+    QAbstractButton* button(const char* name) const;
     bool focusable(QWidget* w) const;
     QString keyColumn(Dataset& q) const;
 
