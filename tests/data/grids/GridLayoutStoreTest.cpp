@@ -2,6 +2,9 @@
 
 #include "core/IniFile.h"
 #include "data/grids/GridLayoutStore.h"
+#include "data/grids/GridServices.h"
+#include "platform/dbwidgets/GridLayoutDialog.h"
+#include "platform/dbwidgets/WidgetServices.h"
 #include "platform/dataset/Field.h"
 #include "support/TempDir.h"
 
@@ -88,4 +91,15 @@ TEST_F(GridLayoutStoreTest, FixedLayoutNeverReadsOrWritesItsSection)
     other.open();
     other.close();
     EXPECT_NE(iniBytes(), before);
+}
+
+TEST_F(GridLayoutStoreTest, LayoutDialogLeavesOutColumnsTheDictionaryHides)
+{
+    InstallGridServices();
+    TOBK_Query& q = query(QStringLiteral("select nr, name, name_gross from t_kunden"));
+    q.open();
+    QStringList offered;
+    for (const TFieldProp& p : layoutRows(q)) offered << p.fieldName;
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("NR"), QStringLiteral("NAME")}));
+    installWidgetServices({});
 }

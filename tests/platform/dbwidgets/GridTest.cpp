@@ -6,10 +6,13 @@
 #include "platform/dataset/Field.h"
 #include "platform/dbwidgets/DbColors.h"
 #include "platform/dbwidgets/GridLayoutDialog.h"
+#include "platform/dbwidgets/Panels.h"
 #include "platform/dbwidgets/TOBK_Grid.h"
+#include "platform/dbwidgets/TOBK_SearchPanel.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -190,4 +193,52 @@ TEST_F(GridTest, LayoutDialogWithNothingToOfferOnlySaysSo)
     grid.setDataSource(&source);
     EXPECT_EQ(grid.openLayoutDialog(), int(QDialog::Rejected));
     EXPECT_EQ(messages, QStringList{QStringLiteral("In dieser Tabelle sind keine Einstellungen vorgesehen.")});
+}
+
+TEST_F(GridTest, LookupFieldsBecomeEditLinksOfGridAndSearchPanel)
+{
+    TOBK_Query& q = customers();
+    TOBK_LookupField def;
+    def.FieldName = QStringLiteral("ort");
+    def.SearchField = QStringLiteral("ort");
+    q.LookupFields << def;
+    q.open();
+    TOBK_DataSource source(&q);
+    TOBK_SearchPanel panel;
+    panel.setDataSource(&source);
+    EXPECT_EQ(panel.searchEdit(QStringLiteral("ort"))->parentWidget(), &panel); // no button yet
+    TOBK_Grid grid;
+    grid.setDataSource(&source);
+    grid.setSearchPanel(&panel);
+    grid.setupLinks(true);
+    EXPECT_EQ(grid.EditLinks, QStringList{QStringLiteral("ort")});
+    QLineEdit* ort = panel.searchEdit(QStringLiteral("ort"));
+    ASSERT_NE(ort, nullptr);
+    auto* button = ort->parentWidget()->findChild<QToolButton*>();
+    ASSERT_NE(button, nullptr);
+    QString clicked;
+    panel.OnEditButton = [&clicked](TOBK_SearchPanel&, const QString& field, QLineEdit*) { clicked = field; };
+    button->click();
+    EXPECT_EQ(clicked, QStringLiteral("ORT"));
+}
+
+TEST(SMPanel, ResizesWithinItsLimitsAndMovesInsideItsParent)
+{
+    QWidget parent;
+    parent.resize(400, 300);
+    TOBK_SMPanel panel(QStringLiteral("Filter"), &parent);
+    panel.setMinimumSize(100, 80);
+    panel.setMaximumSize(200, 150);
+    panel.setGeometry(50, 50, 150, 100);
+    EXPECT_EQ(panel.edgesAt(QPoint(1, 50)), Qt::Edges(Qt::LeftEdge));
+    EXPECT_EQ(panel.edgesAt(QPoint(149, 99)), Qt::Edges(Qt::RightEdge | Qt::BottomEdge));
+    EXPECT_EQ(panel.edgesAt(QPoint(70, 50)), Qt::Edges());
+    panel.dragTo(Qt::RightEdge | Qt::BottomEdge, QPoint(500, 500), QRect(50, 50, 150, 100));
+    EXPECT_EQ(panel.geometry(), QRect(50, 50, 200, 150));
+    panel.dragTo(Qt::LeftEdge, QPoint(140, 0), QRect(50, 50, 150, 100));
+    EXPECT_EQ(panel.geometry(), QRect(100, 50, 100, 100));
+    panel.dragTo({}, QPoint(1000, -1000), QRect(50, 50, 150, 100));
+    EXPECT_EQ(panel.geometry(), QRect(250, 0, 150, 100));
+    panel.ResizeEdges = Qt::BottomEdge;
+    EXPECT_EQ(panel.edgesAt(QPoint(1, 50)), Qt::Edges());
 }

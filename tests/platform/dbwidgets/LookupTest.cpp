@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 using namespace kv;
@@ -265,4 +266,52 @@ TEST_F(LookupDbTest, WithoutValueAndShowAllAlwaysOffOnlyPrepares)
     };
     EXPECT_EQ(RunLookupSelection(*q.lookupFor(QStringLiteral("grosshdlrnr")), q, false, {}).value_or(QString()),
               QStringLiteral("100002"));
+}
+
+TEST_F(LookupDbTest, KeysOfTheSelectionWindow)
+{
+    TOBK_Query& q = owner();
+    q.enterSearch();
+    onExec = [](QDialog& d) {
+        TLookUpForm1& f = form(d);
+        QTest::keyClick(&f, Qt::Key_F3);
+        EXPECT_EQ(f.query().state(), DatasetState::Search);
+        f.query().setCriterion(QStringLiteral("ort"), QStringLiteral("Wien"));
+        QTest::keyClick(&f, Qt::Key_F2);
+        EXPECT_EQ(f.query().state(), DatasetState::Browse);
+        f.query().fetchAll();
+        EXPECT_EQ(f.query().rowCount(), 1);
+        QTest::keyClick(&f, Qt::Key_F3);
+        QTest::keyClick(&f, Qt::Key_Escape); // leaves the search mode only
+        EXPECT_EQ(f.query().state(), DatasetState::Browse);
+        f.show(); // the keys below depend on the focused edit
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.searchEdit()->setFocus();
+        f.searchEdit()->setText(QStringLiteral("Verp"));
+        QTest::keyClick(&f, Qt::Key_Return); // runs the search, does not confirm
+        EXPECT_EQ(f.query().fieldByName(QStringLiteral("nr")).asInteger(), 300001);
+        EXPECT_TRUE(f.result().isEmpty());
+        f.setFocus();
+        QTest::keyClick(&f, Qt::Key_Escape); // now closes without a result
+        return d.result();
+    };
+    EXPECT_FALSE(RunLookupSelection(*q.lookupFor(QStringLiteral("grosshdlrnr")), q, false, {}).has_value());
+}
+
+TEST_F(LookupDbTest, SearchWithoutMatchBeeps)
+{
+    TOBK_Query& q = owner();
+    q.enterSearch();
+    onExec = [this](QDialog& d) {
+        TLookUpForm1& f = form(d);
+        EXPECT_TRUE(f.search(QStringLiteral("Maschinen")));
+        EXPECT_EQ(beeps, 0);
+        EXPECT_FALSE(f.search(QStringLiteral("Gibtsnicht")));
+        f.searchEdit()->setText(QStringLiteral("Maschinen"));
+        EXPECT_FALSE(f.searchNext()); // only one customer starts so
+        EXPECT_EQ(beeps, 2);
+        return int(QDialog::Rejected);
+    };
+    RunLookupSelection(*q.lookupFor(QStringLiteral("grosshdlrnr")), q, false, {});
 }
