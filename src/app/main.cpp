@@ -7,6 +7,10 @@
 #include "core/GermanTexts.h"
 #include "core/Log.h"
 #include "core/TBot.h"
+#include "core/barcode/Barcode.h"
+#include "core/tbot/BotHttpTransport.h"
+#include "data/SharedDM.h"
+#include "data/WorkstationMessages.h"
 #include "shell/MainForm.h"
 
 #include <QApplication>
@@ -80,6 +84,8 @@ int main(int argc, char** argv)
             .SetChatID(config->TBotUserID())
             .SetToken(config->TBotToken())
             .SetActive(config->TBotSwitch(0));
+        kv::InstallBotTransport(*config);
+        kv::CheckZintVersion();
     } catch (const kv::Error& e) {
         return FailStart(e.message(), &app);
     }
@@ -87,10 +93,17 @@ int main(int argc, char** argv)
         return FailStart(QStringLiteral("Keine grafische Anzeige gefunden (DISPLAY ist nicht gesetzt)."), &app);
 
     int rc = 0;
+    std::unique_ptr<kv::TShared_DM> sharedDM;
     try {
+        // The shared connection module: connection, error translation, workstation messages.
+        sharedDM = std::make_unique<kv::TShared_DM>(kv::WorkstationSettingsFromConfig());
         std::shared_ptr<kv::TAppMain> appMain = kv::AppMain();
-        appMain->setMainWindowFactory([&instance](kv::TAppMain& owner) -> QWidget* {
+        const QStringList startArgs = QCoreApplication::arguments().mid(1);
+        appMain->setMainWindowFactory([&instance, smokeTest, startArgs](kv::TAppMain& owner) -> QWidget* {
             auto* form = new kv::TMainForm;
+            form->AddCommandLine(startArgs);
+            QObject::connect(&instance, &kv::TAppInstance::commandLineReceived, form,
+                             [form](const QStringList& args) { form->AddCommandLine(args); });
             form->setAttribute(Qt::WA_DeleteOnClose);
             QObject::connect(&instance, &kv::TAppInstance::titleChanged, form, &QWidget::setWindowTitle);
             QObject::connect(&instance, &kv::TAppInstance::activationRequested, form, [form] {
@@ -103,9 +116,11 @@ int main(int argc, char** argv)
                 owner.HideSplash();
             };
             form->OnShowInfo = [&owner] { owner.ShowProgramInfo(); };
+            // The launcher ends the program after the third failed login.
+            form->LMS.OnTerminate = [](int code) { QCoreApplication::exit(code); };
+            if (smokeTest)
+                form->loginDone(); // no login in a smoke test: the splash goes at once
             form->show();
-            // No login window yet: the start counts as logged in once the window shows.
-            QTimer::singleShot(1500, form, &kv::TMainForm::loginDone);
             return form;
         });
         appMain->Run();
@@ -119,6 +134,7 @@ int main(int argc, char** argv)
         rc = FailStart(QString::fromLocal8Bit(e.what()), &app);
     }
     kv::ReleaseAppMain();
+    sharedDM.reset();
     kv::InstallCrashMonitor(nullptr);  // the clean exit
     return rc;
 }
