@@ -59,7 +59,6 @@ void TMdiChildForm::SetupConventions() {
             frame->setFrameShape(QFrame::Box);
             frame->setLineWidth(1);
         }
-        ground->setBackgroundRole(QPalette::Dark);
     }
 
     m_toolPanel = findChild<QWidget*>(QStringLiteral("ToolPanel"));
@@ -236,6 +235,17 @@ QString TMdiChildForm::keyColumn(Dataset& q) const {
     return q.fieldCount() > 0 ? q.field(0).fieldName() : QString();
 }
 
+namespace {
+// Stored criteria replace those in force; the query is reopened with them.
+void applyCriteria(Dataset& q, const QStringList& crit) {
+    if (q.isEditing())
+        q.cancel();
+    q.clearCriteria();
+    q.restoreCriteria(crit, [](const QString& component) { return component; });
+    q.applySearch();
+}
+} // namespace
+
 QString TMdiChildForm::LinkArguments(bool withKey, bool withFilter) {
     Dataset* q = MainQuery();
     if (!q || !q->isActive())
@@ -273,11 +283,7 @@ void TMdiChildForm::OpenFromLink(const QStringList& lines) {
     }
     const QStringList crit = filter.split(QStringLiteral("||"), Qt::SkipEmptyParts);
     if (!crit.isEmpty()) {
-        q->clearCriteria();
-        q->restoreCriteria(crit, [](const QString& component) { return component; });
-        if (q->isActive())
-            q->close();
-        q->open();
+        applyCriteria(*q, crit);
     } else if (!q->isActive()) {
         q->open();
     }
@@ -296,11 +302,7 @@ bool TMdiChildForm::ShowRecord(int /*kind*/, const QStringList& lines) {
         if (l.startsWith(QStringLiteral("CTL.")))
             crit << l;
     if (!crit.isEmpty()) {
-        q->clearCriteria();
-        q->restoreCriteria(crit, [](const QString& component) { return component; });
-        if (q->isActive())
-            q->close();
-        q->open();
+        applyCriteria(*q, crit);
         return !q->isEmpty();
     }
     if (!q->isActive())

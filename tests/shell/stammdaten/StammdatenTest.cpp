@@ -1,0 +1,186 @@
+#include "core/helpers/Calendar.h"
+#include "platform/dataset/Connection.h"
+#include "platform/dataset/TOBK_Query.h"
+#include "platform/dbwidgets/DataBars.h"
+#include "platform/dbwidgets/TOBK_Grid.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
+#include "shell/stammdaten/PlantCalendarStore.h"
+#include "shell/stammdaten/Stammdaten.h"
+#include "shell/stammdaten/StammdatenTables.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QSet>
+
+namespace {
+
+class StammdatenTest : public ::testing::Test {
+protected:
+    std::unique_ptr<kv::fb::Connection> db;
+    std::unique_ptr<kv::TOBK_Connection> conn;
+
+    void SetUp() override {
+        db = kvtest::TestDatabase::connect(kvtest::TestDatabase::fresh());
+        conn = std::make_unique<kv::TOBK_Connection>(*db);
+        exec("insert into t_versandart (nr, name, lkz) values (1, 'Abholung', 'DE')");
+        exec("insert into t_versandart (nr, name, lkz) values (2, 'Spedition frei Haus', 'DE')");
+        exec("insert into t_versandart (nr, name, lkz) values (3, 'Paketdienst', 'AT')");
+        exec("insert into t_konzern (nr, name) values (7, 'Nordpack Holding')");
+        exec("insert into t_spedition (nr, name, plz_ort) values (4, 'Schnell Logistik', '85049 Ingolstadt')");
+        exec("insert into t_spedition (nr, name, plz_ort) values (5, 'Weser Transporte', '33602 Bielefeld')");
+    }
+    void TearDown() override {
+        conn.reset();
+        db.reset();
+    }
+    void exec(const char* sql) {
+        kv::fb::Transaction tx(*db);
+        kv::fb::Statement st(tx, QString::fromUtf8(sql));
+        st.execute();
+        tx.commit();
+    }
+    QVariant read(const QString& sql, const QVariantList& params = {}) {
+        kv::fb::Transaction tx(*db);
+        kv::fb::Cursor c(tx, sql, params);
+        QVariant v = c.next() ? c.value(0) : QVariant();
+        c.close();
+        tx.commit();
+        return v;
+    }
+};
+
+TEST_F(StammdatenTest, EditsARowOfThreeTables) {
+    struct Case { int module; const char* table; int nr; const char* column; const char* value; };
+    const Case cases[] = {
+        {815, "t_versandart", 2, "NAME", "Spedition unfrei"},
+        {813, "t_konzern", 7, "NAME", "Nordpack Gruppe"},
+        {818, "t_spedition", 5, "PLZ_ORT", "33604 Bielefeld"},
+    };
+    for (const Case& c : cases) {
+        kv::TStammdaten w(c.module, *conn, true);
+        EXPECT_EQ(w.Data().Table(), c.table);
+        kv::Dataset& q = *w.MainQuery();
+        ASSERT_TRUE(q.isActive());
+        ASSERT_TRUE(q.locate({"NR"}, {c.nr}));
+        q.edit();
+        q.setValue(c.column, QString::fromUtf8(c.value));
+        q.post();
+        EXPECT_EQ(read(QStringLiteral("select %1 from %2 where nr=?").arg(c.column, c.table), {c.nr}).toString(),
+                  QString::fromUtf8(c.value)) << c.table;
+    }
+}
+
+TEST_F(StammdatenTest, WithoutEditRightTheTableIsReadOnly) {
+    kv::TStammdaten w(815, *conn, false);
+    EXPECT_FALSE(w.MainQuery()->canModify());
+}
+
+TEST_F(StammdatenTest, ModuleWithoutTableIsRefused) {
+    EXPECT_THROW(kv::TStammdatenData(999, *conn, true), kv::Error);
+}
+
+TEST_F(StammdatenTest, EveryMappedTableOpens) {
+    int count = 0;
+    const kv::StammdatenTable* tables = kv::StammdatenTables(&count);
+    QSet<int> seen;
+    for (int i = 0; i < count; ++i) {
+        EXPECT_GE(tables[i].module, 800);
+        EXPECT_LE(tables[i].module, 990);
+        EXPECT_FALSE(seen.contains(tables[i].module)) << tables[i].module;
+        seen.insert(tables[i].module);
+        kv::TStammdatenData data(tables[i].module, *conn, true);
+        EXPECT_NO_THROW(data.Open()) << tables[i].table;
+    }
+}
+
+TEST_F(StammdatenTest, DeepLinkWithFilterReplacesCriteriaAndPositionsTheRow) {
+    kv::TStammdaten source(815, *conn, true);
+    kv::Dataset& sq = *source.MainQuery();
+    sq.enterSearch();
+    sq.setCriterion("LKZ", "DE");
+    sq.applySearch();
+    ASSERT_TRUE(sq.locate({"NR"}, {2}));
+    const QString args = source.LinkArguments(true, true);
+    EXPECT_TRUE(args.startsWith("/NR=2/?filter=")) << args.toStdString();
+
+    // A window with other criteria in force opens the link.
+    kv::TStammdaten target(815, *conn, true);
+    kv::Dataset& tq = *target.MainQuery();
+    tq.enterSearch();
+    tq.setCriterion("LKZ", "AT");
+    tq.applySearch();
+    ASSERT_EQ(tq.value("NR").toInt(), 3);
+    const int f = args.indexOf("/?filter=");
+    target.OpenFromLink({args.mid(1, f - 1), args.mid(f + 1)});
+    EXPECT_EQ(tq.criterion("LKZ"), "DE");
+    EXPECT_EQ(tq.value("NR").toInt(), 2);
+    tq.fetchAll();
+    EXPECT_EQ(tq.rowCount(), 2);
+
+    // Without a filter only the row moves; an unknown key leaves the first row.
+    target.OpenFromLink({"NR=1"});
+    EXPECT_EQ(tq.value("NR").toInt(), 1);
+    EXPECT_EQ(tq.criterion("LKZ"), "DE");
+    target.OpenFromLink({"NR=77"});
+    EXPECT_EQ(tq.value("NR").toInt(), 1);
+}
+
+TEST_F(StammdatenTest, ShowRecordPositionsOnTheKeyOrAppliesStoredCriteria) {
+    kv::TStammdaten w(818, *conn, true);
+    EXPECT_TRUE(w.ShowRecord(818, {"5"}));
+    EXPECT_EQ(w.MainQuery()->value("NR").toInt(), 5);
+    EXPECT_TRUE(w.ShowRecord(818, {"4"}));
+    EXPECT_EQ(w.MainQuery()->value("NR").toInt(), 4);
+    EXPECT_TRUE(w.ShowRecord(818, {"CTL.TStammdaten.PLZ_ORT=33602 Bielefeld"}));
+    EXPECT_EQ(w.MainQuery()->value("NR").toInt(), 5);
+    w.MainQuery()->fetchAll();
+    EXPECT_EQ(w.MainQuery()->rowCount(), 1);
+}
+
+TEST_F(StammdatenTest, PlantCalendarStoreWritesHolidaysWithKeysFromTheGenerator) {
+    kv::PlantCalendarStore store(*db);
+    const QDate d(2027, 1, 1);
+    EXPECT_FALSE(store.HasEntry("U", d, 1));
+    ASSERT_TRUE(store.InsertRows({{"U", d, "Neujahr", 1}, {"U", d, "Neujahr", 2}, {"U", QDate(2027, 1, 6), "Heilige Drei Könige", 1}}));
+    EXPECT_TRUE(store.HasEntry("U", d, 1));
+    EXPECT_TRUE(store.HasEntry("U", d, 2));
+    EXPECT_FALSE(store.HasEntry("U", QDate(2027, 1, 6), 2));
+    EXPECT_FALSE(store.HasEntry("A", d, 1));
+    EXPECT_EQ(read("select count(distinct nr) from t_ze_kalendarium").toInt(), 3);
+    EXPECT_EQ(read("select name from t_ze_kalendarium where werk=1 and datum=?", {QDateTime(QDate(2027, 1, 6), QTime())}).toString(), "Heilige Drei Könige");
+    EXPECT_EQ(read("select monat from t_ze_kalendarium where werk=1 and datum=?", {QDateTime(QDate(2027, 1, 6), QTime())}).toInt(), 1);
+
+    // Holidays already there are not proposed again.
+    const QList<kv::HolidayRow> missing = kv::MissingHolidayRows(2027, "U", store);
+    for (const auto& r : missing)
+        EXPECT_FALSE(r.datum == d) << r.name.toStdString();
+    EXPECT_FALSE(missing.isEmpty());
+
+    // A failing write leaves nothing behind.
+    const int before = read("select count(*) from t_ze_kalendarium").toInt();
+    EXPECT_FALSE(store.InsertRows({{"U", QDate(2027, 5, 1), "Tag der Arbeit", 1}, {QString(200, 'X'), QDate(2027, 5, 1), "zu lang", 2}}));
+    EXPECT_EQ(read("select count(*) from t_ze_kalendarium").toInt(), before);
+}
+
+TEST_F(StammdatenTest, CalendarWindowOffersTheHolidayCommand) {
+    kv::TStammdaten cal(910, *conn, true);
+    EXPECT_NE(cal.findChild<QWidget*>("ErzeugeFeiertage"), nullptr);
+    kv::TStammdaten other(815, *conn, true);
+    EXPECT_EQ(other.findChild<QWidget*>("ErzeugeFeiertage"), nullptr);
+}
+
+TEST_F(StammdatenTest, Screenshot) {
+    kv::TStammdaten w(818, *conn, true);
+    w.setWindowTitle("VS: Speditionen");
+    w.resize(900, 420);
+    w.show();
+    QApplication::processEvents();
+    if (const QByteArray dir = qgetenv("KV_SCREENSHOT_DIR"); !dir.isEmpty())
+        ASSERT_TRUE(w.grab().save(QString::fromLocal8Bit(dir) + "/stammdaten.png"));
+    EXPECT_GT(w.Grid()->model()->rowCount(), 1);
+}
+
+} // namespace
