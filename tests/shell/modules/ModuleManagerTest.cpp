@@ -5,6 +5,12 @@
 #include "shell/modules/ModuleManager.h"
 #include "shell/modules/ModuleTable.h"
 #include "shell/window/MdiChildForm.h"
+#include "shell/stammdaten/Stammdaten.h"
+#include "platform/dataset/Connection.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
+#include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +40,7 @@ struct Host final : kv::IModuleHost {
     kv::rights::TOBK_RightManager rights;
     QStringList calls;
     bool terminating = false;
+    kv::TOBK_Connection* connection = nullptr;
 
     Host() {
         auto* lay = new QVBoxLayout(&main);
@@ -47,6 +54,10 @@ struct Host final : kv::IModuleHost {
             {"040", "VS: Lieferpapiere", 41, true},
             {"200.002.", "KordaNews-Assistent", 4001, true},
             {"X", "", 48, true},
+            {"022", "VS: Versandart", 815, true},
+            {"025", "VS: Speditionen", 818, true},
+            {"041.010.", "ZE-Pers: Kalendarium", 910, false},
+            {"037", "Prod: Grammatur", 829, true},
         };
         for (const Row& r : rows) {
             auto& p = rights.Policies.Add();
@@ -61,7 +72,7 @@ struct Host final : kv::IModuleHost {
     kv::rights::TOBK_RightManager& Rights() override { return rights; }
     QString UserName() override { return QStringLiteral("DEMO"); }
     QString UserVertreterFilter() override { return {}; }
-    kv::TOBK_Connection* Connection() override { return nullptr; }
+    kv::TOBK_Connection* Connection() override { return connection; }
     bool Terminating() override { return terminating; }
     QPixmap ModulePicture(int) override { QPixmap p(48, 48); p.fill(Qt::blue); return p; }
     void CountUsage(int type, int number, const QString& cls) override { calls << QStringLiteral("usage %1 %2 %3").arg(type).arg(number).arg(cls); }
@@ -205,6 +216,82 @@ TEST_F(ModuleManagerTest, NewsWizardNotBuiltShowsNoticeAndClearsContext) {
     mm.OpenModule(4001);
     EXPECT_EQ(alerts.texts(), QStringList{"Modul KordaNews-Assistent ist in dieser Version noch nicht verfügbar."});
     EXPECT_TRUE(mm.NewsWizardContext().isEmpty());
+}
+
+class MasterDataModuleTest : public ::testing::Test {
+protected:
+    Host host;
+    kv::TModuleManager mm{host};
+    kv::ScriptedAlerts alerts;
+    std::unique_ptr<kv::fb::Connection> db;
+    std::unique_ptr<kv::TOBK_Connection> conn;
+
+    void SetUp() override {
+        kv::RegisterBuiltinModules();
+        db = kvtest::TestDatabase::connect(kvtest::TestDatabase::fresh());
+        conn = std::make_unique<kv::TOBK_Connection>(*db);
+        host.connection = conn.get();
+        kv::fb::Transaction tx(*db);
+        kv::fb::Statement st(tx);
+        st.execute("insert into t_versandart (nr, name, lkz) values (1, 'Abholung', 'DE')");
+        st.execute("insert into t_versandart (nr, name, lkz) values (2, 'Spedition frei Haus', 'DE')");
+        st.execute("insert into t_versandart (nr, name, lkz) values (3, 'Paketdienst', 'AT')");
+        st.execute("insert into t_spedition (nr, name) values (4, 'Schnell Logistik')");
+        st.execute("insert into t_spedition (nr, name) values (5, 'Weser Transporte')");
+        tx.commit();
+        host.main.show();
+    }
+    void TearDown() override {
+        host.mdi->closeAllSubWindows();
+        qDeleteAll(host.mdi->subWindowList());
+        conn.reset();
+        db.reset();
+    }
+    kv::TStammdaten* active() const {
+        auto* sub = host.mdi->activeSubWindow();
+        return sub ? qobject_cast<kv::TStammdaten*>(sub->widget()) : nullptr;
+    }
+};
+
+TEST_F(MasterDataModuleTest, DeepLinkWithFilterOpensTheWindowFilteredOnTheRow) {
+    kv::TMdiChildForm* w = mm.OpenDeepLink("VS: Versandart/NR=2/?filter=CTL.TStammdaten.LKZ=DE");
+    ASSERT_NE(w, nullptr);
+    kv::Dataset& q = *w->MainQuery();
+    EXPECT_EQ(q.criterion("LKZ"), "DE");
+    EXPECT_EQ(q.value("NR").toInt(), 2);
+    q.fetchAll();
+    EXPECT_EQ(q.rowCount(), 2);
+    EXPECT_EQ(w->GetLinkCaption(), "VS: Versandart");
+    EXPECT_TRUE(alerts.texts(kv::AlertKind::Message).isEmpty());
+    EXPECT_TRUE(alerts.texts(kv::AlertKind::Progress).contains("VS: Versandart")); // the progress window
+}
+
+TEST_F(MasterDataModuleTest, ZeigeFensterPositionsTheMasterDataWindowAndReusesIt) {
+    mm.Zeige_Fenster(818, "5");
+    ASSERT_NE(active(), nullptr);
+    EXPECT_EQ(active()->Data().Table(), "t_spedition");
+    EXPECT_EQ(active()->MainQuery()->value("NR").toInt(), 5);
+    mm.Zeige_Fenster(818, "4");
+    EXPECT_EQ(host.mdi->subWindowList().size(), 1);
+    EXPECT_EQ(active()->MainQuery()->value("NR").toInt(), 4);
+    // Another module number is another window of the same class.
+    mm.OpenModule(815);
+    EXPECT_EQ(host.mdi->subWindowList().size(), 2);
+    EXPECT_EQ(active()->Data().Table(), "t_versandart");
+}
+
+TEST_F(MasterDataModuleTest, MasterDataModulesWithoutGrantOrTableDoNotOpen) {
+    mm.OpenModule(910); // not granted
+    EXPECT_TRUE(host.mdi->subWindowList().isEmpty());
+    EXPECT_TRUE(alerts.texts().isEmpty());
+    auto& p = host.rights.Policies.Add();
+    p.Caption = "Fibu: Provision";
+    p.Tag = 828;
+    p.Granted = true;
+    mm.OpenModule(828); // no table of its own yet
+    EXPECT_TRUE(host.mdi->subWindowList().isEmpty());
+    EXPECT_EQ(alerts.texts(kv::AlertKind::Message), QStringList{"Modul Fibu: Provision ist in dieser Version noch nicht verfügbar."});
+    EXPECT_FALSE(mm.ModuleBusy());
 }
 
 TEST(ModuleTable, EveryWindowNumberHasAClassAndNumbersDoNotOverlap) {
