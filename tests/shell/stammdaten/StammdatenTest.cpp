@@ -1,5 +1,6 @@
 #include "core/helpers/Calendar.h"
 #include "platform/dataset/Connection.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/dataset/TOBK_Query.h"
 #include "platform/dbwidgets/DataBars.h"
 #include "platform/dbwidgets/TOBK_Grid.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QSet>
 
 namespace {
@@ -170,6 +172,21 @@ TEST_F(StammdatenTest, CalendarWindowOffersTheHolidayCommand) {
     EXPECT_NE(cal.findChild<QWidget*>("ErzeugeFeiertage"), nullptr);
     kv::TStammdaten other(815, *conn, true);
     EXPECT_EQ(other.findChild<QWidget*>("ErzeugeFeiertage"), nullptr);
+}
+
+TEST_F(StammdatenTest, EscapeCancelsTheEditAndEnterIsSwallowed) {
+    kv::TStammdaten w(815, *conn, true);
+    kv::Dataset& q = *w.MainQuery();
+    ASSERT_TRUE(q.locate({"NR"}, {1}));
+    q.edit();
+    q.setValue("NAME", QStringLiteral("geändert"));
+    w.findChild<kv::TOBK_DataSource*>("obk_DataSource1")->setFocused();
+    QTest::keyClick(&w, Qt::Key_Return);
+    EXPECT_EQ(q.state(), kv::DatasetState::Edit);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_EQ(q.state(), kv::DatasetState::Browse);
+    EXPECT_EQ(q.value("NAME").toString(), "Abholung");
+    EXPECT_EQ(read("select name from t_versandart where nr=1").toString(), "Abholung");
 }
 
 TEST_F(StammdatenTest, Screenshot) {
