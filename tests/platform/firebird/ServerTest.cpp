@@ -2,6 +2,7 @@
 #include "FbFixture.h"
 
 #include <QFile>
+#include <QProcess>
 
 using namespace kv::fb;
 
@@ -70,4 +71,37 @@ TEST_F(ServerTest, WrongPasswordIsRefused)
         EXPECT_EQ(e.code(), 335544472) << e.message().toStdString(); // login failed
     }
     EXPECT_FALSE(c.isConnected());
+}
+
+TEST_F(ServerTest, TwoProcessesWorkOnOneDatabase)
+{
+    const QString file = server->dataFolder() + "shared.fdb";
+    const ConnectParams p = server->params(file);
+    Connection::createDatabase(p);
+    Connection here(p);
+    here.executeImmediate("create table t_gemeinsam (nr integer not null primary key, wer varchar(20))");
+    {
+        Transaction t(here);
+        Statement(t, "insert into t_gemeinsam values (1, 'Test')").execute();
+        t.commit();
+    }
+
+    // A second workstation: isql in a process of its own, through the same server.
+    QProcess other;
+    other.setProcessChannelMode(QProcess::MergedChannels);
+    other.start("isql-fb", {"-q", "-user", p.user, "-password", p.password, p.database});
+    ASSERT_TRUE(other.waitForStarted(10000));
+    other.write("select count(*) from t_gemeinsam;\n"
+                "insert into t_gemeinsam values (2, 'Arbeitsplatz 2');\n"
+                "commit;\n");
+    other.closeWriteChannel();
+    ASSERT_TRUE(other.waitForFinished(30000));
+    const QString output = QString::fromLocal8Bit(other.readAll());
+    EXPECT_EQ(other.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("1")) << output.toStdString();  // it saw our row
+
+    Transaction t(here);
+    Cursor c(t, "select wer from t_gemeinsam where nr = 2");
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.asString(0), QStringLiteral("Arbeitsplatz 2"));
 }
