@@ -89,7 +89,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
         if (index >= 0 && index < RightManager.Policies.Count())
             OpenModule(RightManager.Policies[index].Tag);
     };
-    LMS.OnMenuWindowClose = [this] { statusBar()->clearMessage(); };
+    LMS.OnMenuWindowClose = [this] { m_status->clear(); };
 
     buildMenus();
     buildFooter();
@@ -232,10 +232,12 @@ void TMainForm::buildMenus()
 
 void TMainForm::buildFooter()
 {
+    m_status = new QLabel(this);
     m_database = new QLabel(this);
     m_recordInfo = new QLabel(this);
-    statusBar()->addWidget(m_database, 1);
+    statusBar()->addWidget(m_status, 1);
     statusBar()->addPermanentWidget(m_recordInfo);
+    statusBar()->addPermanentWidget(m_database);
     auto makeButton = [this](mainform::TStatusType type) {
         auto* b = new QToolButton(this);
         b->setAutoRaise(false);
@@ -317,7 +319,7 @@ void TMainForm::ShowLauncher()
 void TMainForm::showStatusText(const QString& text)
 {
     LMS.SetStatus(text);
-    statusBar()->showMessage(text);
+    m_status->setText(text);
 }
 
 bool TMainForm::LMSCheckLogin(const QString& userName, const QString& newPassword2, const QString& newPassword,
@@ -375,13 +377,14 @@ bool TMainForm::LMSCheckLogin(const QString& userName, const QString& newPasswor
             LMS.AccountNr = out.accountNr;
             LMS.SetUserName(out.userName);
             LMS.DBRealName = dbName;
+            m_database->setText(QStringLiteral("Datenbank: %1 (%2)").arg(dbName, dbPath));
             Profiles.LoadFromText(out.profileText);
             LMS.UserWerksFilter = out.werksFilter;
             m_plant2 = out.plant2Filter;
             LMS.UserVertreterFilter = out.vertreterFilter;
             if (mainform::IsServerPath(dbPath)) {
                 step = 7;
-                statusBar()->showMessage(QStringLiteral("  Lade Profil für ") + out.userName);
+                m_status->setText(QStringLiteral("  Lade Profil für ") + out.userName);
                 fb::ConnectParams user = dm->database().params();
                 user.user = out.userName;
                 user.password = adminPw;
@@ -484,7 +487,7 @@ void TMainForm::AfterLogin()
     m_optionen->menuAction()->setVisible(HasRight(QStringLiteral("111.")));
     m_admin->menuAction()->setVisible(LMS.IsSysdba());
     BuildVFilterMenu();
-    QTimer::singleShot(800, this, [this] { statusBar()->clearMessage(); });
+    QTimer::singleShot(800, this, [this] { m_status->clear(); });
     const int autoTag = LMS.AutoModul.toInt();
     if (autoTag > 0) {
         QTimer::singleShot(100, this, [this, autoTag] {

@@ -115,6 +115,7 @@ private:
     void restoreState();
 
     QMdiArea* m_mdi = nullptr;
+    QLabel* m_status = nullptr;
     QLabel* m_database = nullptr;
     QLabel* m_recordInfo = nullptr;
     QLabel* m_info = nullptr;

@@ -1,0 +1,118 @@
+#include "MainFormFixture.h"
+
+#include "core/helpers/ScriptedAlerts.h"
+#include "data/SharedDM.h"
+#include "data/rights/PasswordStore.h"
+#include "shell/MainForm.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMenu>
+#include <QToolButton>
+
+using kvtest::MainFormDb;
+
+namespace {
+
+QMenu* SubMenu(QMenu* menu, const QString& title)
+{
+    for (QAction* a : menu->actions())
+        if (a->menu() && a->text() == title)
+            return a->menu();
+    return nullptr;
+}
+
+} // namespace
+
+class MainWindowDb : public MainFormDb {
+protected:
+    void SetUp() override
+    {
+        MainFormDb::SetUp();
+        kv::WorkstationSettings udp;
+        udp.listenPort = 0; // any free port
+        udp.sendPort = 0;
+        dm = std::make_unique<kv::TShared_DM>(udp);
+    }
+    void TearDown() override
+    {
+        dm.reset();
+        MainFormDb::TearDown();
+    }
+    std::unique_ptr<kv::TShared_DM> dm;
+};
+
+TEST_F(MainWindowDb, LoginBuildsTheMenusAndEachLoginReplacesThem)
+{
+    kv::ScriptedAlerts alerts;
+    const QStringList ids = plainMenuIds(2);
+    const int verkauf = account(QStringLiteral("VERKAUF"), 1, {}, 1, QStringLiteral("[Verkauf]\r\nVerkauf=|%1\r\n").arg(ids[0]));
+    const int user = account(QStringLiteral("MEIER"), 0, kv::rights::HashPassword(QStringLiteral("Sommer24")));
+    member(verkauf, user);
+    grant(verkauf, ids[0]);
+
+    kv::TMainForm form;
+    int done = 0;
+    form.OnLoginDone = [&] { ++done; };
+    EXPECT_FALSE(form.LMSCheckLogin(QStringLiteral("MEIER"), {}, {}, QStringLiteral("Demo"), path, QStringLiteral("falsch")));
+    EXPECT_EQ(alerts.texts().value(0), QStringLiteral("Passwort ungültig!"));
+    EXPECT_EQ(form.LMS.AccountNr, -1);
+    EXPECT_FALSE(dm->Connected());
+
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(form.LMSCheckLogin(QStringLiteral("MEIER"), {}, {}, QStringLiteral("Demo"), path, QStringLiteral("Sommer24")))
+            << alerts.texts().join(u'|').toStdString();
+        EXPECT_EQ(form.LMS.UserName(), QStringLiteral("MEIER"));
+        EXPECT_TRUE(form.RightsLoaded());
+        EXPECT_TRUE(form.HasRight(ids[0]));
+        EXPECT_FALSE(form.HasRight(ids[1]));
+        int alle = 0, gruppe = 0;
+        for (QAction* a : form.DateiMenu()->actions()) {
+            alle += a->menu() && a->text() == QStringLiteral("Alle");
+            gruppe += a->menu() && a->text() == QStringLiteral("Verkauf");
+        }
+        EXPECT_EQ(alle, 1);
+        EXPECT_EQ(gruppe, 1);
+    }
+    EXPECT_EQ(done, 1); // the splash goes once
+    QMenu* alleMenu = SubMenu(form.DateiMenu(), QStringLiteral("Alle"));
+    ASSERT_NE(alleMenu, nullptr);
+    bool found = false;
+    for (QAction* a : alleMenu->actions())
+        found = found || a->text() == catalogue.PolicyOfID(ids[0])->Caption;
+    EXPECT_TRUE(found);
+
+    // Status buttons and usage statistics at close.
+    form.SetStatus(0, QStringLiteral("2 EDI-Dateien"));
+    EXPECT_EQ(form.StatusButton(kv::mainform::TStatusType::Edi)->toolTip(), QStringLiteral("2 EDI-Dateien"));
+    EXPECT_TRUE(form.StatusButton(kv::mainform::TStatusType::Edi)->styleSheet().contains(QStringLiteral("#ff8040")));
+    form.SetStatus(0, {});
+    EXPECT_EQ(form.StatusButton(kv::mainform::TStatusType::Edi)->toolTip(), QStringLiteral("Keine EDI-Daten."));
+
+    // Deep links: a granted module is opened, another one is not.
+    QList<int> opened;
+    form.ModuleOpener = [&](int tag, const QStringList&) { opened << tag; };
+    const auto* granted = catalogue.PolicyOfID(ids[0]);
+    const auto* refused = catalogue.PolicyOfID(ids[1]);
+    form.AddPendingLink(QStringLiteral("kordavent://%1/7").arg(refused->Caption));
+    form.AddPendingLink(QStringLiteral("kordavent://%1/7").arg(granted->Caption));
+    EXPECT_EQ(form.OpenPendingLinks(), QList<int>{form.RightManager.PolicyOfID(ids[0])->Tag});
+    EXPECT_EQ(opened.size(), 1);
+
+    // Entry points without their module say so.
+    form.ModuleOpener = nullptr;
+    form.DoPreiskalk(1);
+    EXPECT_EQ(alerts.texts().last(), QStringLiteral("Modul Preiskalkulation ist in dieser Version noch nicht verfügbar."));
+
+    form.resize(1100, 700);
+    form.show();
+    QApplication::processEvents();
+    form.grab().save(QStringLiteral(KV_BINARY_DIR "/mainwindow.png"));
+    form.close();
+    kv::fb::Transaction tx(*db);
+    kv::fb::Cursor c(tx, QStringLiteral("select cov_typ, cov_nr from t_kv_coverage order by nr"));
+    QStringList rows;
+    while (c.next())
+        rows << QStringLiteral("%1/%2").arg(c.asInt64(0)).arg(c.asInt64(1));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("0/%1").arg(granted->Tag), QStringLiteral("9/-11")}));
+}
