@@ -124,7 +124,7 @@ TEST_F(ModuleManagerTest, SecondOpeningBringsTheFirstWindowBackMaximised) {
     EXPECT_TRUE(host.calls.contains("usage 0 10 TAuftrag"));
 
     first->showMinimized();
-    QTRY_VERIFY(first->isHidden()); // a minimised business window is hidden
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first->isHidden(); })); // a minimised business window is hidden
     mm.OpenModule(10);
     EXPECT_EQ(created, 1);
     EXPECT_EQ(windows(), 1);
@@ -206,7 +206,7 @@ TEST_F(ModuleManagerTest, LauncherExecutionIsDeferredAndGuarded) {
     mm.LMSItemExecute(10); // a double click while pending
     EXPECT_TRUE(mm.ExecutePending());
     EXPECT_EQ(created, 0); // not yet: 10 ms later
-    QTRY_COMPARE(created, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return created == 1; }));
     EXPECT_FALSE(mm.ExecutePending());
     EXPECT_TRUE(host.calls.contains("hideLauncher"));
     EXPECT_EQ(windows(), 1);

@@ -59,8 +59,8 @@ TEST_F(MdiChildFormTest, WindowWithoutConventionalComponentsOpensAndCloses) {
     EXPECT_EQ(w->LinkArguments(true, true), QString());
     EXPECT_FALSE(w->CanShare());
     w->CloseForm();
-    QTRY_VERIFY(w.isNull()); // freed on close
-    QTRY_COMPARE(host.rebinds, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.isNull(); })); // freed on close
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.rebinds == 1; }));
     EXPECT_EQ(host.destroyed.size(), 1);
 }
 
