@@ -241,7 +241,8 @@ void applyCriteria(Dataset& q, const QStringList& crit) {
     if (q.isEditing())
         q.cancel();
     q.clearCriteria();
-    q.restoreCriteria(crit, [](const QString& component) { return component; });
+    // Links come from outside: only columns of the query count, values are bound by the search.
+    q.restoreCriteria(crit, [&q](const QString& component) { return q.findField(component) ? component : QString(); });
     q.applySearch();
 }
 } // namespace

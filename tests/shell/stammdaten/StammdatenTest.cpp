@@ -128,6 +128,12 @@ TEST_F(StammdatenTest, DeepLinkWithFilterReplacesCriteriaAndPositionsTheRow) {
     EXPECT_EQ(tq.criterion("LKZ"), "DE");
     target.OpenFromLink({"NR=77"});
     EXPECT_EQ(tq.value("NR").toInt(), 1);
+
+    // Unknown columns and quotes in a link are harmless: no SQL is built from them.
+    EXPECT_NO_THROW(target.OpenFromLink({"NR=3", "?filter=CTL.TStammdaten.GIBTS_NICHT=1||CTL.TStammdaten.NAME=x' or '1'='1"}));
+    EXPECT_EQ(tq.criterion("LKZ"), "");
+    tq.fetchAll();
+    EXPECT_EQ(tq.rowCount(), 0);
 }
 
 TEST_F(StammdatenTest, ShowRecordPositionsOnTheKeyOrAppliesStoredCriteria) {
