@@ -8,9 +8,15 @@ DatasetModel::DatasetModel(Dataset* dataset, QObject* parent) : QAbstractTableMo
 {
     rebuildColumns();
     connect(dataset, &Dataset::rowsReset, this, [this] { rebuildColumns(); });
-    connect(dataset, &Dataset::rowsAppended, this, [this](int first, int last) {
+    connect(dataset, &Dataset::rowsAppended, this, [this](int, int) {
+        // Announce exactly the rows the view has not seen yet; several fetches may have
+        // happened between two signals reaching the model.
+        const int first = m_rows;
+        const int last = m_dataset->rowCount() - 1;
+        if (last < first)
+            return;
         beginInsertRows({}, first, last);
-        m_rows = m_dataset->rowCount();
+        m_rows = last + 1;
         endInsertRows();
     });
     connect(dataset, &Dataset::rowInserted, this, [this](int row) {
