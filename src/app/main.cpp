@@ -9,7 +9,9 @@
 #include "core/TBot.h"
 #include "core/barcode/Barcode.h"
 #include "core/tbot/BotHttpTransport.h"
+#include "core/helpers/ScriptedAlerts.h"
 #include "data/SharedDM.h"
+#include "shell/launcher/MenuForm.h"
 #include "data/WorkstationMessages.h"
 #include "shell/MainForm.h"
 
@@ -17,6 +19,9 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextStream>
 #include <QTimer>
 
 #include <cstdio>
@@ -59,6 +64,18 @@ int main(int argc, char** argv)
     kv::InstallGermanTexts(app);
 
     const bool smokeTest = QCoreApplication::arguments().contains(QStringLiteral("--smoke-test"));
+    // For the start tests: "user<TAB>password" lines from standard input are typed into the
+    // login window one after the other; messages go to standard error instead of boxes.
+    // It does nothing a user at the keyboard could not do.
+    const bool loginFromStdin = QCoreApplication::arguments().contains(QStringLiteral("--anmeldung-von-stdin"));
+    std::unique_ptr<kv::ScriptedAlerts> stdinAlerts;
+    QStringList typedLogins;
+    if (loginFromStdin) {
+        QTextStream in(stdin);
+        for (QString line = in.readLine(); !line.isNull(); line = in.readLine())
+            typedLogins << line;
+        stdinAlerts = std::make_unique<kv::ScriptedAlerts>();
+    }
 
     // At most two copies per user; a third hands its command line to the first and ends.
     kv::TAppInstance instance(kv::AppPaths::userDataBase() + QStringLiteral("Kordavent"));
@@ -99,12 +116,32 @@ int main(int argc, char** argv)
         sharedDM = std::make_unique<kv::TShared_DM>(kv::WorkstationSettingsFromConfig());
         std::shared_ptr<kv::TAppMain> appMain = kv::AppMain();
         const QStringList startArgs = QCoreApplication::arguments().mid(1);
-        appMain->setMainWindowFactory([&instance, smokeTest, startArgs](kv::TAppMain& owner) -> QWidget* {
+        appMain->setMainWindowFactory([&instance, smokeTest, startArgs, typedLogins](kv::TAppMain& owner) -> QWidget* {
             auto* form = new kv::TMainForm;
             form->AddCommandLine(startArgs);
             QObject::connect(&instance, &kv::TAppInstance::commandLineReceived, form,
                              [form](const QStringList& args) { form->AddCommandLine(args); });
-            form->setAttribute(Qt::WA_DeleteOnClose);
+            if (!typedLogins.isEmpty()) {
+                // Typed once the login window has been prepared (it may run its own event loop).
+                form->LMS.OnBeforeLogin = [form, before = form->LMS.OnBeforeLogin,
+                                           lines = typedLogins](kv::TOBK_LMS& lms) mutable {
+                    if (before)
+                        before(lms);
+                    const QStringList pending = std::exchange(lines, {});
+                    if (pending.isEmpty())
+                        return;
+                    QTimer::singleShot(0, form, [form, pending] {
+                        for (const QString& line : pending) {
+                            kv::TMenuForm1* login = form->LMS.Form();
+                            if (!login || !login->InLoginMode() || form->property("terminating").toBool())
+                                return;
+                            login->UserEdit()->setText(line.section(u'\t', 0, 0));
+                            login->PasswordEdit()->setText(line.section(u'\t', 1));
+                            login->PressOpen();
+                        }
+                    });
+                };
+            }
             QObject::connect(&instance, &kv::TAppInstance::titleChanged, form, &QWidget::setWindowTitle);
             QObject::connect(&instance, &kv::TAppInstance::activationRequested, form, [form] {
                 form->showNormal();
@@ -117,7 +154,10 @@ int main(int argc, char** argv)
             };
             form->OnShowInfo = [&owner] { owner.ShowProgramInfo(); };
             // The launcher ends the program after the third failed login.
-            form->LMS.OnTerminate = [](int code) { QCoreApplication::exit(code); };
+            form->LMS.OnTerminate = [form](int code) {
+                form->setProperty("terminating", true);
+                QCoreApplication::exit(code);
+            };
             if (smokeTest)
                 form->loginDone(); // no login in a smoke test: the splash goes at once
             form->show();
@@ -135,6 +175,10 @@ int main(int argc, char** argv)
     }
     kv::ReleaseAppMain();
     sharedDM.reset();
+    if (stdinAlerts) {
+        for (const QString& text : stdinAlerts->texts())
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    }
     kv::InstallCrashMonitor(nullptr);  // the clean exit
     return rc;
 }
