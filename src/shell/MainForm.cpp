@@ -17,6 +17,8 @@
 #include "platform/firebird/Transaction.h"
 #include "shell/launcher/MenuForm.h"
 #include "shell/mainform/DeepLinks.h"
+#include "shell/modules/ModuleManager.h"
+#include "shell/window/MdiChildForm.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -91,6 +93,18 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     };
     LMS.OnMenuWindowClose = [this] { m_status->clear(); };
 
+    m_modules = std::make_unique<TModuleManager>(*this);
+    // Windows open through the module manager; a deep link positions the new window.
+    ModuleOpener = [this](int tag, const QStringList& args) {
+        if (args.isEmpty()) {
+            m_modules->OpenModule(tag);
+            return;
+        }
+        QStringList parts{RightManager.CaptionOfTag(tag)};
+        parts << args;
+        if (!m_modules->OpenDeepLink(parts.join(u'/')))
+            notAvailable(RightManager.CaptionOfTag(tag));
+    };
     buildMenus();
     buildFooter();
     showDatabase();
@@ -522,7 +536,7 @@ QString TMainForm::AppDataDir() const
 void TMainForm::OpenModule(int tag)
 {
     if (tag == 1) {
-        ShowLauncher();
+        LogInAnew();
         return;
     }
     if (tag == 3) {
@@ -770,8 +784,44 @@ void TMainForm::restoreState()
     }
 }
 
+TOBK_DataSource* TMainForm::DataSourceFocusCurrent()
+{
+    return DataSourceFocus::instance().current();
+}
+
+TOBK_Connection* TMainForm::Connection()
+{
+    TShared_DM* dm = TShared_DM::instance();
+    return dm ? &dm->IB_Connection1() : nullptr;
+}
+
+void TMainForm::ResetUpdateBarInfo()
+{
+    m_info->clear();
+    m_recordInfo->clear();
+}
+
+void TMainForm::LogInAnew()
+{
+    m_mdi->closeAllSubWindows();
+    if (TShared_DM* dm = TShared_DM::instance())
+        dm->Disconnect();
+    m_rightsLoaded = false;
+    LMS.SetLoggedIn(false);
+    clearDynamicMenus();
+    ShowLauncher();
+}
+
+void TMainForm::DisconnectAll()
+{
+    m_mdi->closeAllSubWindows();
+    if (TShared_DM* dm = TShared_DM::instance())
+        dm->Disconnect();
+}
+
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    m_closing = true;
     WriteUsageStatistics(); // failures are ignored
     try {
         saveState();

@@ -9,6 +9,7 @@
 #include "shell/mainform/MainFormTexts.h"
 #include "shell/mainform/RightsMenu.h"
 #include "shell/mainform/UsageStats.h"
+#include "shell/modules/ModuleHost.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -29,8 +30,9 @@ class TOBK_DataSource;
 class TOBK_NavigationBar;
 class TOBK_UpdateBar;
 class TOBK_SearchBar;
+class TModuleManager;
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public IModuleHost {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -94,12 +96,37 @@ public:
     // Writes the usage statistics (closing does this while connected).
     void WriteUsageStatistics();
 
+    TModuleManager& Modules() { return *m_modules; }
+
+    // IModuleHost
+    QWidget* MainWidget() override { return this; }
+    QMdiArea* MdiArea() override { return m_mdi; }
+    rights::TOBK_RightManager& Rights() override { return RightManager; }
+    QString UserName() override { return LMS.UserName(); }
+    QString UserVertreterFilter() override { return LMS.UserVertreterFilter; }
+    TOBK_Connection* Connection() override;
+    bool Terminating() override { return m_closing; }
+    QPixmap ModulePicture(int imageIndex) override { return LMS.LargeImages.value(imageIndex); }
+    void CountUsage(int type, int number, const QString& className) override { Usage.Add(type, number, className); }
+    void HideLauncher() override { LMS.Hide(); }
+    void ResetUpdateBarInfo() override;
+    void RebindToolbars() override { bindDataSource(DataSourceFocusCurrent()); }
+    void RefreshWindowList() override {}
+    void LogInAnew() override;
+    void DisconnectAll() override;
+    void ShowInfo() override
+    {
+        if (OnShowInfo)
+            OnShowInfo();
+    }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    static TOBK_DataSource* DataSourceFocusCurrent();
     void buildMenus();
     void buildFooter();
     void showDatabase();
@@ -139,6 +166,8 @@ private:
     bool m_rightsLoaded = false;
     bool m_plant2 = false;
     bool m_launcherScheduled = false;
+    bool m_closing = false;
+    std::unique_ptr<TModuleManager> m_modules;
 };
 
 } // namespace kv
