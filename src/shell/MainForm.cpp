@@ -8,6 +8,7 @@
 #include "core/IniFile.h"
 #include "core/helpers/Alerts.h"
 #include "core/helpers/Printing.h"
+#include "data/SSO.h"
 #include "data/SharedDM.h"
 #include "data/rights/PolicyCatalogue.h"
 #include "platform/dataset/DataSource.h"
@@ -91,6 +92,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
         if (index >= 0 && index < RightManager.Policies.Count())
             OpenModule(RightManager.Policies[index].Tag);
     };
+    LMS.OnBeforeExecute = [this](TMenuForm1*) { LMSBeforeExecute(); };
+    LMS.OnSSO = [this] { SSOLogin(); };
     LMS.OnMenuWindowClose = [this] { m_status->clear(); };
 
     m_modules = std::make_unique<TModuleManager>(*this);
@@ -349,11 +352,7 @@ bool TMainForm::LMSCheckLogin(const QString& userName, const QString& newPasswor
     showStatusText(QStringLiteral("Verbindungsaufbau zur Datenbank erfolgt."));
 
     // The administrator password is a setting (scrambled); without it the typed one is used.
-    QString adminPw;
-    try {
-        adminPw = UnscramblePassword(Config()->ReadConfig(QStringLiteral("Info"), QStringLiteral("GP1")));
-    } catch (const Error&) {
-    }
+    QString adminPw = AdminPassword();
     QString error;
     if (adminPw.isEmpty()) {
         error = QStringLiteral("Master-PW konnte nicht gelesen werden.");
@@ -428,6 +427,90 @@ bool TMainForm::LMSCheckLogin(const QString& userName, const QString& newPasswor
     LoadRights();
     AfterLogin();
     return true;
+}
+
+QString TMainForm::AdminPassword()
+{
+    try {
+        return UnscramblePassword(Config()->ReadConfig(QStringLiteral("Info"), QStringLiteral("GP1")));
+    } catch (const Error&) {
+        return {};
+    }
+}
+
+void TMainForm::LMSBeforeExecute()
+{
+    TShared_DM* dm = TShared_DM::instance();
+    if (!dm || dm->Connected())
+        return;
+    Breadcrumb(QStringLiteral("KordaMenu"));
+    WriteLogAs(QStringLiteral("TMainForm"), QStringLiteral("SSO Check..."));
+    const TAccSSO sso = dm->SSOAccount(AdminPassword());
+    LMS.IsSSO = sso.active;
+    LMS.AutoLogin = sso.active;
+    LMS.SwitchLogin = !sso.active;
+    if (sso.active) {
+        LMS.AccountNr = sso.accountNr;
+        LMS.UserVertreterFilter = sso.vertreterFilter;
+        LMS.UserVFilterAll = sso.vertreterFilterAll.join(u',');
+        LMS.UserWerksFilter = sso.werksFilter;
+        m_plant2 = sso.werksFilter == 2;
+        LMS.SetUserName(sso.userName);
+        LMS.SetPassword(sso.password);
+        LMS.Profile = sso.profile;
+        LMS.AutoModul = sso.startModule;
+        LMS.DBRealName = sso.database;
+    }
+    WriteLogAs(QStringLiteral("TMainForm"), sso.active ? QStringLiteral("SSO active") : QStringLiteral("SSO not active."));
+    BuildVFilterMenu();
+}
+
+void TMainForm::SSOLogin()
+{
+    if (m_rightsLoaded)
+        return;
+    TShared_DM* dm = TShared_DM::instance();
+    if (!dm)
+        return;
+    QString path;
+    try {
+        path = Config()->ReadConfig(LMS.DBRealName, QStringLiteral("DataBaseName"));
+    } catch (const Error&) {
+    }
+    fb::ConnectParams params;
+    params.database = path;
+    params.user = LMS.UserName();
+    params.password = AdminPassword();
+    auto connect = [&] {
+        try {
+            dm->Disconnect();
+            dm->Connect(params);
+            return true;
+        } catch (const Error& e) {
+            WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
+            return false;
+        }
+    };
+    bool ok = connect();
+    if (!ok && mainform::IsServerPath(path)) {
+        try {
+            fb::ConnectParams admin = params;
+            admin.user = QStringLiteral("SYSDBA");
+            fb::Connection adminConnection(admin);
+            ok = mainform::CheckUserExists(adminConnection, params.user, params.password) && connect();
+        } catch (const Error& e) {
+            WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
+        }
+    }
+    if (!ok) {
+        loginDone();
+        return;
+    }
+    Profiles.LoadFromText(LMS.Profile);
+    m_database->setText(QStringLiteral("Datenbank: %1 (%2)").arg(LMS.DBRealName, path));
+    LoadRights();
+    LMS.SetLoggedIn(true);
+    AfterLogin();
 }
 
 void TMainForm::clearDynamicMenus()

@@ -61,6 +61,10 @@ public:
     // Grants, the "Datei" submenus and the standard profile.
     void LoadRights();
     void AfterLogin();
+    // Single sign-on: the account of the workstation's user (before the launcher opens) and
+    // its login without the login window.
+    void LMSBeforeExecute();
+    void SSOLogin();
     bool RightsLoaded() const { return m_rightsLoaded; }
 
     bool HasRight(const QString& id) const;
@@ -127,6 +131,7 @@ protected:
 
 private:
     static TOBK_DataSource* DataSourceFocusCurrent();
+    static QString AdminPassword();
     void buildMenus();
     void buildFooter();
     void showDatabase();
