@@ -192,7 +192,8 @@ void TMainForm::buildMenus()
             dm->ShowSQL(*m_source->dataset(), true, this);
     });
     m_optionen->addAction(QStringLiteral("Coverage..."), this, [this] { MessageOk(Usage.CoverageText(), this); });
-    m_vfilter = m_optionen->addMenu(QStringLiteral("Vertreterfilter"));
+    // Its own menu: it does not depend on the right for the options.
+    m_vfilter = menuBar()->addMenu(QStringLiteral("Vertreterfilter"));
     m_vfilterAction = m_vfilter->menuAction();
     m_vfilterAction->setVisible(false);
 
