@@ -7,6 +7,8 @@
 #include "core/GermanTexts.h"
 #include "core/Log.h"
 #include "core/TBot.h"
+#include "data/grids/GridLayoutStore.h"
+#include "data/grids/GridServices.h"
 #include "core/barcode/Barcode.h"
 #include "core/tbot/BotHttpTransport.h"
 #include "core/helpers/ScriptedAlerts.h"
@@ -16,6 +18,9 @@
 #include "shell/MainForm.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -114,10 +119,22 @@ int main(int argc, char** argv)
     try {
         // The shared connection module: connection, error translation, workstation messages.
         sharedDM = std::make_unique<kv::TShared_DM>(kv::WorkstationSettingsFromConfig());
+        kv::InstallGridServices();
+        kv::InstallLayoutHooks(sharedDM->IB_Connection1());
+        // "ST" answers name this copy and its open windows.
+        sharedDM->applicationTitleProvider = [&instance] { return instance.Title(); };
+        kv::TShared_DM* dm = sharedDM.get();
         std::shared_ptr<kv::TAppMain> appMain = kv::AppMain();
         const QStringList startArgs = QCoreApplication::arguments().mid(1);
-        appMain->setMainWindowFactory([&instance, smokeTest, startArgs, typedLogins](kv::TAppMain& owner) -> QWidget* {
+        appMain->setMainWindowFactory([&instance, dm, smokeTest, startArgs, typedLogins](kv::TAppMain& owner) -> QWidget* {
             auto* form = new kv::TMainForm;
+            dm->windowCaptionsProvider = [guard = QPointer<kv::TMainForm>(form)] {
+                QStringList captions;
+                if (guard)
+                    for (const QMdiSubWindow* w : guard->mdiArea()->subWindowList())
+                        captions << w->windowTitle();
+                return captions;
+            };
             form->AddCommandLine(startArgs);
             QObject::connect(&instance, &kv::TAppInstance::commandLineReceived, form,
                              [form](const QStringList& args) { form->AddCommandLine(args); });

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,4 +98,56 @@ TEST_F(ProgramCopies, ThirdStartHandsItsCommandLineToTheFirstCopy)
     running[1]->waitForFinished(5000);
     start({});  // a new copy finds the ended one gone and tells the first
     EXPECT_TRUE(waitForLog(QStringLiteral("TAppInstance: Title: Kordavent 1/2"), 1));
+}
+
+TEST_F(ProgramCopies, TwoCopiesAnswerTheStatusServiceOverUdp)
+{
+    // This test plays the status service: it hears the copies' status requests and asks them
+    // who they are. Broadcasts stay on the loopback network.
+    QUdpSocket service, replies;
+    ASSERT_TRUE(service.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::ShareAddress));
+    ASSERT_TRUE(replies.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::ShareAddress));
+    QUdpSocket probe;
+    ASSERT_TRUE(probe.bind(QHostAddress::AnyIPv4, 0));
+    const quint16 listenPort = probe.localPort();
+    probe.close();
+    tmp.write(QStringLiteral("prog/Kordavent.cfg"),
+              QStringLiteral("[Info]\nDatenbanken=Demo\n[Workstation]\nListenPort=%1\nSendPort=%2\nBroadcastAddress=127.255.255.255\n")
+                  .arg(listenPort)
+                  .arg(service.localPort())
+                  .toUtf8());
+
+    start({});
+    ASSERT_TRUE(waitForLog(QStringLiteral("TAppInstance: Title: Kordavent\n"))) << logText().toStdString();
+    start({});
+    ASSERT_TRUE(waitForLog(QStringLiteral("TAppInstance: Title: Kordavent 2/2"))) << logText().toStdString();
+
+    // Each copy asks the status service for the current state when its main window starts.
+    QStringList requests;
+    QDeadlineTimer deadline(30000);
+    while (requests.size() < 2 && !deadline.hasExpired()) {
+        if (!service.hasPendingDatagrams() && !service.waitForReadyRead(200))
+            continue;
+        QByteArray d(int(service.pendingDatagramSize()), Qt::Uninitialized);
+        service.readDatagram(d.data(), d.size());
+        requests << QString::fromLatin1(d);
+    }
+    EXPECT_EQ(requests, (QStringList{QStringLiteral("US0"), QStringLiteral("US0")}));
+
+    QUdpSocket sender;
+    sender.writeDatagram(QStringLiteral("ST %1").arg(replies.localPort()).toLatin1(), QHostAddress(QStringLiteral("127.255.255.255")),
+                         listenPort);
+    QStringList titles;
+    deadline.setRemainingTime(30000);
+    while (titles.size() < 2 && !deadline.hasExpired()) {
+        if (!replies.hasPendingDatagrams() && !replies.waitForReadyRead(200))
+            continue;
+        QByteArray d(int(replies.pendingDatagramSize()), Qt::Uninitialized);
+        replies.readDatagram(d.data(), d.size());
+        const QStringList lines = QString::fromLatin1(d).split(QStringLiteral("\r\n"));
+        EXPECT_TRUE(lines.value(0).startsWith(QStringLiteral("IP:"))) << lines.value(0).toStdString();
+        titles << lines.value(1);
+    }
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Kordavent 1/2"), QStringLiteral("Kordavent 2/2")}));
 }
