@@ -10,9 +10,11 @@ mkdir -p "$demo_dir"
 
 if [[ ! -f "$db" ]]; then
   "$bin/kordavent-db" create "$db"
-  if "$bin/kordavent-db" 2>&1 | grep -q '\bdemo\b'; then
-    "$bin/kordavent-db" demo "$db"
+  if ! "$bin/kordavent-db" demo "$db"; then
+    rm -f "$db"   # a half-filled demo database would hide the failure next time
+    exit 1
   fi
+  echo "Demo-Anmeldung: Benutzer DEMO, Passwort ${KORDAVENT_DEMO_PASSWORD:-Demo2026!}"
 fi
 
 cfg="$bin/Kordavent.cfg"

@@ -26,6 +26,15 @@ const QByteArray kCommandLine = "CMDLINE";
 
 bool processAlive(qint64 pid)
 {
+#ifdef Q_OS_LINUX
+    // A copy that ended but was not reaped yet (a zombie) no longer counts.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid > 0 && stat.open(QIODevice::ReadOnly)) {
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        return close < 0 || line.mid(close + 2, 1) != "Z";
+    }
+#endif
 #ifdef Q_OS_UNIX
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 #else

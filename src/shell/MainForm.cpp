@@ -1,5 +1,7 @@
 #include "shell/MainForm.h"
 
+#include "shell/launcher/PolicyImages.h"
+
 #include "core/Config.h"
 #include "core/CrashMonitor.h"
 #include "core/Error.h"
@@ -61,6 +63,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     rights::LoadCatalogue(RightManager);
     LMS.OBK_RightManager = &RightManager;
     LMS.OBK_Profiles = &Profiles;
+    // Module pictures of our own; the launcher hides entries without one.
+    LMS.LargeImages = BuildPolicyImages(RightManager, 48);
+    LMS.SmallImages = BuildPolicyImages(RightManager, 24);
     LMS.OnGetDBNames = [](TMenuForm1*, QList<TDatabaseEntry>& entries, int& detailLines) {
         detailLines = 2;
         try {
