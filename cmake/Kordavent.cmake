@@ -32,3 +32,15 @@ function(kv_test name)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${KV_FIXTURES}")
   endif()
 endfunction()
+
+# Adds every folder below the current one that has a CMakeLists.txt; names listed in
+# KV_SKIP are left out (a developer's partial build).
+function(kv_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(child ${children})
+    get_filename_component(child_name ${child} NAME)
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt AND NOT child_name IN_LIST KV_SKIP)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
