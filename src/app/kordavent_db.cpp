@@ -15,22 +15,12 @@
 
 namespace {
 
-constexpr int kOk = 0;
-constexpr int kFailed = 1;
-constexpr int kRefused = 2;
-constexpr int kUsage = -1; // a command's answer to wrong arguments: main shows the usage text
-
-void err(const QString& text)
-{
-    std::fputs(text.toUtf8().constData(), stderr);
-    std::fputc('\n', stderr);
-}
-
-void out(const QString& text)
-{
-    std::fputs(text.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-}
+using kv::dbtool::err;
+using kv::dbtool::kFailed;
+using kv::dbtool::kOk;
+using kv::dbtool::kRefused;
+using kv::dbtool::kUsage;
+using kv::dbtool::out;
 
 // $KORDAVENT_SCHEMA_DIR, the installed share folder, or the source tree's schema/.
 QString schemaDir()

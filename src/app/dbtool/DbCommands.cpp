@@ -16,13 +16,6 @@
 
 namespace kv::dbtool {
 
-namespace {
-
-constexpr int kOk = 0;
-constexpr int kFailed = 1;
-constexpr int kRefused = 2;
-constexpr int kUsage = -1; // kordavent-db shows its usage text
-
 void err(const QString& text)
 {
     std::fputs(text.toUtf8().constData(), stderr);
@@ -35,6 +28,8 @@ void out(const QString& text)
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
+
+namespace {
 
 // "host/port:/path" or "host:/path" goes to a server; anything else is a local file.
 bool isLocalPath(const QString& path)

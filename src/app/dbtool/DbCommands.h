@@ -9,6 +9,16 @@
 
 namespace kv::dbtool {
 
+// Exit codes of kordavent-db; kUsage makes the tool show its usage text.
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kRefused = 2;
+constexpr int kUsage = -1;
+
+// One line to standard error / standard output (UTF-8; output flushed at once).
+void err(const QString& text);
+void out(const QString& text);
+
 // upgrade PATH
 int cmdUpgrade(const QStringList& args, const QString& schemaDir, const kv::fb::ConnectParams& params);
 // demo PATH
