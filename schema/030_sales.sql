@@ -1056,4 +1056,129 @@ BEGIN
 END^
 SET TERM ; ^
 
+
+-- Master tables of the master-data window (schema version 3, upgrade step 0003).
+CREATE GENERATOR gen_stichwort_nr;
+CREATE GENERATOR gen_dokgruppe_nr;
+CREATE GENERATOR gen_doktyp_nr;
+CREATE GENERATOR gen_dokzuordnung_nr;
+
+-- Key words of sales (module 811).
+CREATE TABLE t_stichwort (
+  nr INTEGER NOT NULL,
+  stichwort VARCHAR(60),
+  bezeichnung VARCHAR(60),
+  wurde_modifiziert d_Boolean DEFAULT 1,
+  letzte_aenderung_am TIMESTAMP,
+  letzte_aenderung_vom VARCHAR(31),
+  CONSTRAINT pk_stichwort PRIMARY KEY (nr)
+);
+CREATE INDEX ix_stichwort_stichwort ON t_stichwort (stichwort);
+
+-- Document groups (t_dokus.dokgruppe, module 951).
+CREATE TABLE t_dokgruppe (
+  nr INTEGER NOT NULL,
+  dokgruppename VARCHAR(60),
+  wurde_modifiziert d_Boolean DEFAULT 1,
+  letzte_aenderung_am TIMESTAMP,
+  letzte_aenderung_vom VARCHAR(31),
+  CONSTRAINT pk_dokgruppe PRIMARY KEY (nr)
+);
+
+-- Document types (t_dokus.doktyp; 1 = article document, module 952).
+CREATE TABLE t_doktyp (
+  nr INTEGER NOT NULL,
+  doktypname VARCHAR(60),
+  wurde_modifiziert d_Boolean DEFAULT 1,
+  letzte_aenderung_am TIMESTAMP,
+  letzte_aenderung_vom VARCHAR(31),
+  CONSTRAINT pk_doktyp PRIMARY KEY (nr)
+);
+
+-- Which document groups and types an employee group keeps (module 954).
+CREATE TABLE t_dokzuordnung (
+  nr INTEGER NOT NULL,
+  dokgruppe INTEGER,
+  doktyp INTEGER,
+  magruppe INTEGER,
+  pflicht d_Boolean DEFAULT 0,
+  bemerkung VARCHAR(200),
+  wurde_modifiziert d_Boolean DEFAULT 1,
+  letzte_aenderung_am TIMESTAMP,
+  letzte_aenderung_vom VARCHAR(31),
+  CONSTRAINT pk_dokzuordnung PRIMARY KEY (nr)
+);
+CREATE INDEX ix_dokzuordnung_magruppe ON t_dokzuordnung (magruppe);
+
+SET TERM ^ ;
+CREATE TRIGGER t_stichwort_bi0 FOR t_stichwort ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.nr IS NULL) THEN NEW.nr = GEN_ID(gen_stichwort_nr, 1);
+END^
+
+CREATE TRIGGER t_stichwort_biu9 FOR t_stichwort ACTIVE BEFORE INSERT OR UPDATE POSITION 9 AS
+BEGIN
+  NEW.letzte_aenderung_am = CURRENT_TIMESTAMP;
+  NEW.letzte_aenderung_vom = CURRENT_USER;
+  IF (INSERTING) THEN
+  BEGIN
+    IF (NEW.wurde_modifiziert IS NULL) THEN NEW.wurde_modifiziert = 1;
+  END
+  ELSE IF (NEW.wurde_modifiziert IS NOT DISTINCT FROM OLD.wurde_modifiziert) THEN
+    NEW.wurde_modifiziert = 1;
+END^
+
+CREATE TRIGGER t_dokgruppe_bi0 FOR t_dokgruppe ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.nr IS NULL) THEN NEW.nr = GEN_ID(gen_dokgruppe_nr, 1);
+END^
+
+CREATE TRIGGER t_dokgruppe_biu9 FOR t_dokgruppe ACTIVE BEFORE INSERT OR UPDATE POSITION 9 AS
+BEGIN
+  NEW.letzte_aenderung_am = CURRENT_TIMESTAMP;
+  NEW.letzte_aenderung_vom = CURRENT_USER;
+  IF (INSERTING) THEN
+  BEGIN
+    IF (NEW.wurde_modifiziert IS NULL) THEN NEW.wurde_modifiziert = 1;
+  END
+  ELSE IF (NEW.wurde_modifiziert IS NOT DISTINCT FROM OLD.wurde_modifiziert) THEN
+    NEW.wurde_modifiziert = 1;
+END^
+
+CREATE TRIGGER t_doktyp_bi0 FOR t_doktyp ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.nr IS NULL) THEN NEW.nr = GEN_ID(gen_doktyp_nr, 1);
+END^
+
+CREATE TRIGGER t_doktyp_biu9 FOR t_doktyp ACTIVE BEFORE INSERT OR UPDATE POSITION 9 AS
+BEGIN
+  NEW.letzte_aenderung_am = CURRENT_TIMESTAMP;
+  NEW.letzte_aenderung_vom = CURRENT_USER;
+  IF (INSERTING) THEN
+  BEGIN
+    IF (NEW.wurde_modifiziert IS NULL) THEN NEW.wurde_modifiziert = 1;
+  END
+  ELSE IF (NEW.wurde_modifiziert IS NOT DISTINCT FROM OLD.wurde_modifiziert) THEN
+    NEW.wurde_modifiziert = 1;
+END^
+
+CREATE TRIGGER t_dokzuordnung_bi0 FOR t_dokzuordnung ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.nr IS NULL) THEN NEW.nr = GEN_ID(gen_dokzuordnung_nr, 1);
+END^
+
+CREATE TRIGGER t_dokzuordnung_biu9 FOR t_dokzuordnung ACTIVE BEFORE INSERT OR UPDATE POSITION 9 AS
+BEGIN
+  NEW.letzte_aenderung_am = CURRENT_TIMESTAMP;
+  NEW.letzte_aenderung_vom = CURRENT_USER;
+  IF (INSERTING) THEN
+  BEGIN
+    IF (NEW.wurde_modifiziert IS NULL) THEN NEW.wurde_modifiziert = 1;
+  END
+  ELSE IF (NEW.wurde_modifiziert IS NOT DISTINCT FROM OLD.wurde_modifiziert) THEN
+    NEW.wurde_modifiziert = 1;
+END^
+
+SET TERM ; ^
+
 COMMIT WORK;

@@ -418,4 +418,43 @@ BEGIN
 END^
 SET TERM ; ^
 
+
+-- Master tables of the master-data window (schema version 3, upgrade step 0003).
+CREATE GENERATOR gen_wa_zuordnung_nr;
+
+-- Goods-tag and packaging-label reports per customer article: form_typ "L" goods tag,
+-- "P" packaging label; wa_typ lists t_wa_report numbers separated by blanks or commas (module 819).
+CREATE TABLE t_wa_zuordnung (
+  nr INTEGER NOT NULL,
+  sonpr_nr INTEGER,
+  form_typ CHAR(1),
+  wa_typ VARCHAR(60),
+  bemerkung VARCHAR(200),
+  wurde_modifiziert d_Boolean DEFAULT 1,
+  letzte_aenderung_am TIMESTAMP,
+  letzte_aenderung_vom VARCHAR(31),
+  CONSTRAINT pk_wa_zuordnung PRIMARY KEY (nr)
+);
+CREATE INDEX ix_wa_zuordnung_1 ON t_wa_zuordnung (sonpr_nr, form_typ);
+
+SET TERM ^ ;
+CREATE TRIGGER t_wa_zuordnung_bi0 FOR t_wa_zuordnung ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.nr IS NULL) THEN NEW.nr = GEN_ID(gen_wa_zuordnung_nr, 1);
+END^
+
+CREATE TRIGGER t_wa_zuordnung_biu9 FOR t_wa_zuordnung ACTIVE BEFORE INSERT OR UPDATE POSITION 9 AS
+BEGIN
+  NEW.letzte_aenderung_am = CURRENT_TIMESTAMP;
+  NEW.letzte_aenderung_vom = CURRENT_USER;
+  IF (INSERTING) THEN
+  BEGIN
+    IF (NEW.wurde_modifiziert IS NULL) THEN NEW.wurde_modifiziert = 1;
+  END
+  ELSE IF (NEW.wurde_modifiziert IS NOT DISTINCT FROM OLD.wurde_modifiziert) THEN
+    NEW.wurde_modifiziert = 1;
+END^
+
+SET TERM ; ^
+
 COMMIT WORK;

@@ -255,4 +255,79 @@ BEGIN
 END^
 SET TERM ; ^
 
+
+-- Master tables of the master-data window (schema version 3, upgrade step 0003).
+CREATE GENERATOR gen_provision_nr;
+CREATE GENERATOR gen_fibu_summen_nr;
+
+-- Commission rates per representative, optionally per customer or article group (module 828).
+CREATE TABLE t_provision (
+  nr INTEGER NOT NULL,
+  vertreter INTEGER,
+  kdnr INTEGER,
+  artikelnr INTEGER,
+  prov_satz NUMERIC(15,2),
+  gueltig_von d_date,
+  gueltig_bis d_date,
+  bezeichnung VARCHAR(60),
+  wurde_modifiziert d_Boolean DEFAULT 1,
+  letzte_aenderung_am TIMESTAMP,
+  letzte_aenderung_vom VARCHAR(31),
+  CONSTRAINT pk_provision PRIMARY KEY (nr)
+);
+CREATE INDEX ix_provision_vertreter ON t_provision (vertreter);
+
+-- Monthly totals per account and plant for the accounting checks (module 870).
+CREATE TABLE t_fibu_summen (
+  nr INTEGER NOT NULL,
+  jahr INTEGER,
+  monat INTEGER,
+  werk SMALLINT DEFAULT 1,
+  konto INTEGER,
+  bezeichnung VARCHAR(60),
+  summe NUMERIC(15,2),
+  wurde_modifiziert d_Boolean DEFAULT 1,
+  letzte_aenderung_am TIMESTAMP,
+  letzte_aenderung_vom VARCHAR(31),
+  CONSTRAINT pk_fibu_summen PRIMARY KEY (nr)
+);
+CREATE INDEX ix_fibu_summen_jahr_monat_werk ON t_fibu_summen (jahr, monat, werk);
+
+SET TERM ^ ;
+CREATE TRIGGER t_provision_bi0 FOR t_provision ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.nr IS NULL) THEN NEW.nr = GEN_ID(gen_provision_nr, 1);
+END^
+
+CREATE TRIGGER t_provision_biu9 FOR t_provision ACTIVE BEFORE INSERT OR UPDATE POSITION 9 AS
+BEGIN
+  NEW.letzte_aenderung_am = CURRENT_TIMESTAMP;
+  NEW.letzte_aenderung_vom = CURRENT_USER;
+  IF (INSERTING) THEN
+  BEGIN
+    IF (NEW.wurde_modifiziert IS NULL) THEN NEW.wurde_modifiziert = 1;
+  END
+  ELSE IF (NEW.wurde_modifiziert IS NOT DISTINCT FROM OLD.wurde_modifiziert) THEN
+    NEW.wurde_modifiziert = 1;
+END^
+
+CREATE TRIGGER t_fibu_summen_bi0 FOR t_fibu_summen ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.nr IS NULL) THEN NEW.nr = GEN_ID(gen_fibu_summen_nr, 1);
+END^
+
+CREATE TRIGGER t_fibu_summen_biu9 FOR t_fibu_summen ACTIVE BEFORE INSERT OR UPDATE POSITION 9 AS
+BEGIN
+  NEW.letzte_aenderung_am = CURRENT_TIMESTAMP;
+  NEW.letzte_aenderung_vom = CURRENT_USER;
+  IF (INSERTING) THEN
+  BEGIN
+    IF (NEW.wurde_modifiziert IS NULL) THEN NEW.wurde_modifiziert = 1;
+  END
+  ELSE IF (NEW.wurde_modifiziert IS NOT DISTINCT FROM OLD.wurde_modifiziert) THEN
+    NEW.wurde_modifiziert = 1;
+END^
+
+SET TERM ; ^
+
 COMMIT WORK;

@@ -603,4 +603,96 @@ BEGIN
 END^
 SET TERM ; ^
 
+
+-- Master tables of the master-data window (schema version 3, upgrade step 0003).
+CREATE GENERATOR gen_ze_la_gruppe_nr;
+CREATE GENERATOR gen_ze_la_variante_nr;
+CREATE GENERATOR gen_ze_gzart_nr;
+
+-- Wage type groups (module 924).
+CREATE TABLE t_ze_la_gruppe (
+  nr INTEGER NOT NULL,
+  bezeichnung VARCHAR(60),
+  wurde_modifiziert d_Boolean DEFAULT 1,
+  letzte_aenderung_am TIMESTAMP,
+  letzte_aenderung_vom VARCHAR(31),
+  CONSTRAINT pk_ze_la_gruppe PRIMARY KEY (nr)
+);
+
+-- Variants of the wage type rule programme (t_ze_la_regel.variantennr, t_ze_magruppe.variantennr;
+-- module 925).
+CREATE TABLE t_ze_la_variante (
+  nr INTEGER NOT NULL,
+  werk SMALLINT DEFAULT 1,
+  bezeichnung VARCHAR(60),
+  wurde_modifiziert d_Boolean DEFAULT 1,
+  letzte_aenderung_am TIMESTAMP,
+  letzte_aenderung_vom VARCHAR(31),
+  CONSTRAINT pk_ze_la_variante PRIMARY KEY (nr)
+);
+
+-- Kinds of working-time balance rows (t_ze_gzkonto.gzart; module 926).
+CREATE TABLE t_ze_gzart (
+  nr INTEGER NOT NULL,
+  bezeichnung VARCHAR(60),
+  wurde_modifiziert d_Boolean DEFAULT 1,
+  letzte_aenderung_am TIMESTAMP,
+  letzte_aenderung_vom VARCHAR(31),
+  CONSTRAINT pk_ze_gzart PRIMARY KEY (nr)
+);
+
+SET TERM ^ ;
+CREATE TRIGGER t_ze_la_gruppe_bi0 FOR t_ze_la_gruppe ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.nr IS NULL) THEN NEW.nr = GEN_ID(gen_ze_la_gruppe_nr, 1);
+END^
+
+CREATE TRIGGER t_ze_la_gruppe_biu9 FOR t_ze_la_gruppe ACTIVE BEFORE INSERT OR UPDATE POSITION 9 AS
+BEGIN
+  NEW.letzte_aenderung_am = CURRENT_TIMESTAMP;
+  NEW.letzte_aenderung_vom = CURRENT_USER;
+  IF (INSERTING) THEN
+  BEGIN
+    IF (NEW.wurde_modifiziert IS NULL) THEN NEW.wurde_modifiziert = 1;
+  END
+  ELSE IF (NEW.wurde_modifiziert IS NOT DISTINCT FROM OLD.wurde_modifiziert) THEN
+    NEW.wurde_modifiziert = 1;
+END^
+
+CREATE TRIGGER t_ze_la_variante_bi0 FOR t_ze_la_variante ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.nr IS NULL) THEN NEW.nr = GEN_ID(gen_ze_la_variante_nr, 1);
+END^
+
+CREATE TRIGGER t_ze_la_variante_biu9 FOR t_ze_la_variante ACTIVE BEFORE INSERT OR UPDATE POSITION 9 AS
+BEGIN
+  NEW.letzte_aenderung_am = CURRENT_TIMESTAMP;
+  NEW.letzte_aenderung_vom = CURRENT_USER;
+  IF (INSERTING) THEN
+  BEGIN
+    IF (NEW.wurde_modifiziert IS NULL) THEN NEW.wurde_modifiziert = 1;
+  END
+  ELSE IF (NEW.wurde_modifiziert IS NOT DISTINCT FROM OLD.wurde_modifiziert) THEN
+    NEW.wurde_modifiziert = 1;
+END^
+
+CREATE TRIGGER t_ze_gzart_bi0 FOR t_ze_gzart ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.nr IS NULL) THEN NEW.nr = GEN_ID(gen_ze_gzart_nr, 1);
+END^
+
+CREATE TRIGGER t_ze_gzart_biu9 FOR t_ze_gzart ACTIVE BEFORE INSERT OR UPDATE POSITION 9 AS
+BEGIN
+  NEW.letzte_aenderung_am = CURRENT_TIMESTAMP;
+  NEW.letzte_aenderung_vom = CURRENT_USER;
+  IF (INSERTING) THEN
+  BEGIN
+    IF (NEW.wurde_modifiziert IS NULL) THEN NEW.wurde_modifiziert = 1;
+  END
+  ELSE IF (NEW.wurde_modifiziert IS NOT DISTINCT FROM OLD.wurde_modifiziert) THEN
+    NEW.wurde_modifiziert = 1;
+END^
+
+SET TERM ; ^
+
 COMMIT WORK;

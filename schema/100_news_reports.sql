@@ -279,4 +279,42 @@ BEGIN
 END^
 SET TERM ; ^
 
+
+-- Master tables of the master-data window (schema version 3, upgrade step 0003).
+CREATE GENERATOR gen_kampagne_nr;
+
+-- Campaigns: kurz is the code in t_kontakte.kampagne (module 802).
+CREATE TABLE t_kampagne (
+  nr INTEGER NOT NULL,
+  kurz VARCHAR(20),
+  bezeichnung VARCHAR(60),
+  gueltig_von d_date,
+  gueltig_bis d_date,
+  aktiv d_Boolean DEFAULT 1,
+  wurde_modifiziert d_Boolean DEFAULT 1,
+  letzte_aenderung_am TIMESTAMP,
+  letzte_aenderung_vom VARCHAR(31),
+  CONSTRAINT pk_kampagne PRIMARY KEY (nr)
+);
+
+SET TERM ^ ;
+CREATE TRIGGER t_kampagne_bi0 FOR t_kampagne ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+  IF (NEW.nr IS NULL) THEN NEW.nr = GEN_ID(gen_kampagne_nr, 1);
+END^
+
+CREATE TRIGGER t_kampagne_biu9 FOR t_kampagne ACTIVE BEFORE INSERT OR UPDATE POSITION 9 AS
+BEGIN
+  NEW.letzte_aenderung_am = CURRENT_TIMESTAMP;
+  NEW.letzte_aenderung_vom = CURRENT_USER;
+  IF (INSERTING) THEN
+  BEGIN
+    IF (NEW.wurde_modifiziert IS NULL) THEN NEW.wurde_modifiziert = 1;
+  END
+  ELSE IF (NEW.wurde_modifiziert IS NOT DISTINCT FROM OLD.wurde_modifiziert) THEN
+    NEW.wurde_modifiziert = 1;
+END^
+
+SET TERM ; ^
+
 COMMIT WORK;

@@ -232,4 +232,45 @@ INSERT INTO t_pal_account (nr, werk, name, aktiv, ansprechpartner) VALUES (1, 1,
 INSERT INTO t_pal_acc_spez (nr, accnr, kdnr) VALUES (1, 1, 100001);
 INSERT INTO t_pal_acc_lm (nr, accnr, lmnr, la_menge, la_datum, lm_alarm) VALUES (1, 1, 1, 0, '31.12.2025', 100);
 
+
+-- Master tables of schema version 3 (master-data window).
+INSERT INTO t_kampagne (nr, kurz, bezeichnung, gueltig_von, gueltig_bis, aktiv) VALUES (1, 'MA001', 'Frühjahrsmailing 2026', '01.03.2026', '30.04.2026', 1);
+INSERT INTO t_kampagne (nr, kurz, bezeichnung, gueltig_von, gueltig_bis, aktiv) VALUES (2, 'MESSE26', 'Messeeinladung Verpackung 2026', '01.08.2026', '30.09.2026', 0);
+INSERT INTO t_stichwort (nr, stichwort, bezeichnung) VALUES (1, 'KLT', 'Kleinladungsträger-Verpackung');
+INSERT INTO t_stichwort (nr, stichwort, bezeichnung) VALUES (2, 'ESD', 'Antistatische Verpackung');
+INSERT INTO t_stichwort (nr, stichwort, bezeichnung) VALUES (3, 'THERMO', 'Thermoetiketten');
+INSERT INTO t_wa_zuordnung (nr, sonpr_nr, form_typ, wa_typ, bemerkung) VALUES (1, 3, 'L', '1', 'Warenanhänger Standard');
+INSERT INTO t_wa_zuordnung (nr, sonpr_nr, form_typ, wa_typ, bemerkung) VALUES (2, 3, 'P', '2', 'Packmittelaufkleber Standard');
+INSERT INTO t_provision (nr, vertreter, kdnr, artikelnr, prov_satz, gueltig_von, gueltig_bis, bezeichnung) VALUES (1, 10, NULL, NULL, 3, '01.01.2026', '31.12.2026', 'Grundprovision Süd');
+INSERT INTO t_provision (nr, vertreter, kdnr, artikelnr, prov_satz, gueltig_von, gueltig_bis, bezeichnung) VALUES (2, 20, 100003, 300, 1.5, '01.01.2026', '31.12.2026', 'Großhandel Etiketten');
+INSERT INTO t_fibu_summen (nr, jahr, monat, werk, konto, bezeichnung, summe) VALUES (1, 2026, 1, 1, 8400, 'Erlöse 19 % Januar', 0);
+INSERT INTO t_fibu_summen (nr, jahr, monat, werk, konto, bezeichnung, summe) VALUES (2, 2026, 1, 1, 8125, 'Erlöse EU Januar', 0);
+INSERT INTO t_warengruppe (nr, bezeichnung) VALUES (10, 'Wellpappe');
+INSERT INTO t_warengruppe (nr, bezeichnung) VALUES (20, 'Hartpappe');
+INSERT INTO t_warengruppe (nr, bezeichnung) VALUES (30, 'Etiketten');
+INSERT INTO t_lieferstop (nr, lieferantennr, warennr, gueltig_von, gueltig_bis, bezeichnung) VALUES (1, 900001, 2001, '01.02.2026', '31.03.2026', 'Qualitätsprüfung Thermopapier');
+INSERT INTO t_inventur (nr, inventurdatum, werk, lagernr, sonpr_nr, menge, bemerkung) VALUES (1, '31.12.2025', 1, 1, 1, 1200, 'Jahresinventur');
+INSERT INTO t_inventur (nr, inventurdatum, werk, lagernr, sonpr_nr, menge, bemerkung) VALUES (2, '31.12.2025', 2, 2, 3, 800, 'Jahresinventur');
+INSERT INTO t_lagername (nr, werk, bezeichnung) VALUES (1, 1, 'Halle 1 Ingolstadt');
+INSERT INTO t_lagername (nr, werk, bezeichnung) VALUES (2, 2, 'Halle A Bielefeld');
+INSERT INTO t_lagerart (nr, bezeichnung) VALUES (1, 'Blocklager');
+INSERT INTO t_lagerart (nr, bezeichnung) VALUES (2, 'Regallager');
+INSERT INTO t_lagerartmerkmal (nr, lagerart, bezeichnung) VALUES (1, 1, 'Stapelhöhe max. 3 Paletten');
+INSERT INTO t_lagerartmerkmal (nr, lagerart, bezeichnung) VALUES (2, 2, 'Fachlast 1000 kg');
+INSERT INTO t_lagerart_zuordnung (nr, lagerart, lagernr, bemerkung) VALUES (1, 2, 1, NULL);
+INSERT INTO t_lagerart_zuordnung (nr, lagerart, lagernr, bemerkung) VALUES (2, 1, 2, NULL);
+INSERT INTO t_lagerreihe (nr, lagernr, reihe, plaetze, bezeichnung) VALUES (1, 1, 'A', 40, 'Reihe A');
+INSERT INTO t_lagerreihe (nr, lagernr, reihe, plaetze, bezeichnung) VALUES (2, 1, 'B', 40, 'Reihe B');
+INSERT INTO t_ze_la_gruppe (nr, bezeichnung) VALUES (1, 'Grundlohn');
+INSERT INTO t_ze_la_gruppe (nr, bezeichnung) VALUES (2, 'Zuschläge');
+INSERT INTO t_ze_la_variante (nr, werk, bezeichnung) VALUES (1, 1, 'Gewerblich Ingolstadt');
+INSERT INTO t_ze_gzart (nr, bezeichnung) VALUES (0, 'Gleitzeit');
+INSERT INTO t_ze_gzart (nr, bezeichnung) VALUES (1, 'Überstunden');
+INSERT INTO t_ze_gzart (nr, bezeichnung) VALUES (2, 'Korrektur');
+INSERT INTO t_dokgruppe (nr, dokgruppename) VALUES (1, 'Zeichnungen');
+INSERT INTO t_dokgruppe (nr, dokgruppename) VALUES (2, 'Unterweisungen');
+INSERT INTO t_doktyp (nr, doktypname) VALUES (1, 'Artikel-Dokument');
+INSERT INTO t_doktyp (nr, doktypname) VALUES (2, 'Personal-Dokument');
+INSERT INTO t_dokzuordnung (nr, dokgruppe, doktyp, magruppe, pflicht, bemerkung) VALUES (1, 2, 2, 1, 1, 'Jährliche Sicherheitsunterweisung');
+
 COMMIT WORK;

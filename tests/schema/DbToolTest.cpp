@@ -12,7 +12,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,54 @@ void addCustomers(kv::fb::Connection& db)
     exec(db, QStringLiteral("insert into t_kunden (nr, name, kreditlimit) values (100002, 'Klein', 1000)"));
 }
 
+
+// Tables and generators that the source schema's upgrade steps above `version` create.
+QStringList createdByStepsAbove(int version, const char* kind)
+{
+    QStringList names;
+    const QRegularExpression re(QStringLiteral("^CREATE\\s+%1\\s+(\\w+)").arg(QLatin1StringView(kind)),
+                                QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    for (const kv::dbtool::UpgradeStep& step : kv::dbtool::upgradeSteps(kSourceSchema)) {
+        if (step.version <= version)
+            continue;
+        QFile f(step.file);
+        f.open(QIODevice::ReadOnly);
+        for (auto it = re.globalMatch(QString::fromUtf8(f.readAll())); it.hasNext();)
+            names << it.next().captured(1).toLower();
+    }
+    return names;
+}
+
+// Takes a database made from the source schema back to what `version` had, as far as the later
+// steps only created tables and generators (their triggers go with the tables).
+void dropCreatedAbove(kv::fb::Connection& db, int version)
+{
+    for (const QString& table : createdByStepsAbove(version, "TABLE"))
+        exec(db, QStringLiteral("drop table %1").arg(table));
+    for (const QString& gen : createdByStepsAbove(version, "GENERATOR"))
+        exec(db, QStringLiteral("drop generator %1").arg(gen));
+}
+
+// Columns (type, length, scale, not null, domain, default), triggers and indexes of a table.
+QString tableShape(kv::fb::Connection& db, const QString& table)
+{
+    const QVariantList name{table.toUpper()};
+    return scalarText(db, QStringLiteral(
+               "select list(f, ',') from (select trim(rf.rdb$field_name) || ':' || fl.rdb$field_type || ':' || "
+               "fl.rdb$field_length || ':' || coalesce(fl.rdb$field_scale, 0) || ':' || coalesce(rf.rdb$null_flag, 0) || ':' || "
+               "iif(rf.rdb$field_source starting with 'RDB$', '', trim(rf.rdb$field_source)) || ':' || "
+               "coalesce(cast(rf.rdb$default_source as varchar(200)), '') as f "
+               "from rdb$relation_fields rf join rdb$fields fl on fl.rdb$field_name = rf.rdb$field_source "
+               "where rf.rdb$relation_name = ? order by rf.rdb$field_position)"), name)
+        + u'|' + scalarText(db, QStringLiteral(
+               "select list(t, ',') from (select trim(rdb$trigger_name) || ':' || rdb$trigger_type || ':' || "
+               "rdb$trigger_sequence || ':' || coalesce(rdb$trigger_inactive, 0) as t from rdb$triggers "
+               "where rdb$relation_name = ? order by rdb$trigger_name)"), name)
+        + u'|' + scalarText(db, QStringLiteral(
+               "select list(i, ',') from (select trim(ix.rdb$index_name) || ':' || coalesce(ix.rdb$unique_flag, 0) || ':' || "
+               "(select list(trim(s.rdb$field_name), '+') from rdb$index_segments s where s.rdb$index_name = ix.rdb$index_name) as i "
+               "from rdb$indices ix where ix.rdb$relation_name = ? order by ix.rdb$index_name)"), name);
+}
 } // namespace
 
 TEST(SchemaUpgradeTest, AppliesMissingStepsInOrderAndKeepsRows)
@@ -369,6 +419,7 @@ TEST(KordaventDbTest, UpgradeFromVersionOneKeepsAccountsAndHashesClearPasswords)
     const QString path = TestDatabase::fresh();
     {
         auto db = TestDatabase::connect(path);
+        dropCreatedAbove(*db, 2);
         exec(*db, QStringLiteral("alter table t_lms_account drop acc_pw_aendern"));
         exec(*db, QStringLiteral("update t_kv_schema_version set version = 1"));
         exec(*db, QStringLiteral("insert into t_lms_account (nr, acc_name, acc_pw, acc_typ) values (7, 'MEIER', 'geheim1', 0)"));
@@ -384,4 +435,50 @@ TEST(KordaventDbTest, UpgradeFromVersionOneKeepsAccountsAndHashesClearPasswords)
     const QString stored = scalarText(*db, QStringLiteral("select acc_pw from t_lms_account where nr = 7"));
     EXPECT_TRUE(kv::rights::VerifyPassword(stored, QStringLiteral("geheim1"))) << stored.toStdString();
     EXPECT_EQ(scalarText(*db, QStringLiteral("select acc_pw from t_lms_account where nr = 8")), QStringLiteral("<null>"));
+}
+
+TEST(KordaventDbTest, UpgradeFromVersionTwoKeepsRowsAndAddsTheMasterTables)
+{
+    if (baseVersion() < 3)
+        GTEST_SKIP() << "no step 3 in the source schema";
+    const QStringList added = createdByStepsAbove(2, "TABLE");
+    ASSERT_TRUE(added.contains(QStringLiteral("t_warengruppe"))) << added.join(u' ').toStdString();
+    ASSERT_TRUE(added.contains(QStringLiteral("t_ze_gzart"))) << added.join(u' ').toStdString();
+
+    // The shape a new database gives the tables; the upgrade must give the same.
+    QMap<QString, QString> expected;
+    {
+        auto fresh = TestDatabase::connect(TestDatabase::fresh());
+        for (const QString& table : added)
+            expected[table] = tableShape(*fresh, table);
+    }
+    // A database as version 2 left it, with rows in tables the step must not touch.
+    const QString path = TestDatabase::fresh();
+    {
+        auto db = TestDatabase::connect(path);
+        dropCreatedAbove(*db, 2);
+        exec(*db, QStringLiteral("update t_kv_schema_version set version = 2"));
+        exec(*db, QStringLiteral("insert into t_artikel (nr, name, warengruppe) values (100, 'Wellpappzuschnitt', 10)"));
+        exec(*db, QStringLiteral("insert into t_dokus (nr, ref_nr, doktyp, dokgruppe, dokname) values (5, 100, 1, 2, 'Zeichnung.pdf')"));
+        exec(*db, QStringLiteral("insert into t_ze_gzkonto (nr, persnr, minuten, gzart) values (9, 1001, 30, 1)"));
+        EXPECT_EQ(count(*db, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'T_WARENGRUPPE'")), 0);
+    }
+    const ToolRun r = kordaventDb({QStringLiteral("upgrade"), path});
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    auto db = TestDatabase::connect(path);
+    EXPECT_EQ(kv::dbtool::readSchemaVersion(*db), baseVersion());
+    EXPECT_EQ(scalarText(*db, QStringLiteral("select name || ':' || warengruppe from t_artikel")), QStringLiteral("Wellpappzuschnitt:10"));
+    EXPECT_EQ(scalarText(*db, QStringLiteral("select dokname || ':' || dokgruppe from t_dokus where nr = 5")), QStringLiteral("Zeichnung.pdf:2"));
+    EXPECT_EQ(scalarText(*db, QStringLiteral("select minuten || ':' || gzart from t_ze_gzkonto where nr = 9")), QStringLiteral("30:1"));
+    for (const QString& table : added)
+        EXPECT_EQ(tableShape(*db, table), expected[table]) << table.toStdString();
+
+    // The new tables take keys from their generators and keep the audit columns.
+    exec(*db, QStringLiteral("insert into t_warengruppe (bezeichnung) values ('Wellpappe')"));
+    exec(*db, QStringLiteral("insert into t_warengruppe (bezeichnung) values ('Etiketten')"));
+    EXPECT_EQ(scalarText(*db, QStringLiteral("select list(nr || ':' || bezeichnung || ':' || wurde_modifiziert, ',') "
+                                             "from (select * from t_warengruppe order by nr)")),
+              QStringLiteral("1:Wellpappe:1,2:Etiketten:1"));
+    EXPECT_EQ(count(*db, QStringLiteral("select count(*) from t_warengruppe where letzte_aenderung_am is null "
+                                        "or letzte_aenderung_vom is null")), 0);
 }
