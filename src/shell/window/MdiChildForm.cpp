@@ -1,6 +1,7 @@
 #include "shell/window/MdiChildForm.h"
 
 #include "core/IniFile.h"
+#include "shell/window/ChildGeometry.h"
 #include "core/Log.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Dataset.h"
@@ -12,9 +13,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
+#include <QWindowStateChangeEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -151,6 +154,12 @@ bool TMdiChildForm::eventFilter(QObject* watched, QEvent* event) {
                 if (sub->windowState() & Qt::WindowMinimized)
                     sub->hide();
             });
+        // A window restored from its first, maximised state comes back where it was created,
+        // above the top edge; bring it into sight. Qt sets the old geometry after this event.
+        constexpr Qt::WindowStates kMinMax = Qt::WindowMinimized | Qt::WindowMaximized;
+        const bool restored = (static_cast<QWindowStateChangeEvent*>(event)->oldState() & kMinMax) && !(sub->windowState() & kMinMax);
+        if (auto* mdiSub = qobject_cast<QMdiSubWindow*>(sub); mdiSub && restored)
+            QTimer::singleShot(0, mdiSub, [mdiSub] { PlaceRestoredChild(mdiSub); });
     }
     if (auto* e = qobject_cast<QLineEdit*>(watched)) {
         if (event->type() == QEvent::FocusIn) {

@@ -1,4 +1,5 @@
 #include "core/IniFile.h"
+#include "shell/window/ChildGeometry.h"
 #include "shell/window/MdiChildForm.h"
 #include "support/TempDir.h"
 
@@ -10,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -173,6 +176,65 @@ TEST_F(MdiChildFormTest, BillingBanner) {
 TEST_F(MdiChildFormTest, HelpPageIsTheConfiguredAddress) {
     kv::TMdiChildForm w;
     EXPECT_EQ(w.HelpPage(), "https://doku.example.org/");
+}
+
+TEST(ChildGeometry, InitialAndRestoredPlaces) {
+    struct Case {
+        QSize client;
+        QRect current;             // the window's place when it is restored
+        QRect initial;             // where a new window goes
+        std::optional<QRect> restored;
+    };
+    const Case cases[] = {
+        {{1200, 800}, {0, -700, 1100, 700}, {0, -700, 1100, 700}, QRect(0, 0, 1100, 700)}, // restored from its first maximise
+        {{1200, 800}, {250, -1, 300, 200}, {0, -700, 1100, 700}, QRect(0, 0, 1100, 700)},  // a pixel above the top
+        {{1200, 800}, {250, 0, 300, 200}, {0, -700, 1100, 700}, std::nullopt},             // at the top edge: stays
+        {{1200, 800}, {40, 50, 300, 200}, {0, -700, 1100, 700}, std::nullopt},
+        {{800, 600}, {-30, -20, 300, 200}, {0, -500, 700, 500}, QRect(0, 0, 700, 500)},
+        {{150, 120}, {0, -100, 100, 100}, {0, -100, 100, 100}, QRect(0, 0, 100, 100)},     // tiny client: 100 at least
+        {{0, 0}, {0, -100, 100, 100}, {0, -100, 100, 100}, QRect(0, 0, 100, 100)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(kv::InitialChildGeometry(c.client), c.initial) << c.client.width() << "x" << c.client.height();
+        EXPECT_EQ(kv::RestoredChildGeometry(c.current, c.client), c.restored)
+            << c.current.x() << "," << c.current.y() << " in " << c.client.width() << "x" << c.client.height();
+    }
+}
+
+TEST_F(MdiChildFormTest, NewWindowIsPlacedOutOfSightAndRestoredAtTheOrigin) {
+    QMdiArea mdi;
+    mdi.resize(900, 700);
+    mdi.show();
+    auto* w = new kv::TMdiChildForm;
+    w->SetupConventions();
+    QMdiSubWindow* sub = mdi.addSubWindow(w);
+    sub->installEventFilter(w);
+    kv::PlaceNewChild(sub);
+    const QSize size = mdi.viewport()->size() - QSize(100, 100);
+    EXPECT_EQ(sub->geometry(), QRect(QPoint(0, -size.height()), size));
+    EXPECT_FALSE(sub->geometry().intersects(mdi.viewport()->rect())); // out of sight until maximised
+
+    sub->showMaximized();
+    EXPECT_EQ(sub->geometry().topLeft(), QPoint(0, 0));
+    sub->showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sub->geometry() == QRect(QPoint(0, 0), size); }))
+        << sub->geometry().x() << "," << sub->geometry().y() << " " << sub->width() << "x" << sub->height();
+
+    // A window the user placed keeps its place when restored.
+    sub->setGeometry(40, 50, 300, 200);
+    sub->showMaximized();
+    sub->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sub->geometry(), QRect(40, 50, 300, 200));
+
+    // Only restoring moves a window: one merely activated above the top stays there.
+    sub->setGeometry(40, -50, 300, 200);
+    auto* other = mdi.addSubWindow(new kv::TMdiChildForm);
+    other->show();
+    mdi.setActiveSubWindow(other);
+    mdi.setActiveSubWindow(sub);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sub->geometry(), QRect(40, -50, 300, 200));
 }
 
 } // namespace
