@@ -9,6 +9,7 @@
 #include "data/rights/Policy.h"
 #include "shell/modules/ModuleHost.h"
 #include "shell/modules/ModuleTable.h"
+#include "shell/window/ChildGeometry.h"
 #include "shell/window/MdiChildForm.h"
 
 #include <QApplication>
@@ -210,6 +211,7 @@ TMdiChildForm* TModuleManager::CreateModuleWindow(const QString& className, int 
         QMdiSubWindow* sub = mdi->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->installEventFilter(w);
+        PlaceNewChild(sub);
         sub->showMaximized();
         mdi->setActiveSubWindow(sub);
         m_host.RebindToolbars();

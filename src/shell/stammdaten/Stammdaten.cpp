@@ -28,8 +28,9 @@ TStammdatenData::TStammdatenData(int module, TOBK_Connection& connection, bool c
     m_table = QString::fromLatin1(t->table);
     m_query = new TOBK_Query(connection, nullptr, this);
     m_query->setObjectName(QStringLiteral("obk_query1"));
-    // Table and order come from the fixed map above, never from input.
-    m_query->setSql(QStringLiteral("select * from %1 order by %2").arg(m_table, QString::fromLatin1(t->orderBy)));
+    // Columns, table and order come from the fixed map, never from input.
+    m_query->setSql(QStringLiteral("select %1 from %2 order by %3")
+                        .arg(QString::fromLatin1(t->columns), m_table, QString::fromLatin1(t->orderBy)));
     m_query->setTableName(m_table);
     m_query->setKeyFields({QStringLiteral("NR")});
     m_query->setReadOnly(!canEdit);

@@ -1,11 +1,15 @@
+#include "app/dbtool/DemoData.h"
 #include "core/Error.h"
 #include "core/helpers/ScriptedAlerts.h"
 #include "data/rights/Policy.h"
+#include "data/rights/PolicyCatalogue.h"
 #include "shell/modules/ModuleHost.h"
 #include "shell/modules/ModuleManager.h"
 #include "shell/modules/ModuleTable.h"
 #include "shell/window/MdiChildForm.h"
 #include "shell/stammdaten/Stammdaten.h"
+#include "shell/stammdaten/StammdatenTables.h"
+#include "platform/dbwidgets/TOBK_Grid.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/firebird/Statement.h"
@@ -14,9 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -218,7 +226,8 @@ TEST_F(ModuleManagerTest, NewsWizardNotBuiltShowsNoticeAndClearsContext) {
     EXPECT_TRUE(mm.NewsWizardContext().isEmpty());
 }
 
-class MasterDataModuleTest : public ::testing::Test {
+// Module windows on a test database; the shell's own master-data window is registered.
+class DatabaseModuleTest : public ::testing::Test {
 protected:
     Host host;
     kv::TModuleManager mm{host};
@@ -226,19 +235,12 @@ protected:
     std::unique_ptr<kv::fb::Connection> db;
     std::unique_ptr<kv::TOBK_Connection> conn;
 
-    void SetUp() override {
+    void openDatabase(const std::function<void(kv::fb::Connection&)>& fill) {
         kv::RegisterBuiltinModules();
         db = kvtest::TestDatabase::connect(kvtest::TestDatabase::fresh());
+        fill(*db);
         conn = std::make_unique<kv::TOBK_Connection>(*db);
         host.connection = conn.get();
-        kv::fb::Transaction tx(*db);
-        kv::fb::Statement st(tx);
-        st.execute("insert into t_versandart (nr, name, lkz) values (1, 'Abholung', 'DE')");
-        st.execute("insert into t_versandart (nr, name, lkz) values (2, 'Spedition frei Haus', 'DE')");
-        st.execute("insert into t_versandart (nr, name, lkz) values (3, 'Paketdienst', 'AT')");
-        st.execute("insert into t_spedition (nr, name) values (4, 'Schnell Logistik')");
-        st.execute("insert into t_spedition (nr, name) values (5, 'Weser Transporte')");
-        tx.commit();
         host.main.show();
     }
     void TearDown() override {
@@ -250,6 +252,22 @@ protected:
     kv::TStammdaten* active() const {
         auto* sub = host.mdi->activeSubWindow();
         return sub ? qobject_cast<kv::TStammdaten*>(sub->widget()) : nullptr;
+    }
+};
+
+class MasterDataModuleTest : public DatabaseModuleTest {
+protected:
+    void SetUp() override {
+        openDatabase([](kv::fb::Connection& c) {
+            kv::fb::Transaction tx(c);
+            kv::fb::Statement st(tx);
+            st.execute("insert into t_versandart (nr, name, lkz) values (1, 'Abholung', 'DE')");
+            st.execute("insert into t_versandart (nr, name, lkz) values (2, 'Spedition frei Haus', 'DE')");
+            st.execute("insert into t_versandart (nr, name, lkz) values (3, 'Paketdienst', 'AT')");
+            st.execute("insert into t_spedition (nr, name) values (4, 'Schnell Logistik')");
+            st.execute("insert into t_spedition (nr, name) values (5, 'Weser Transporte')");
+            tx.commit();
+        });
     }
 };
 
@@ -285,13 +303,70 @@ TEST_F(MasterDataModuleTest, MasterDataModulesWithoutGrantOrTableDoNotOpen) {
     EXPECT_TRUE(host.mdi->subWindowList().isEmpty());
     EXPECT_TRUE(alerts.texts().isEmpty());
     auto& p = host.rights.Policies.Add();
-    p.Caption = "Fibu: Provision";
-    p.Tag = 828;
+    p.Caption = "Stammtabelle ohne Tabelle";
+    p.Tag = 855; // in the master-data range, but no table is mapped to it
     p.Granted = true;
-    mm.OpenModule(828); // no table of its own yet
+    mm.OpenModule(855);
     EXPECT_TRUE(host.mdi->subWindowList().isEmpty());
-    EXPECT_EQ(alerts.texts(kv::AlertKind::Message), QStringList{"Modul Fibu: Provision ist in dieser Version noch nicht verfügbar."});
+    EXPECT_EQ(alerts.texts(kv::AlertKind::Message), QStringList{"Modul Stammtabelle ohne Tabelle ist in dieser Version noch nicht verfügbar."});
     EXPECT_FALSE(mm.ModuleBusy());
+}
+
+TEST_F(MasterDataModuleTest, OpenedWindowIsMaximisedAndRestoresInSight) {
+    mm.OpenModule(815);
+    QMdiSubWindow* sub = host.mdi->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->isMaximized());
+    const QSize size = host.mdi->viewport()->size() - QSize(100, 100);
+    sub->showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sub->geometry() == QRect(QPoint(0, 0), size); }))
+        << sub->geometry().x() << "," << sub->geometry().y() << " " << sub->width() << "x" << sub->height();
+}
+
+// Every master-data module of the catalogue, granted, on the demo company.
+class CatalogueMasterDataTest : public DatabaseModuleTest {
+protected:
+    void SetUp() override {
+        openDatabase([](kv::fb::Connection& c) { kv::dbtool::loadDemo(c, QStringLiteral(KV_SOURCE_DIR "/schema")); });
+        kv::rights::LoadCatalogue(host.rights);
+        for (int i = 0; i < host.rights.Policies.Count(); ++i)
+            host.rights.Policies[i].Granted = true;
+    }
+};
+
+TEST_F(CatalogueMasterDataTest, EveryMasterDataModuleOfTheCatalogueOpensItsTable) {
+    // The tables that came with schema version 3 carry demo rows; the others may be empty.
+    const QSet<QString> withDemoRows = {
+        "t_kampagne", "t_artikel", "t_stichwort", "t_personal", "t_wa_zuordnung", "t_provision", "t_warengruppe",
+        "t_inventur", "t_lieferstop", "t_fibu_summen", "t_lagerart", "t_lagerartmerkmal", "t_lagerart_zuordnung",
+        "t_lagername", "t_lagerreihe", "t_ze_la_gruppe", "t_ze_la_variante", "t_ze_gzart", "t_dokgruppe", "t_doktyp",
+        "t_dokzuordnung"};
+    int count = 0;
+    const kv::rights::PolicyEntry* entries = kv::rights::CatalogueEntries(&count);
+    QSet<int> modules;
+    for (int i = 0; i < count; ++i)
+        if (entries[i].tag >= 800 && entries[i].tag <= 990)
+            modules.insert(entries[i].tag);
+    ASSERT_GE(modules.size(), 70); // the catalogue was read
+    QList<int> sorted(modules.begin(), modules.end());
+    std::sort(sorted.begin(), sorted.end());
+    for (int module : sorted) {
+        kv::ScriptedAlerts local;
+        mm.OpenModule(module);
+        EXPECT_TRUE(local.texts(kv::AlertKind::Message).isEmpty()) << module << ": " << local.texts().join(" | ").toStdString();
+        EXPECT_TRUE(local.texts(kv::AlertKind::Error).isEmpty()) << module << ": " << local.texts().join(" | ").toStdString();
+        kv::TStammdaten* w = active();
+        ASSERT_NE(w, nullptr) << module;
+        EXPECT_EQ(w->Tag, module);
+        const kv::StammdatenTable* t = kv::StammdatenTableOf(module);
+        ASSERT_NE(t, nullptr) << module;
+        EXPECT_EQ(w->Data().Table(), QString::fromLatin1(t->table)) << module;
+        EXPECT_TRUE(w->MainQuery()->isActive()) << module;
+        if (withDemoRows.contains(w->Data().Table()))
+            EXPECT_GT(w->Grid()->model()->rowCount(), 0) << module << " " << t->table;
+        host.mdi->closeActiveSubWindow();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST(ModuleTable, EveryWindowNumberHasAClassAndNumbersDoNotOverlap) {

@@ -1,3 +1,4 @@
+#include "app/dbtool/DemoData.h"
 #include "core/helpers/Calendar.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/DataSource.h"
@@ -195,15 +196,35 @@ TEST_F(StammdatenTest, EscapeCancelsTheEditAndEnterIsSwallowed) {
     EXPECT_EQ(read("select name from t_versandart where nr=1").toString(), "Abholung");
 }
 
-TEST_F(StammdatenTest, Screenshot) {
-    kv::TStammdaten w(818, *conn, true);
-    w.setWindowTitle("VS: Speditionen");
+TEST_F(StammdatenTest, SalesClerksShowTheirContactColumnsOnly) {
+    exec("insert into t_personal (nr, name, vorname, verkaufsnr, email, ausweisnr, pin) values (1001, 'Schmidt', 'Anna', 1, 'a.schmidt@example.org', '4711', 'hash')");
+    kv::TStammdaten w(812, *conn, true);
+    EXPECT_EQ(w.Data().Table(), "t_personal");
+    kv::Dataset& q = *w.MainQuery();
+    ASSERT_TRUE(q.locate({"NR"}, {1001}));
+    EXPECT_EQ(q.value("VERKAUFSNR").toInt(), 1);
+    for (const char* hidden : {"PIN", "AUSWEISNR", "ENTFERNUNG", "NOTIZ"})
+        EXPECT_EQ(q.findField(hidden), nullptr) << hidden;
+    q.edit();
+    q.setValue("EMAIL", QStringLiteral("verkauf@example.org"));
+    q.post();
+    EXPECT_EQ(read("select email || ':' || pin || ':' || ausweisnr from t_personal where nr=1001").toString(),
+              "verkauf@example.org:hash:4711");
+}
+
+// The picture of the documentation: a master-data window on the demo company.
+TEST(StammdatenDemoTest, Screenshot) {
+    auto db = kvtest::TestDatabase::connect(kvtest::TestDatabase::fresh());
+    kv::dbtool::loadDemo(*db, QStringLiteral(KV_SOURCE_DIR "/schema"));
+    kv::TOBK_Connection conn(*db);
+    kv::TStammdaten w(802, conn, true);
+    w.setWindowTitle("Kampagne");
     w.resize(900, 420);
     w.show();
     QApplication::processEvents();
     if (const QByteArray dir = qgetenv("KV_SCREENSHOT_DIR"); !dir.isEmpty())
         ASSERT_TRUE(w.grab().save(QString::fromLocal8Bit(dir) + "/stammdaten.png"));
-    EXPECT_GT(w.Grid()->model()->rowCount(), 1);
+    EXPECT_EQ(w.Grid()->model()->rowCount(), 2);
 }
 
 } // namespace
