@@ -369,6 +369,16 @@ TEST_F(CatalogueMasterDataTest, EveryMasterDataModuleOfTheCatalogueOpensItsTable
     }
 }
 
+TEST_F(CatalogueMasterDataTest, ArticleGroupJumpPositionsTheArticleGroupTable) {
+    // "Zur Artikelgruppe..." of the articles window: kind 810 with the article group number.
+    mm.Zeige_Fenster(810, "200");
+    ASSERT_NE(active(), nullptr);
+    EXPECT_EQ(active()->Data().Table(), "t_artikel");
+    EXPECT_EQ(active()->MainQuery()->value("NR").toInt(), 200);
+    EXPECT_EQ(active()->MainQuery()->value("NAME").toString(), "Kantenschutzwinkel");
+    EXPECT_EQ(active()->windowTitle(), "VK: Artikelgruppe");
+}
+
 TEST(ModuleTable, EveryWindowNumberHasAClassAndNumbersDoNotOverlap) {
     int count = 0;
     const kv::ModuleLine* lines = kv::ModuleLines(&count);
