@@ -212,6 +212,29 @@ TEST_F(StammdatenTest, SalesClerksShowTheirContactColumnsOnly) {
               "verkauf@example.org:hash:4711");
 }
 
+TEST_F(StammdatenTest, NewRowsOfTheNewMasterTablesGetTheirKeyFromTheGenerator) {
+    struct Case { int module; const char* table; const char* column; const char* value; };
+    const Case cases[] = {
+        {830, "t_warengruppe", "BEZEICHNUNG", "Wellpappe"},
+        {926, "t_ze_gzart", "BEZEICHNUNG", "Überstunden"},
+        {951, "t_dokgruppe", "DOKGRUPPENAME", "Zeichnungen"},
+        {802, "t_kampagne", "KURZ", "MA001"},
+    };
+    for (const Case& c : cases) {
+        kv::TStammdaten w(c.module, *conn, true);
+        kv::Dataset& q = *w.MainQuery();
+        for (int i = 0; i < 2; ++i) {
+            q.append();
+            q.setValue(c.column, QString::fromUtf8(c.value));
+            q.post();
+            EXPECT_EQ(q.value("NR").toInt(), i + 1) << c.table; // the key the trigger gave comes back
+        }
+        EXPECT_EQ(read(QStringLiteral("select list(nr || ':' || %1, ',') from (select * from %2 order by nr)").arg(c.column, c.table)).toString(),
+                  QStringLiteral("1:%1,2:%1").arg(QString::fromUtf8(c.value))) << c.table;
+        EXPECT_EQ(read(QStringLiteral("select count(*) from %1 where letzte_aenderung_vom is null").arg(c.table)).toInt(), 0) << c.table;
+    }
+}
+
 // The picture of the documentation: a master-data window on the demo company.
 TEST(StammdatenDemoTest, Screenshot) {
     auto db = kvtest::TestDatabase::connect(kvtest::TestDatabase::fresh());
