@@ -90,7 +90,7 @@ public:
     QStringList openWindowCaptions() override;
 
     // The dictionary settings of one field (used on every dataset that opens).
-    void applyDictionary(Field& field);
+    static void applyDictionary(Field& field);
     // Translates and shows a database error; the answer for the dataset layer.
     ErrorAction handleError(const fb::FbError& error);
 
