@@ -138,34 +138,43 @@ void TKordaAdminData::removeOrphanPermissions()
     st.execute();
 }
 
+QString TKordaAdminData::NewAccountPasswordHash()
+{
+    QString password = DefaultAccountPassword(m_config);
+    const auto chosen = m_prompts.Input(QStringLiteral("Passwort umstellen."),
+                                        QStringLiteral("NEUES Passwort akzeptieren oder überschreiben:"),
+                                        ProposePassword());
+    if (chosen && chosen->size() >= 4)
+        password = *chosen;
+    else if (chosen)
+        m_prompts.Error(QStringLiteral("Das Passwort muss mindestens 4 Zeichen enthalten."));
+    return HashPassword(password);
+}
+
+void TKordaAdminData::AccountPosted(bool newUserAccount)
+{
+    removeOrphanPermissions();
+    if (newUserAccount)
+        m_privilegesPending = true;
+}
+
 int TKordaAdminData::NewAccount(const QString& name, int typ)
 {
     const QString accName = name.trimmed().toUpper();
     if (accName.isEmpty())
         throw kv::Error(QStringLiteral("Bitte einen Account-Namen angeben."));
-    QString password = DefaultAccountPassword(m_config);
-    if (typ == 0) {
-        const auto chosen = m_prompts.Input(QStringLiteral("Passwort umstellen."),
-                                            QStringLiteral("NEUES Passwort akzeptieren oder überschreiben:"),
-                                            ProposePassword());
-        if (chosen && chosen->size() >= 4)
-            password = *chosen;
-        else if (chosen)
-            m_prompts.Error(QStringLiteral("Das Passwort muss mindestens 4 Zeichen enthalten."));
-    }
+    // Groups never log in: they keep no password at all.
+    const QVariant pwHash = typ == 0 ? QVariant(NewAccountPasswordHash()) : QVariant();
     const int nr = int(kv::fb::genId(*m_tx, QStringLiteral("GEN_LMS_ACCOUNT_NR"), 1));
     kv::fb::Statement st(*m_tx, QStringLiteral("insert into t_lms_account (nr, acc_name, acc_pw, acc_typ, acc_active, "
                                                "acc_pw_aendern) values (:nr, :name, :pw, :typ, 1, :chg)"));
     st.setParam(QStringLiteral("nr"), nr);
     st.setParam(QStringLiteral("name"), accName);
-    // Groups never log in: they keep no password at all.
-    st.setParam(QStringLiteral("pw"), typ == 0 ? QVariant(HashPassword(password)) : QVariant());
+    st.setParam(QStringLiteral("pw"), pwHash);
     st.setParam(QStringLiteral("typ"), typ);
     st.setParam(QStringLiteral("chg"), typ == 0 ? 1 : 0);
     st.execute();
-    removeOrphanPermissions();
-    if (typ == 0)
-        m_privilegesPending = true;
+    AccountPosted(typ == 0);
     return nr;
 }
 
@@ -312,22 +321,32 @@ QMap<int, QList<Holder>> TKordaAdminData::holdersOf(ObjectPage page)
     return map;
 }
 
+QString TKordaAdminData::ObjectsSql(ObjectPage page)
+{
+    const PageTables t = tablesOf(page);
+    // Table and column names come from the fixed page table above.
+    return QStringLiteral("select * from %1 po where (:a0>0 and (not exists(select * from %2 pe where pe.%3=po.nr and "
+                          "pe.account_nr=:a0)) and (not exists(select * from %2 pe where pe.%3=po.nr and pe.account_nr in "
+                          "(select acc_master from t_lms_member where acc_child=:a0))) ) or (exists(select * from %2 pe "
+                          "where pe.%3=po.nr and pe.account_nr=:a1)) or (exists(select * from %2 pe where pe.%3=po.nr and "
+                          "pe.account_nr in (select acc_master from t_lms_member where acc_child=:a2))) order by po.id, po.nr")
+        .arg(QLatin1StringView(t.objects), QLatin1StringView(t.perm), QLatin1StringView(t.objColumn));
+}
+
+QVariantList TKordaAdminData::ObjectsParams(int accountNr, const ObjectFilter& filter)
+{
+    return {filter.withoutGrants ? accountNr : 0, filter.singleGrants ? accountNr : 0,
+            filter.groupGrants ? accountNr : 0};
+}
+
 QList<ObjectRow> TKordaAdminData::Objects(ObjectPage page, int accountNr, const ObjectFilter& filter)
 {
     const PageTables t = tablesOf(page);
-    const QString perm = QLatin1StringView(t.perm);
-    const QString col = QLatin1StringView(t.objColumn);
-    const QString sql =
-        QStringLiteral("select * from %1 po where (:a0>0 and (not exists(select * from %2 pe where pe.%3=po.nr and "
-                       "pe.account_nr=:a0)) and (not exists(select * from %2 pe where pe.%3=po.nr and pe.account_nr in "
-                       "(select acc_master from t_lms_member where acc_child=:a0))) ) or (exists(select * from %2 pe "
-                       "where pe.%3=po.nr and pe.account_nr=:a1)) or (exists(select * from %2 pe where pe.%3=po.nr and "
-                       "pe.account_nr in (select acc_master from t_lms_member where acc_child=:a2))) order by po.id, po.nr")
-            .arg(QLatin1StringView(t.objects), perm, col);
-    kv::fb::Statement st(*m_tx, sql);
-    st.setParam(QStringLiteral("a0"), filter.withoutGrants ? accountNr : 0);
-    st.setParam(QStringLiteral("a1"), filter.singleGrants ? accountNr : 0);
-    st.setParam(QStringLiteral("a2"), filter.groupGrants ? accountNr : 0);
+    kv::fb::Statement st(*m_tx, ObjectsSql(page));
+    const QVariantList params = ObjectsParams(accountNr, filter);
+    st.setParam(QStringLiteral("a0"), params[0]);
+    st.setParam(QStringLiteral("a1"), params[1]);
+    st.setParam(QStringLiteral("a2"), params[2]);
 
     const QMap<int, QList<Holder>> holders = holdersOf(page);
     const QSet<int> groups = groupsOf(accountNr);

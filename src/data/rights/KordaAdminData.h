@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -107,6 +108,12 @@ public:
     // dialog, starts with the configured default password when the dialog is cancelled, must
     // change its password at first login, and makes the server privileges pending.
     int NewAccount(const QString& name, int typ = 0);
+    // The password dialog of a new user account: the hash of the accepted proposal, or of the
+    // configured default password when the dialog is cancelled or the text is too short.
+    QString NewAccountPasswordHash();
+    // After an account was posted by the window: grants of vanished accounts go, and a new
+    // user account makes the server privileges pending.
+    void AccountPosted(bool newUserAccount);
     // Posts the editable columns of an existing account.
     void PostAccount(const AccountRow& row);
     // "Passwort umstellen": proposes a random password, never shows the current one.
@@ -126,6 +133,9 @@ public:
 
     // --- object pages
     QList<ObjectRow> Objects(ObjectPage page, int accountNr, const ObjectFilter& filter = {});
+    // The page statement with the parameters :a0, :a1, :a2 (see ObjectFilter) and its values.
+    static QString ObjectsSql(ObjectPage page);
+    static QVariantList ObjectsParams(int accountNr, const ObjectFilter& filter);
     // Client filter of the modules page; bereich -1 keeps every area.
     static QList<ObjectRow> FilterModules(const QList<ObjectRow>& rows, int bereich, const QString& objectText,
                                           const QString& accountText);

@@ -1,0 +1,46 @@
+#pragma once
+// Report maintenance of the administration's reports page: definitions of the report
+// centre are loaded from and saved to files in the report engine's own format and kept in
+// t_lms_report.dfm. No widgets; questions go through the administration's prompts.
+#include "data/rights/AdminPrompts.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace kv { class Dataset; }
+namespace kv::fb { class Transaction; }
+
+namespace kv::admin {
+
+// File choice filter of "Lade neuen Bericht" and "Speichern".
+QString ReportFileFilter();
+
+class TReportMaintenance {
+public:
+    TReportMaintenance(kv::fb::Transaction& transaction, rights::IAdminPrompts& prompts)
+        : m_tx(transaction), m_prompts(prompts) {}
+
+    // "Lade neuen Bericht": reads and checks the definition, then stores it with the file
+    // name, the file time and the flags wf/vf, and marks the report for transfer. An
+    // unreadable or broken file reports and leaves the report unchanged.
+    bool LoadDefinition(int reportNr, const QString& path);
+    // "Update alle Berichte": asks "Nur aktualisierte Reports berücksichtigen?" (yes: only
+    // files newer than the stored time, no: every existing file, cancel: nothing).
+    // Returns the number of reports reloaded.
+    int UpdateAll();
+    // "Speichern": writes the stored definition to `path`. False when it holds none.
+    bool SaveDefinition(int reportNr, const QString& path);
+    // The stored file name of a report (start of the file choice).
+    QString StoredFileName(int reportNr);
+
+    // The admin-mode rule for a posted report edit: without an explicit change of
+    // UPDATE_NEEDED the report is marked for transfer. Call from the query's beforePost.
+    static void MarkEditedReport(Dataset& reports, bool adminMode);
+
+private:
+    rights::IAdminPrompts& prompts() { return m_prompts; }
+    kv::fb::Transaction& m_tx;
+    rights::IAdminPrompts& m_prompts;
+};
+
+} // namespace kv::admin

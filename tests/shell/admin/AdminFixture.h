@@ -1,0 +1,66 @@
+#pragma once
+// The demo company's database with the catalogue copied in, the shared connection on it
+// and dialogs that answer from a script.
+#include "app/dbtool/DemoData.h"
+#include "core/helpers/ScriptedAlerts.h"
+#include "data/rights/Policy.h"
+#include "data/rights/PolicyCatalogue.h"
+#include "platform/dataset/Connection.h"
+#include "platform/firebird/Connection.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QVariant>
+
+#include <memory>
+
+namespace admintest {
+
+class AdminDb : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = kvtest::TestDatabase::connect(kvtest::TestDatabase::fresh());
+        kv::dbtool::loadDemo(*db, kvtest::TestDatabase::schemaDir());
+        conn = std::make_unique<kv::TOBK_Connection>(*db);
+        kv::rights::LoadCatalogue(catalogue);
+    }
+    void TearDown() override
+    {
+        conn.reset();
+        db.reset();
+    }
+
+    void exec(const QString& sql, const QVariantList& params = {})
+    {
+        kv::fb::Transaction tx(*db);
+        kv::fb::Statement st(tx, sql);
+        for (int i = 0; i < params.size(); ++i)
+            st.setParam(i, params[i]);
+        st.execute();
+        tx.commit();
+    }
+    QVariant read(const QString& sql, const QVariantList& params = {})
+    {
+        kv::fb::Transaction tx(*db);
+        kv::fb::Cursor c(tx, sql, params);
+        QVariant v = c.next() ? c.value(0) : QVariant();
+        c.close();
+        tx.commit();
+        return v;
+    }
+    int policyNr(const QString& id)
+    {
+        return read(QStringLiteral("select nr from t_lms_policy where id=?"), {id}).toInt();
+    }
+
+    std::unique_ptr<kv::fb::Connection> db;
+    std::unique_ptr<kv::TOBK_Connection> conn;
+    kv::rights::TOBK_RightManager catalogue;
+    kv::ScriptedAlerts alerts;
+};
+
+} // namespace admintest
