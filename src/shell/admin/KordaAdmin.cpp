@@ -512,6 +512,16 @@ QWidget* TKordaAdmin::buildPage(ObjectPage kind)
         if (m_options.config)
             m_targetDb->setText(m_options.config->ReadConfig(QStringLiteral("Settings"), QStringLiteral("DestDatabase")));
         row->addWidget(m_targetDb, 1);
+        auto* chooseTarget = new QToolButton(m_reportPanel);
+        chooseTarget->setObjectName(QStringLiteral("ZielDBWahl"));
+        chooseTarget->setText(QStringLiteral("..."));
+        connect(chooseTarget, &QToolButton::clicked, this, [this] {
+            const QString path = ChooseOpenFile(QStringLiteral("Ziel-DB"), m_targetDb->text(),
+                                                QStringLiteral("Firebird-Datenbanken (*.fdb);;alle Dateien (*)"), this);
+            if (!path.isEmpty())
+                m_targetDb->setText(path);
+        });
+        row->addWidget(chooseTarget);
         lay->addWidget(m_reportPanel);
     }
     if (kind == ObjectPage::News) {

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -221,6 +222,36 @@ TEST_F(ReportMaintenanceTest, LoadButtonWorksOnlyWithUploadAndAdmin)
     EXPECT_EQ(updateNeeded(502), 1);
     EXPECT_EQ(w->CurrentObjectNr(), 502);
     delete w.data();
+}
+
+TEST_F(ReportMaintenanceTest, TransferButtonCopiesMarkedReportsIntoTheChosenDatabase)
+{
+    const QString target = kvtest::TestDatabase::fresh();
+    exec(QStringLiteral("update t_lms_report set update_needed=1, langtext='Alle offenen Posten' where nr=501"));
+    QPointer<TKordaAdmin> w = new TKordaAdmin(*conn, catalogue, {});
+    w->show();
+    w->SetPage(ObjectPage::Reports);
+    alerts.Path(target).Yes().Yes();
+    QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("ZielDBWahl")), Qt::LeftButton);
+    EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("ZielDB"))->text(), target);
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BerichteUebertragen")), Qt::LeftButton);
+    EXPECT_EQ(alerts.pendingAnswers(), 0);
+    const QStringList texts = alerts.texts();
+    EXPECT_TRUE(texts.contains(QStringLiteral(" Übertragung der 1 Berichte ausführen?\nBerichte: 501\nZiel-DB: ") + target
+                               + QStringLiteral(")")))
+        << texts.join(" | ").toStdString();
+    EXPECT_EQ(texts.last(), "1 Reports erfolgreich umgestellt.");
+    // The flag is cleared at the source; the target holds the row.
+    EXPECT_EQ(updateNeeded(501), 0);
+    delete w.data();
+    auto targetDb = kvtest::TestDatabase::connect(target);
+    kv::fb::Transaction tx(*targetDb);
+    kv::fb::Cursor c(tx, QStringLiteral("select kurztext, langtext from t_lms_report where nr=501"));
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.asString(0), "Offene Posten");
+    EXPECT_EQ(c.asString(1), "Alle offenen Posten");
+    c.close();
+    tx.commit();
 }
 
 } // namespace
