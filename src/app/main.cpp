@@ -11,7 +11,9 @@
 #include "data/grids/GridServices.h"
 #include "core/barcode/Barcode.h"
 #include "core/tbot/BotHttpTransport.h"
+#include "core/helpers/Alerts.h"
 #include "core/helpers/ScriptedAlerts.h"
+#include "platform/dataset/Dataset.h"
 #include "data/SharedDM.h"
 #include "shell/launcher/MenuForm.h"
 #include "data/WorkstationMessages.h"
@@ -31,6 +33,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <typeinfo>
 
 namespace {
 
@@ -46,6 +49,40 @@ bool HaveDisplay()
 #endif
     return true;
 }
+
+// Exceptions that leave an event handler go to the main window's crash report handler.
+class TKordaApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+    QPointer<kv::TMainForm> form;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const kv::DatasetAbort&) {
+            // Aborted silently: the message, if any, was shown already.
+        } catch (const kv::Error& e) {
+            report(QStringLiteral("EKordavent"), e.message());
+        } catch (const std::exception& e) {
+            report(QString::fromLatin1(typeid(e).name()), QString::fromLocal8Bit(e.what()));
+        }
+        return false;
+    }
+
+private:
+    void report(const QString& exceptionClass, const QString& message)
+    {
+        const bool printer = exceptionClass == QLatin1String("EPrinter");
+        if (form)
+            form->HandleException(exceptionClass, message);
+        else
+            kv::WriteLogAs(QStringLiteral("TMainForm"), message, 2);
+        // The user learns that the action failed; a report, if any, went to support.
+        if (!printer && !message.isEmpty())
+            kv::MessageAbort(message, form);
+    }
+};
 
 int FailStart(const QString& message, QApplication* app)
 {
@@ -64,7 +101,7 @@ int main(int argc, char** argv)
     // Without a display the program can still report why it cannot start.
     if (!haveDisplay && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TKordaApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kordavent"));
     QApplication::setOrganizationName(QStringLiteral("Kordavent"));
     kv::InstallGermanTexts(app);
@@ -130,6 +167,7 @@ int main(int argc, char** argv)
         const QStringList startArgs = QCoreApplication::arguments().mid(1);
         appMain->setMainWindowFactory([&instance, dm, smokeTest, startArgs, typedLogins](kv::TAppMain& owner) -> QWidget* {
             auto* form = new kv::TMainForm;
+            static_cast<TKordaApplication*>(QCoreApplication::instance())->form = form;
             dm->windowCaptionsProvider = [guard = QPointer<kv::TMainForm>(form)] {
                 QStringList captions;
                 if (guard)

@@ -52,8 +52,23 @@ QString WorkstationComputerName()
     return QHostInfo::localHostName();
 }
 
+namespace {
+QString& userNameOverride()
+{
+    static QString name;
+    return name;
+}
+} // namespace
+
+void SetWorkstationUserName(const QString& name)
+{
+    userNameOverride() = name;
+}
+
 QString WorkstationUserName()
 {
+    if (!userNameOverride().isEmpty())
+        return userNameOverride();
 #ifdef Q_OS_UNIX
     // The account the process runs as, not what the environment claims.
     if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name)

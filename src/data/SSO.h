@@ -40,6 +40,8 @@ int MatchSsoAccount(const QList<SsoCandidate>& accounts, const QString& computer
 // The workstation's computer name and its user name (empty when unknown).
 QString WorkstationComputerName();
 QString WorkstationUserName();
+// Replaces the workstation's user name (tests); empty restores the real one.
+void SetWorkstationUserName(const QString& name);
 
 // Steps after the administrator connection: reads the active user accounts with notes
 // and fills the record of the first match. `database` is the first "Datenbanken" entry.

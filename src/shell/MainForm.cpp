@@ -10,6 +10,7 @@
 #include "core/IniFile.h"
 #include "core/helpers/Alerts.h"
 #include "core/helpers/Printing.h"
+#include "core/helpers/Splash.h"
 #include "data/SSO.h"
 #include "data/SharedDM.h"
 #include "data/rights/PolicyCatalogue.h"
@@ -19,15 +20,27 @@
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Transaction.h"
 #include "shell/launcher/MenuForm.h"
+#include "shell/mainform/CrashReports.h"
 #include "shell/mainform/DeepLinks.h"
+#include "shell/mainform/Documents.h"
+#include "shell/mainform/WindowInterfaces.h"
+#include "platform/dataset/Connection.h"
+#include "platform/dataset/TOBK_Query.h"
+#include "platform/dbwidgets/DbColors.h"
+#include "data/profiles/Profiles.h"
 #include "shell/modules/ModuleManager.h"
 #include "shell/window/MdiChildForm.h"
 
 #include <QActionGroup>
+#include <climits>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHostInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSaveFile>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -100,6 +113,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     LMS.OnBeforeExecute = [this](TMenuForm1*) { LMSBeforeExecute(); };
     LMS.OnSSO = [this] { SSOLogin(); };
     LMS.OnMenuWindowClose = [this] { m_status->clear(); };
+    LMS.OnSetShortCut = [this](const QString& text) { SetLinkShortcut(text); };
+    CrashFileSender = [](const QString& file) { return KV_TBotIntf().SendFile(file); };
 
     m_modules = std::make_unique<TModuleManager>(*this);
     // Windows open through the module manager; a deep link positions the new window.
@@ -117,16 +132,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     buildFooter();
     showDatabase();
     restoreState();
+    TMdiChildForm::SetHost(this);
+    installLayoutSwitch();
     WriteLogAs(QStringLiteral("TMainForm"), QStringLiteral("DataModule created."));
 
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
-        const bool any = !m_mdi->subWindowList().isEmpty();
-        if (!any && m_rightsLoaded)
-            QTimer::singleShot(200, this, [this] {
-                if (m_mdi->subWindowList().isEmpty() && !LMS.Visible())
-                    ShowLauncher();
-            });
-    });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { activeWindowChanged(); });
+    activeWindowChanged();
     connect(&DataSourceFocus::instance(), &DataSourceFocus::focusedChanged, this,
             [this](TOBK_DataSource* source) { bindDataSource(source); });
 
@@ -136,7 +147,22 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     }
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    m_closing = true;
+    // Windows that die with the area below must not call back into a half-destroyed form.
+    disconnect(&DataSourceFocus::instance(), nullptr, this, nullptr);
+    if (TMdiChildForm::Host() == this)
+        TMdiChildForm::SetHost(nullptr);
+    if (TOBK_Connection* c = Connection())
+        c->BeforeOBKQueryOpen = m_prevBeforeOpen;
+    // Business windows still open (or closing) go before the members they use.
+    QList<QPointer<QMdiSubWindow>> windows;
+    for (QMdiSubWindow* w : m_mdi->findChildren<QMdiSubWindow*>())
+        windows << w;
+    for (const QPointer<QMdiSubWindow>& w : std::as_const(windows))
+        delete w.data();
+}
 
 void TMainForm::buildMenus()
 {
@@ -162,28 +188,57 @@ void TMainForm::buildMenus()
         });
     });
     druck->setData(1);
+    m_drucken = m_datei->addAction(QStringLiteral("&Drucken"), this, [this] {
+        if (TMdiChildForm* child = ActiveChild())
+            child->druck();
+    });
+    m_drucken->setShortcut(Qt::Key_F8);
+    m_drucken->setData(1);
+    m_tabellendruck = m_datei->addAction(QStringLiteral("&Tabellendruck"), this, [this] { printTable(); });
+    m_tabellendruck->setData(1);
     QAction* ende = m_datei->addAction(QStringLiteral("&Beenden"), this, &QWidget::close);
     ende->setData(1);
 
-    QMenu* fenster = menuBar()->addMenu(QStringLiteral("&Fenster"));
-    fenster->addAction(QStringLiteral("&Überlappend"), m_mdi, &QMdiArea::cascadeSubWindows);
-    fenster->addAction(QStringLiteral("&Nebeneinander"), m_mdi, &QMdiArea::tileSubWindows);
-    fenster->addAction(QStringLiteral("&Alle schließen"), m_mdi, &QMdiArea::closeAllSubWindows);
+    m_bearbeiten = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
+    QAction* suche = m_bearbeiten->addAction(QStringLiteral("&Schnellsuche"), this, [this] {
+        if (TMdiChildForm* child = ActiveChild())
+            child->Suche();
+    });
+    suche->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    m_datensatz = menuBar()->addMenu(QStringLiteral("&Datensatz"));
+    m_tabelle = menuBar()->addMenu(QStringLiteral("&Tabelle"));
+
+    m_fenster = menuBar()->addMenu(QStringLiteral("&Fenster"));
+    m_fenster->addAction(QStringLiteral("&Überlappend"), m_mdi, &QMdiArea::cascadeSubWindows);
+    m_fenster->addAction(QStringLiteral("&Nebeneinander"), m_mdi, &QMdiArea::tileSubWindows);
+    m_fenster->addAction(QStringLiteral("&Alle schließen"), m_mdi, &QMdiArea::closeAllSubWindows);
 
     m_optionen = menuBar()->addMenu(QStringLiteral("&Optionen"));
     m_optionen->menuAction()->setVisible(false);
     m_optionen->addAction(QStringLiteral("Font Groß"), this, [this] { fontLarger(); });
-    QAction* skal = m_optionen->addAction(QStringLiteral("Skalierung"));
-    skal->setObjectName(QStringLiteral("Skalierung1"));
-    skal->setCheckable(true);
-    connect(skal, &QAction::triggered, this, [this] {
+    m_skalierung = m_optionen->addAction(QStringLiteral("Skalierung"));
+    m_skalierung->setObjectName(QStringLiteral("Skalierung1"));
+    m_skalierung->setCheckable(true);
+    m_skalierung->setChecked(true);
+    connect(m_skalierung, &QAction::triggered, this, [this] {
         MessageOk(QStringLiteral("Bitte schließen Sie die geöffneten Formulare, damit die neue Einstellung wirksam "
                                  "werden kann."),
                   this);
     });
-    QAction* layout = m_optionen->addAction(QStringLiteral("Tabellenanzeige indiv."));
-    layout->setObjectName(QStringLiteral("Act_TabellenLayout"));
-    layout->setCheckable(true);
+    m_tabLayout = m_optionen->addAction(QStringLiteral("Tabellenanzeige indiv."));
+    m_tabLayout->setObjectName(QStringLiteral("Act_TabellenLayout"));
+    m_tabLayout->setCheckable(true);
+    m_tabLayout->setChecked(true);
+    m_modulleiste = m_optionen->addAction(QStringLiteral("Modulleiste"));
+    m_modulleiste->setObjectName(QStringLiteral("Act_Modulleiste"));
+    m_modulleiste->setCheckable(true);
+    m_modulleiste->setChecked(true);
+    connect(m_modulleiste, &QAction::toggled, this, [this](bool on) { m_iconPanel->setVisible(on); });
+    m_linkbarAction = m_optionen->addAction(QStringLiteral("Linkbar"));
+    m_linkbarAction->setObjectName(QStringLiteral("act_Linkbar"));
+    m_linkbarAction->setCheckable(true);
+    m_linkbarAction->setChecked(true);
+    connect(m_linkbarAction, &QAction::toggled, this, [this] { applyLinkBar(); });
     m_recordInfoAction = m_optionen->addAction(QStringLiteral("&Datensatz-Info"));
     m_recordInfoAction->setCheckable(true);
     m_recordInfoAction->setChecked(true);
@@ -231,6 +286,9 @@ void TMainForm::buildMenus()
     });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Hilfe"));
+    QAction* hilfe = help->addAction(QStringLiteral("Hilfe"), this, [this] { Hilfe(); });
+    hilfe->setShortcut(Qt::Key_F1);
+    help->addAction(QStringLiteral("Dokumentation"), this, [this] { Dokumentation(); });
     help->addAction(QStringLiteral("&Programminfo"), this, [this] {
         if (OnShowInfo)
             OnShowInfo();
@@ -241,16 +299,96 @@ void TMainForm::buildMenus()
     m_tools->setObjectName(QStringLiteral("ToolPanel"));
     m_tools->setMovable(false);
     m_tools->addAction(menu);
-    m_nav = new TOBK_NavigationBar(m_tools);
-    m_update = new TOBK_UpdateBar(m_tools);
-    m_search = new TOBK_SearchBar(m_tools);
+    // Icon panel | data panel over the active window's tool controls.
+    m_topPanel = new QWidget(m_tools);
+    m_topPanel->setObjectName(QStringLiteral("TopPanel"));
+    auto* top = new QHBoxLayout(m_topPanel);
+    top->setContentsMargins(0, 0, 0, 0);
+    m_iconPanel = new QLabel(m_topPanel);
+    m_iconPanel->setObjectName(QStringLiteral("IconPanel"));
+    m_iconPanel->setFixedWidth(52);
+    m_iconPanel->setAlignment(Qt::AlignCenter);
+    m_defaultPicture = QIcon::fromTheme(QStringLiteral("applications-office")).pixmap(48, 48);
+    if (m_defaultPicture.isNull())
+        m_defaultPicture = LMS.LargeImages.value(0);
+    m_iconPanel->setVisible(m_modulleiste->isChecked());
+    top->addWidget(m_iconPanel);
+    auto* rows = new QVBoxLayout;
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    top->addLayout(rows, 1);
+    m_dataPanel = new QWidget(m_topPanel);
+    m_dataPanel->setObjectName(QStringLiteral("DataPanel"));
+    auto* data = new QHBoxLayout(m_dataPanel);
+    data->setContentsMargins(0, 0, 0, 0);
+    m_nav = new TOBK_NavigationBar(m_dataPanel);
+    m_update = new TOBK_UpdateBar(m_dataPanel);
+    m_search = new TOBK_SearchBar(m_dataPanel);
     for (TOBK_DataBar* bar : std::initializer_list<TOBK_DataBar*>{m_nav, m_update, m_search}) {
         bar->followFocus(true);
-        m_tools->addWidget(bar);
+        data->addWidget(bar);
     }
-    m_info = new QLabel(m_tools);
+    m_info = new QLabel(m_dataPanel);
     m_info->setMargin(4);
-    m_tools->addWidget(m_info);
+    data->addWidget(m_info, 1);
+    rows->addWidget(m_dataPanel);
+    m_toolHost = new QWidget(m_topPanel);
+    m_toolHost->setObjectName(QStringLiteral("ToolHost"));
+    auto* tools = new QHBoxLayout(m_toolHost);
+    tools->setContentsMargins(0, 0, 0, 0);
+    rows->addWidget(m_toolHost);
+    m_tools->addWidget(m_topPanel);
+    buildDataMenus();
+
+    m_linkBar = new QToolBar(QStringLiteral("Linkbar"), this);
+    m_linkBar->setObjectName(QStringLiteral("Linkbar"));
+    m_linkBar->setMovable(false);
+    m_linkBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    int width = 200;
+    try {
+        width = Config()->ConfigFile().readInteger(QStringLiteral("TMainForm"), QStringLiteral("LinkbarWidth"), 200);
+    } catch (const Error&) {
+    }
+    m_linkBar->setFixedWidth(width > 0 ? width : 200);
+    addToolBar(Qt::LeftToolBarArea, m_linkBar);
+    m_linkBar->hide();
+}
+
+QAction* TMainForm::mirror(QMenu* menu, TOBK_DataBar* bar, const QString& button)
+{
+    QToolButton* b = bar->button(button);
+    QAction* a = menu->addAction(b->toolTip());
+    a->setObjectName(QStringLiteral("mirror_") + button);
+    a->setEnabled(b->isEnabled());
+    connect(a, &QAction::triggered, b, &QToolButton::click);
+    // The menu entry follows the button's state.
+    b->installEventFilter(this);
+    m_mirrors.insert(b, a);
+    return a;
+}
+
+void TMainForm::buildDataMenus()
+{
+    for (const char* name : {"first", "pageBack", "prior", "next", "pageForward", "last"})
+        mirror(m_datensatz, m_nav, QString::fromLatin1(name));
+    m_datensatz->addSeparator();
+    for (const char* name : {"editPost", "insert", "delete", "cancel", "refresh"})
+        mirror(m_datensatz, m_update, QString::fromLatin1(name));
+    mirror(m_tabelle, m_search, QStringLiteral("sort"));
+    mirror(m_tabelle, m_search, QStringLiteral("search"))->setText(QStringLiteral("Filter"));
+    // The count of the main window's bar is the record count command.
+    QToolButton* count = m_search->button(QStringLiteral("count"));
+    disconnect(count, &QToolButton::clicked, m_search, nullptr);
+    connect(count, &QToolButton::clicked, this, [this] { RecordCount(); });
+    QAction* countAction = m_tabelle->addAction(QStringLiteral("Anzahl der Datensätze"), this, [this] { RecordCount(); });
+    countAction->setObjectName(QStringLiteral("mirror_count"));
+    countAction->setEnabled(count->isEnabled());
+    count->installEventFilter(this);
+    m_mirrors.insert(count, countAction);
+    QAction* quick = m_tabelle->addAction(QStringLiteral("Schnellsuche"), this, [this] {
+        m_search->quickSearch()->setFocus(Qt::ShortcutFocusReason);
+    });
+    quick->setObjectName(QStringLiteral("mirror_quick"));
 }
 
 void TMainForm::buildFooter()
@@ -348,6 +486,7 @@ void TMainForm::showStatusText(const QString& text)
 bool TMainForm::LMSCheckLogin(const QString& userName, const QString& newPassword2, const QString& newPassword,
                               const QString& dbName, const QString& dbPath, const QString& password)
 {
+    m_linkBar->hide();
     showStatusText(QStringLiteral("Verbindungsaufbau zur Datenbank..."));
     TShared_DM* dm = TShared_DM::instance();
     if (!dm) {
@@ -485,7 +624,9 @@ void TMainForm::SSOLogin()
     }
     fb::ConnectParams params;
     params.database = path;
-    params.user = LMS.UserName();
+    // As with the typed login: server logins exist per user; a local file is opened by the
+    // owner of the schema, whose grants the program needs.
+    params.user = mainform::IsServerPath(path) ? LMS.UserName() : QStringLiteral("SYSDBA");
     params.password = AdminPassword();
     auto connect = [&] {
         try {
@@ -514,7 +655,15 @@ void TMainForm::SSOLogin()
     }
     Profiles.LoadFromText(LMS.Profile);
     m_database->setText(QStringLiteral("Datenbank: %1 (%2)").arg(LMS.DBRealName, path));
-    LoadRights();
+    try {
+        LoadRights();
+    } catch (const Error& e) {
+        // No rights, no login: the launcher stays in its login mode.
+        WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
+        loginDone();
+        MessageAbort(e.message(), this);
+        return;
+    }
     LMS.SetLoggedIn(true);
     AfterLogin();
 }
@@ -584,6 +733,8 @@ void TMainForm::AfterLogin()
             WriteLogAs(QStringLiteral("TMainForm"), QStringLiteral("TBot: SendMsg(Login)"));
             KV_TBotIntf().SendMessage(text);
         }
+        if (cfg->TBotSwitch(3))
+            SendCrashReports();
     } catch (const Error&) {
     }
     showStatusText(QStringLiteral("Willkommen bei Kordavent!"));
@@ -599,6 +750,8 @@ void TMainForm::AfterLogin()
             LMS.AutoModul.clear();
         });
     } else {
+        QTimer::singleShot(400, this, [this] { applyLinkBar(); });
+        QTimer::singleShot(450, this, [this] { ShowFirstStartPage(); });
         QTimer::singleShot(500, this, [this] { OpenPendingLinks(); });
     }
 }
@@ -697,6 +850,11 @@ void TMainForm::SetStatus(int type, const QString& text)
     b->setStyleSheet(look.colour.isValid()
                          ? QStringLiteral("QToolButton { background-color: %1; }").arg(look.colour.name())
                          : QString());
+    if (t == mainform::TStatusType::Fakturierung) {
+        for (QMdiSubWindow* sub : m_mdi->subWindowList())
+            if (auto* listener = dynamic_cast<IBillingStatusListener*>(sub->widget()))
+                listener->SetBillingActive(!text.isEmpty());
+    }
 }
 
 void TMainForm::BuildVFilterMenu()
@@ -712,13 +870,7 @@ void TMainForm::BuildVFilterMenu()
         a->setCheckable(true);
         a->setChecked(i == 0);
         group->addAction(a);
-        connect(a, &QAction::triggered, this, [this, value = e.value] {
-            LMS.UserVertreterFilter = value;
-            if (!m_mdi->subWindowList().isEmpty())
-                MessageOk(QStringLiteral("Bitte offene Formulare - außer KordaReport - schließen, damit der neue "
-                                         "Filter wirksam wird."),
-                          this);
-        });
+        connect(a, &QAction::triggered, this, [this, value = e.value] { SetVertreterFilter(value); });
         ++i;
     }
 }
@@ -856,6 +1008,8 @@ void TMainForm::saveState()
     for (size_t i = 0; i < std::size(kLmsKeys); ++i)
         ini.writeInteger(section, QString::fromLatin1(kLmsKeys[i]), values[i]);
     ini.writeString(section, QStringLiteral("LMS.UserName"), LMS.UserName());
+    for (QAction* a : {m_modulleiste, m_tabLayout, m_skalierung, m_linkbarAction})
+        ini.writeInteger(section, a->objectName() + QStringLiteral(".Checked"), a->isChecked() ? 1 : 0);
 }
 
 void TMainForm::restoreState()
@@ -869,6 +1023,8 @@ void TMainForm::restoreState()
         for (size_t i = 0; i < std::size(kLmsKeys); ++i)
             *targets[i] = ini.readInteger(section, QString::fromLatin1(kLmsKeys[i]), *targets[i]);
         LMS.SetUserName(ini.readString(section, QStringLiteral("LMS.UserName")));
+        for (QAction* a : {m_modulleiste, m_tabLayout, m_skalierung, m_linkbarAction})
+            a->setChecked(ini.readBool(section, a->objectName() + QStringLiteral(".Checked"), a->isChecked()));
     } catch (const Error&) {
     }
 }
@@ -918,6 +1074,407 @@ void TMainForm::closeEvent(QCloseEvent* event)
     }
     LMS.Hide();
     event->accept();
+}
+
+void TMainForm::RebindToolbars()
+{
+    bindDataSource(DataSourceFocusCurrent());
+    activeWindowChanged();
+}
+
+TMdiChildForm* TMainForm::ActiveChild() const
+{
+    QMdiSubWindow* sub = m_mdi->activeSubWindow();
+    if (!sub)
+        sub = m_mdi->currentSubWindow();
+    if (!sub && m_mdi->subWindowList().size() == 1)
+        sub = m_mdi->subWindowList().first();
+    return sub ? qobject_cast<TMdiChildForm*>(sub->widget()) : nullptr;
+}
+
+int TMainForm::TopPanelHeight() const
+{
+    return m_topPanel->maximumHeight();
+}
+
+bool TMainForm::DataPanelVisible() const
+{
+    return !m_dataPanel->isHidden();
+}
+
+QPixmap TMainForm::IconPanelPicture() const
+{
+    return m_iconPanel->pixmap();
+}
+
+void TMainForm::activeWindowChanged()
+{
+    if (m_closing || m_inActivation)
+        return;
+    m_inActivation = true;
+    struct Release {
+        bool& flag;
+        ~Release() { flag = false; }
+    } release{m_inActivation};
+
+    const bool any = !m_mdi->subWindowList().isEmpty();
+    m_fenster->menuAction()->setVisible(any);
+    m_bearbeiten->menuAction()->setVisible(any);
+    TMdiChildForm* child = ActiveChild();
+
+    // Only the active window's tool controls are shown.
+    QWidget* ownTools = child ? child->ToolPanel() : nullptr;
+    for (QWidget* w : m_toolHost->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        w->setVisible(w == ownTools);
+    const bool data = child && !child->property("HideDataToolbar").toBool();
+    m_dataPanel->setVisible(data);
+    int height = 28;
+    if (ownTools) {
+        bool ok = false;
+        const int tag = ownTools->property("Tag").toInt(&ok);
+        if (ok && tag > 0)
+            height = tag;
+    }
+    m_topPanel->setFixedHeight(data ? 56 : height);
+
+    const QPixmap picture = child ? child->GetPicture() : QPixmap();
+    m_iconPanel->setPixmap(picture.isNull() ? m_defaultPicture : picture.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_drucken->setEnabled(child && child->HasPrintButton());
+    m_tabellendruck->setEnabled(child && child->TablePrintAllowed());
+    if (child) {
+        applyZoom(child);
+        // The bars serve the active window: its focused data source, else its first one.
+        TOBK_DataSource* focused = DataSourceFocusCurrent();
+        bool inChild = false;
+        for (QObject* o = focused; o && !inChild; o = o->parent())
+            inChild = o == child;
+        // Later: activation also happens while windows are being taken down.
+        if (!inChild)
+            if (auto* own = child->findChild<TOBK_DataSource*>())
+                QTimer::singleShot(0, own, [this, own, window = QPointer<TMdiChildForm>(child)] {
+                    if (!m_closing && window && window == ActiveChild())
+                        own->setFocused();
+                });
+    }
+
+    if (!any && m_rightsLoaded)
+        QTimer::singleShot(200, this, [this] {
+            if (m_mdi->subWindowList().isEmpty() && !LMS.Visible() && !m_closing)
+                ShowLauncher();
+        });
+}
+
+void TMainForm::ChildDestroyed(QWidget*)
+{
+    // The window is half gone here; look again once it has left the area.
+    QTimer::singleShot(0, this, [this] { activeWindowChanged(); });
+}
+
+bool TMainForm::ScalingOn()
+{
+    return m_skalierung && m_skalierung->isChecked();
+}
+
+IniFile* TMainForm::UserSettings()
+{
+    try {
+        return &UserIni();
+    } catch (const Error&) {
+        return nullptr;
+    }
+}
+
+QColor TMainForm::SearchingColor()
+{
+    return fromBgr(kSearchingColor);
+}
+
+QString TMainForm::DocumentationAddress()
+{
+    return mainform::DocumentationStartPage();
+}
+
+void TMainForm::applyZoom(TMdiChildForm* child)
+{
+    if (child->NoScaling() || !ScalingOn())
+        return;
+    QVariant base = child->property("kvBasePointSize");
+    if (!base.isValid()) {
+        if (child->font().pointSizeF() <= 0)
+            return; // a pixel-sized font is left alone
+        base = child->font().pointSizeF();
+        child->setProperty("kvBasePointSize", base);
+    }
+    const qreal size = base.toReal() * child->ZoomFactor() / 100.0;
+    if (qFuzzyCompare(child->font().pointSizeF(), size))
+        return;
+    QFont f = child->font();
+    f.setPointSizeF(size);
+    child->setFont(f);
+}
+
+bool TMainForm::TableLayoutIndividual() const
+{
+    return m_tabLayout->isChecked();
+}
+
+void TMainForm::installLayoutSwitch()
+{
+    TOBK_Connection* c = Connection();
+    if (!c)
+        return;
+    m_prevBeforeOpen = c->BeforeOBKQueryOpen;
+    // Queries without Tag use the stored user layout only while the switch is on; a query
+    // designed with a fixed layout keeps it.
+    c->BeforeOBKQueryOpen = [action = QPointer<QAction>(m_tabLayout), previous = m_prevBeforeOpen](TOBK_Query& q) {
+        if (action && q.Tag == 0) {
+            if (!q.property("kvDesignedVisualFix").isValid())
+                q.setProperty("kvDesignedVisualFix", q.FieldsVisualFix);
+            q.FieldsVisualFix = action->isChecked() ? q.property("kvDesignedVisualFix").toBool() : true;
+        }
+        if (previous)
+            previous(q);
+    };
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange) {
+        if (QAction* a = m_mirrors.value(watched))
+            a->setEnabled(static_cast<QWidget*>(watched)->isEnabled());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        TOBK_DataSource* source = m_source ? m_source.data() : DataSourceFocusCurrent();
+        Dataset* d = source ? source->dataset() : nullptr;
+        if (d && d->isEditing()) {
+            try {
+                d->cancel();
+            } catch (const Error& e) {
+                if (!e.message().isEmpty())
+                    MessageAbort(e.message(), this);
+            }
+            event->accept();
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+QString TMainForm::RecordCount()
+{
+    TOBK_DataSource* source = m_source ? m_source.data() : DataSourceFocusCurrent();
+    Dataset* d = source ? source->dataset() : nullptr;
+    if (!d || !d->isActive())
+        return {};
+    if (d->state() != DatasetState::Browse) {
+        const QString text = QStringLiteral("Bitte schließen Sie zuvor die Bearbeitung ab!");
+        MessageOk(text, this);
+        return text;
+    }
+    QString prefix;
+    if (auto* q = qobject_cast<TOBK_Query*>(d))
+        prefix = QStringLiteral("Tabelle ") + q->TableName() + QStringLiteral("\n\n");
+    qint64 count = -1;
+    {
+        // Counted by the server over the same conditions; the cursor stays on its row.
+        std::shared_ptr<ISplash> progress =
+            Dialogs().Progress(this, QStringLiteral("Die Anzahl wird vom Server berechnet. "), QPixmap(), true);
+        try {
+            count = d->recordCount();
+        } catch (const Error& e) {
+            WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
+            count = -1;
+        }
+        if (progress)
+            progress->Hide();
+    }
+    const QString text = mainform::RecordCountText(prefix, count > INT_MAX ? -1 : int(count));
+    MessageOk(text, this);
+    return text;
+}
+
+QString TMainForm::BuildLink(QWidget* window, bool longForm) const
+{
+    auto* share = dynamic_cast<IFormShareSheet*>(window);
+    if (!share)
+        return QStringLiteral("Kein Link möglich.");
+    const rights::TPolicy* p = RightManager.PolicyOfTag(share->GetModuleNr());
+    return QString::fromLatin1(mainform::kLinkScheme) + (p ? p->Caption : share->GetLinkCaption()) +
+           share->LinkArguments(true, longForm);
+}
+
+QStringList TMainForm::AllLinks() const
+{
+    QStringList links;
+    QWidget* active = ActiveChild();
+    if (active)
+        links << BuildLink(active, true);
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        if (sub->widget() != active)
+            links << BuildLink(sub->widget(), true);
+    return links;
+}
+
+bool TMainForm::HandleException(const QString& exceptionClass, const QString& message)
+{
+    WriteLogAs(QStringLiteral("TMainForm"), message, 2);
+    const QStringList report =
+        mainform::CrashReportLines(exceptionClass, message, LMS.UserName(), AllLinks(), mainform::CurrentStack());
+    bool exceptionSwitch = false;
+    QString reportFile;
+    try {
+        IConfigPtr cfg = Config();
+        exceptionSwitch = cfg->TBotSwitch(2);
+        reportFile = cfg->BugReportFile();
+    } catch (const Error&) {
+    }
+    switch (mainform::DecideCrashAction(exceptionClass, int(report.size()), exceptionSwitch,
+                                        m_closing || QCoreApplication::closingDown())) {
+    case mainform::TCrashAction::PrinterMessage:
+        MessageAbort(mainform::PrinterErrorText(), this);
+        return true;
+    case mainform::TCrashAction::Handled:
+        return true;
+    case mainform::TCrashAction::StoreAndSend: {
+        QSaveFile file(reportFile);
+        if (reportFile.isEmpty() || !file.open(QIODevice::WriteOnly) ||
+            file.write(report.join(u'\n').toUtf8()) < 0 || !file.commit()) {
+            WriteLogAs(QStringLiteral("TMainForm"), QStringLiteral("Bug-Report nicht gespeichert: ") + reportFile, 2);
+            return false;
+        }
+        mainform::SendCrashReportFile(reportFile, QStringLiteral("Bug"), LMS.UserName(), CrashFileSender);
+        return true;
+    }
+    case mainform::TCrashAction::NotHandled:
+        break;
+    }
+    return false;
+}
+
+void TMainForm::SendCrashReports()
+{
+    QString configured;
+    try {
+        configured = Config()->BugReportFile();
+    } catch (const Error&) {
+    }
+    mainform::SendCrashReportFile(AppPaths::installDir() + QStringLiteral("log/bugreport.txt"), QStringLiteral("OLD"),
+                                  LMS.UserName(), CrashFileSender);
+    if (!configured.isEmpty())
+        mainform::SendCrashReportFile(configured, QStringLiteral("Bug"), LMS.UserName(), CrashFileSender);
+}
+
+void TMainForm::openAddress(const QString& address)
+{
+    if (address.trimmed().isEmpty()) {
+        MessageOk(QStringLiteral("Keine Hilfe"), this);
+        return;
+    }
+    if (!mainform::OpenDocument(address))
+        MessageOk(mainform::DocumentRefusedText(address), this);
+}
+
+void TMainForm::Hilfe()
+{
+    int context = 0;
+    for (QWidget* w = QApplication::focusWidget(); w && context <= 0; w = w->parentWidget())
+        context = w->property("HelpContext").toInt();
+    if (context <= 0)
+        if (TMdiChildForm* child = ActiveChild())
+            context = child->property("HelpContext").toInt();
+    if (context > 0)
+        openAddress(mainform::HelpContextAddress(mainform::HelpBaseAddress(), context));
+}
+
+void TMainForm::Dokumentation()
+{
+    QString address;
+    if (TMdiChildForm* child = ActiveChild())
+        address = child->HelpPage();
+    if (address.isEmpty())
+        address = DocumentationAddress();
+    openAddress(address);
+}
+
+void TMainForm::ShowFirstStartPage()
+{
+    try {
+        IConfigPtr cfg = Config();
+        if (!cfg->IsNewRelease())
+            return;
+        cfg->MarkReleaseRead();
+        const QString page = mainform::DocumentationStartPage();
+        if (!page.isEmpty() && !mainform::OpenDocument(page))
+            WriteLogAs(QStringLiteral("TMainForm"), mainform::DocumentRefusedText(page), 2);
+    } catch (const Error& e) {
+        WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
+    }
+}
+
+void TMainForm::SetVertreterFilter(const QString& filter)
+{
+    LMS.UserVertreterFilter = filter;
+    if (!m_mdi->subWindowList().isEmpty())
+        MessageOk(QStringLiteral("Bitte offene Formulare - außer KordaReport - schließen, damit der neue Filter "
+                                 "wirksam wird."),
+                  this);
+    // Windows with a filter of their own take it at once (MDI children and free windows).
+    QList<QWidget*> windows;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        windows << sub->widget();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!windows.contains(w))
+            windows << w;
+    for (QWidget* w : std::as_const(windows))
+        if (auto* target = dynamic_cast<IVertreterFilterTarget*>(w))
+            target->SetVertreterFilter(filter);
+}
+
+void TMainForm::SetLinkShortcut(const QString& ids)
+{
+    m_linkShortcut = ids.trimmed();
+    applyLinkBar();
+}
+
+void TMainForm::applyLinkBar()
+{
+    if (m_linkShortcut.isEmpty() && LMS.ShortCutProfileIndex >= 0 && LMS.ShortCutProfileIndex < Profiles.Count()) {
+        const QStringList& lines = Profiles[LMS.ShortCutProfileIndex].Lines;
+        if (LMS.ShortCutKategorieIndex >= 0 && LMS.ShortCutKategorieIndex < lines.size())
+            m_linkShortcut = profileline::Value(lines[LMS.ShortCutKategorieIndex]);
+    }
+    m_linkBar->clear();
+    if (m_rightsLoaded) {
+        for (const QString& id : profileline::Ids(m_linkShortcut)) {
+            const rights::TPolicy* p = RightManager.PolicyOfID(id);
+            if (!p || p->Tag <= 0 || !HasRight(id))
+                continue;
+            QAction* a = m_linkBar->addAction(QIcon(LMS.SmallImages.value(p->ImageIndex)), p->Caption);
+            connect(a, &QAction::triggered, this, [this, tag = p->Tag] { OpenModule(tag); });
+        }
+    }
+    m_linkBar->setVisible(m_linkbarAction->isChecked() && !m_linkBar->actions().isEmpty());
+}
+
+void TMainForm::printTable()
+{
+    TMdiChildForm* child = ActiveChild();
+    QWidget* grid = child ? child->findChild<QWidget*>(QStringLiteral("OBK_Grid1")) : nullptr;
+    if (!grid)
+        return;
+    QPrintDialog dialog(&CurrentPrinter(), this);
+    dialog.setWindowTitle(QStringLiteral("Tabellendruck ") + child->windowTitle());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QPixmap shot = grid->grab();
+    QPainter painter(&CurrentPrinter());
+    const QRect page = painter.viewport();
+    painter.drawPixmap(page.topLeft(), shot.scaled(page.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 } // namespace kv

@@ -10,8 +10,10 @@
 #include "shell/mainform/RightsMenu.h"
 #include "shell/mainform/UsageStats.h"
 #include "shell/modules/ModuleHost.h"
+#include "shell/window/MdiChildForm.h"
 
 #include <QMainWindow>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 
@@ -30,9 +32,13 @@ class TOBK_DataSource;
 class TOBK_NavigationBar;
 class TOBK_UpdateBar;
 class TOBK_SearchBar;
+class TOBK_DataBar;
+class TOBK_Query;
+class IniFile;
 class TModuleManager;
+class TMdiChildForm;
 
-class TMainForm : public QMainWindow, public IModuleHost {
+class TMainForm : public QMainWindow, public IModuleHost, public IChildHost {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
@@ -102,6 +108,45 @@ public:
 
     TModuleManager& Modules() { return *m_modules; }
 
+    // Record count of the focused data source: "Anzahl der Datensätze" (shown and returned).
+    QString RecordCount();
+
+    // The crash report handler: true when the exception needs no further report.
+    bool HandleException(const QString& exceptionClass, const QString& message);
+    // Sends the pending crash report files ("OLD" and "Bug"); a file stays until it was sent.
+    void SendCrashReports();
+    // How a report file is sent; the messaging bot unless a test replaces it.
+    std::function<bool(const QString& file)> CrashFileSender;
+
+    // "kordavent://" + policy caption + link arguments; "Kein Link möglich." without one.
+    QString BuildLink(QWidget* window, bool longForm) const;
+    // Links of all open windows, the active one first.
+    QStringList AllLinks() const;
+
+    // Help context of the focused control or the active window; the documentation page of the
+    // active window or the start page.
+    void Hilfe();
+    void Dokumentation();
+    void ShowFirstStartPage();
+
+    // The active business window (nullptr with none).
+    TMdiChildForm* ActiveChild() const;
+    int TopPanelHeight() const;
+    bool DataPanelVisible() const;
+    QMenu* DatensatzMenu() const { return m_datensatz; }
+    QMenu* TabelleMenu() const { return m_tabelle; }
+    QMenu* FensterMenu() const { return m_fenster; }
+    QMenu* BearbeitenMenu() const { return m_bearbeiten; }
+    QAction* DruckenAction() const { return m_drucken; }
+    QAction* TabellendruckAction() const { return m_tabellendruck; }
+    QPixmap IconPanelPicture() const;
+    // Chosen in "Vertreterfilter": handed to every open window that keeps a filter of its own.
+    void SetVertreterFilter(const QString& filter);
+    bool TableLayoutIndividual() const;
+    // The launcher category shown as link bar (its "|ID" text; empty hides the bar).
+    void SetLinkShortcut(const QString& ids);
+    QToolBar* LinkBar() const { return m_linkBar; }
+
     // IModuleHost
     QWidget* MainWidget() override { return this; }
     QMdiArea* MdiArea() override { return m_mdi; }
@@ -114,7 +159,7 @@ public:
     void CountUsage(int type, int number, const QString& className) override { Usage.Add(type, number, className); }
     void HideLauncher() override { LMS.Hide(); }
     void ResetUpdateBarInfo() override;
-    void RebindToolbars() override { bindDataSource(DataSourceFocusCurrent()); }
+    void RebindToolbars() override;
     void RefreshWindowList() override {}
     void LogInAnew() override;
     void DisconnectAll() override;
@@ -124,8 +169,18 @@ public:
             OnShowInfo();
     }
 
+    // IChildHost
+    QWidget* ToolPanelHost() override { return m_toolHost; }
+    bool ScalingOn() override;
+    IniFile* UserSettings() override;
+    void ChildDestroyed(QWidget* child) override;
+    QColor SearchingColor() override;
+    QString DocumentationAddress() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
@@ -145,6 +200,14 @@ private:
     void systemPassword();
     void saveState();
     void restoreState();
+    void buildDataMenus();
+    QAction* mirror(QMenu* menu, TOBK_DataBar* bar, const QString& button);
+    void activeWindowChanged();
+    void applyZoom(TMdiChildForm* child);
+    void installLayoutSwitch();
+    void applyLinkBar();
+    void printTable();
+    void openAddress(const QString& address);
 
     QMdiArea* m_mdi = nullptr;
     QLabel* m_status = nullptr;
@@ -152,6 +215,26 @@ private:
     QLabel* m_recordInfo = nullptr;
     QLabel* m_info = nullptr;
     QToolBar* m_tools = nullptr;
+    QWidget* m_topPanel = nullptr;
+    QWidget* m_dataPanel = nullptr;
+    QWidget* m_toolHost = nullptr;
+    QLabel* m_iconPanel = nullptr;
+    QPixmap m_defaultPicture;
+    QMenu* m_fenster = nullptr;
+    QMenu* m_bearbeiten = nullptr;
+    QMenu* m_datensatz = nullptr;
+    QMenu* m_tabelle = nullptr;
+    QAction* m_drucken = nullptr;
+    QAction* m_tabellendruck = nullptr;
+    QAction* m_skalierung = nullptr;
+    QAction* m_tabLayout = nullptr;
+    QAction* m_modulleiste = nullptr;
+    QAction* m_linkbarAction = nullptr;
+    QToolBar* m_linkBar = nullptr;
+    QString m_linkShortcut;
+    QHash<QObject*, QAction*> m_mirrors;
+    bool m_inActivation = false;
+    std::function<void(TOBK_Query&)> m_prevBeforeOpen;
     TOBK_NavigationBar* m_nav = nullptr;
     TOBK_UpdateBar* m_update = nullptr;
     TOBK_SearchBar* m_search = nullptr;

@@ -1,0 +1,91 @@
+#include "shell/mainform/Documents.h"
+
+#include "core/Config.h"
+#include "core/Error.h"
+#include "core/Log.h"
+
+#include <QDesktopServices>
+#include <QUrlQuery>
+
+namespace kv::mainform {
+
+namespace {
+
+std::function<bool(const QUrl&)>& opener()
+{
+    static std::function<bool(const QUrl&)> f;
+    return f;
+}
+
+QString readInfo(const QString& key)
+{
+    try {
+        return Config()->ReadConfig(QStringLiteral("Info"), key).trimmed();
+    } catch (const Error&) {
+        return {};
+    }
+}
+
+} // namespace
+
+bool IsAllowedDocumentUrl(const QUrl& url)
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return !url.host().isEmpty();
+    if (scheme == QLatin1String("file"))
+        return !url.path().isEmpty();
+    return false;
+}
+
+bool OpenDocument(const QString& address)
+{
+    const QString text = address.trimmed();
+    // Plain paths count as files; anything with a scheme must pass the check.
+    QUrl url = QUrl(text, QUrl::StrictMode);
+    if (!text.isEmpty() && (text.startsWith(u'/') || url.scheme().size() == 1))
+        url = QUrl::fromLocalFile(text);
+    if (!IsAllowedDocumentUrl(url)) {
+        WriteLogAs(QStringLiteral("TMainForm"), QStringLiteral("Adresse abgelehnt: ") + text, 2);
+        return false;
+    }
+    if (opener())
+        return opener()(url);
+    return QDesktopServices::openUrl(url);
+}
+
+void SetDocumentOpener(std::function<bool(const QUrl&)> f)
+{
+    opener() = std::move(f);
+}
+
+QString DocumentationStartPage()
+{
+    return readInfo(QStringLiteral("Dokumentation"));
+}
+
+QString HelpBaseAddress()
+{
+    return readInfo(QStringLiteral("Hilfe"));
+}
+
+QString HelpContextAddress(const QString& helpBase, int context)
+{
+    if (helpBase.isEmpty() || context <= 0)
+        return {};
+    QUrl url(helpBase);
+    QUrlQuery query(url);
+    query.removeAllQueryItems(QStringLiteral("context"));
+    query.addQueryItem(QStringLiteral("context"), QString::number(context));
+    url.setQuery(query);
+    return url.toString();
+}
+
+QString DocumentRefusedText(const QString& address)
+{
+    return QStringLiteral("Die Adresse \"%1\" kann nicht geöffnet werden.").arg(address);
+}
+
+} // namespace kv::mainform
