@@ -10,6 +10,7 @@
 #include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/TOBK_Query.h"
 #include "platform/dbwidgets/DataBars.h"
+#include "platform/dbwidgets/Lookup.h"
 #include "platform/dbwidgets/TOBK_Grid.h"
 #include "shell/admin/ReportMaintenance.h"
 #include "shell/modules/ModuleManager.h"
@@ -296,6 +297,17 @@ QWidget* TKordaAdmin::buildAccounts()
     m_accountGrid->setObjectName(QStringLiteral("OBK_Grid1"));
     m_accountGrid->setDataSource(m_accountSource);
     connect(m_accountGrid, &QAbstractItemView::doubleClicked, this, [this] { Preview(); });
+    // The employee number comes from a lookup; the representative filter and the note open
+    // a text editor.
+    m_accountGrid->EditLinks = {QStringLiteral("ACC_VERTRETERFILTER"), QStringLiteral("NOTIZ")};
+    m_accountGrid->OnEditButton = [this](TOBK_Grid& grid, const QString& field) {
+        if (field.compare(QLatin1StringView("ASS_PERSNR"), Qt::CaseInsensitive) == 0) {
+            LookupCall(*m_accounts, &grid);
+            return;
+        }
+        EditAccountText(field);
+    };
+    m_accountGrid->setupLinks(true);
     lay->addWidget(m_accountGrid, 3);
 
     // Membership lists.
@@ -374,6 +386,12 @@ void TKordaAdmin::setupAccountQuery()
     m_accounts->fieldsIndex = {QStringLiteral("ACC_ACTIVE"), QStringLiteral("ACC_TYP"), QStringLiteral("ACC_NAME"),
                                QStringLiteral("ASS_PERSNR"), QStringLiteral("ACC_WERKSFILTER"),
                                QStringLiteral("ACC_VERTRETERFILTER"), QStringLiteral("NOTIZ")};
+    TOBK_LookupField persnr;
+    persnr.FieldName = QStringLiteral("ASS_PERSNR");
+    persnr.Caption = QStringLiteral("Auswahl Mitarbeiter");
+    persnr.SearchField = QStringLiteral("NR");
+    persnr.QuerySql = QStringLiteral("select nr, name, vorname from t_personal order by name, vorname");
+    m_accounts->LookupFields.append(persnr);
     m_accounts->onNewRecord = [](Dataset& ds) {
         ds.setValue(QStringLiteral("ACC_ACTIVE"), 1);
         ds.setValue(QStringLiteral("ACC_TYP"), 0);
@@ -666,6 +684,19 @@ void TKordaAdmin::setupObjectQuery(Page& p)
     q->fieldsVisible << QStringLiteral("NOTIZ=false") << QStringLiteral("WURDE_MODIFIZIERT=false")
                      << QStringLiteral("LETZTE_AENDERUNG_AM=false") << QStringLiteral("LETZTE_AENDERUNG_VOM=false")
                      << QStringLiteral("DFM=false") << QStringLiteral("SCRIPT=false");
+    const QString caption = p.kind == ObjectPage::Reports ? QStringLiteral("KURZTEXT") : QStringLiteral("CAPTION");
+    q->fieldsIndex = {QStringLiteral("NR"), QStringLiteral("ID"), caption, QStringLiteral("ACC_LISTE"),
+                      QStringLiteral("POL_ACCOUNT"), QStringLiteral("POL_MEMBER")};
+    if (p.kind == ObjectPage::Module) {
+        q->fieldsIndex << QStringLiteral("BEREICH") << QStringLiteral("KATEGORIE") << QStringLiteral("DESCRIPTION")
+                       << QStringLiteral("DEFAULTGRANT") << QStringLiteral("GRANTABLE") << QStringLiteral("ISMENUITEM")
+                       << QStringLiteral("SHORTCUT") << QStringLiteral("TAG");
+        // The first column carries the module picture.
+        labels << QStringLiteral("NR= ") << QStringLiteral("CAPTION=Objekt") << QStringLiteral("DESCRIPTION=Beschreibung")
+               << QStringLiteral("DEFAULTGRANT=Für alle") << QStringLiteral("GRANTABLE=Aktiv")
+               << QStringLiteral("ISMENUITEM=Menü") << QStringLiteral("SHORTCUT=Shortcut") << QStringLiteral("TAG=Modul")
+               << QStringLiteral("IMAGEINDEX=Bild");
+    }
     q->fieldsDisplayLabel = labels;
     Page* page = &p;
     q->onCalcFields = [page](Dataset& ds) {
@@ -898,6 +929,37 @@ void TKordaAdmin::setReportsAdmin(bool on)
 }
 
 // ---------------------------------------------------------------- commands
+
+bool TKordaAdmin::EditAccountText(const QString& field)
+{
+    if (!m_accounts->isActive() || m_accounts->isEmpty())
+        return false;
+    const QString label = m_accounts->fieldByName(field).displayLabel;
+    const QString current = m_accounts->value(field).toString();
+    std::optional<QString> text;
+    if (EditText) {
+        text = EditText(label, current);
+    } else {
+        QDialog dlg(this);
+        dlg.setWindowTitle(label);
+        auto* edit = new QPlainTextEdit(current, &dlg);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbruch"));
+        connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+        auto* lay = new QVBoxLayout(&dlg);
+        lay->addWidget(edit);
+        lay->addWidget(buttons);
+        if (dlg.exec() == QDialog::Accepted)
+            text = edit->toPlainText();
+    }
+    if (!text || *text == current)
+        return false;
+    return guarded([&] {
+        m_accounts->edit();
+        m_accounts->setValue(field, *text);
+    });
+}
 
 bool TKordaAdmin::SearchAccount(const QString& text)
 {

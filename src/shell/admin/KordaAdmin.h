@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAbstractItemDelegate;
 class QAction;
@@ -53,6 +54,8 @@ public:
     std::function<void(const QString& reportId)> CallKordaReport;
     // The account lookup of the membership lists; returns the chosen number, 0 for none.
     std::function<int(const QString& caption, const QList<rights::AccountRow>& candidates)> ChooseAccount;
+    // The text editor of the representative filter and the note; nullopt when cancelled.
+    std::function<std::optional<QString>(const QString& caption, const QString& text)> EditText;
     // The module pictures (24 pixels are drawn from them).
     std::function<QPixmap(int imageIndex)> ModulePicture;
 
@@ -80,6 +83,9 @@ public:
 
     // Commands (each also behind its button or menu entry).
     bool SearchAccount(const QString& text);
+    // Opens the text editor for a text column of the current account; the change stays in
+    // the edit until it is posted. True when the text changed.
+    bool EditAccountText(const QString& field);
     void ToggleCurrentGrant();
     void ChangePassword();
     void CopyCatalogue();

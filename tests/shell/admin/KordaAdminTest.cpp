@@ -336,6 +336,27 @@ TEST_F(KordaAdminTest, PreviewAndAccountSearch)
     EXPECT_EQ(search->selectedText(), "gibtsnicht");
 }
 
+TEST_F(KordaAdminTest, AccountNoteIsEditedInTheTextEditorAndPosted)
+{
+    ASSERT_TRUE(window->LocateAccount(10));
+    QStringList asked;
+    window->EditText = [&](const QString& caption, const QString& text) -> std::optional<QString> {
+        asked << caption + ":" + text;
+        return caption == "Notiz" ? std::optional<QString>(QStringLiteral("SSO=mueller\nZeile 2")) : std::nullopt;
+    };
+    auto* grid = window->AccountGrid();
+    ASSERT_TRUE(grid->EditLinks.contains("NOTIZ"));
+    ASSERT_TRUE(grid->EditLinks.contains("ASS_PERSNR")); // the employee lookup
+    grid->OnEditButton(*grid, QStringLiteral("ACC_VERTRETERFILTER")); // cancelled: nothing changes
+    EXPECT_FALSE(window->AccountQuery().isEditing());
+    grid->OnEditButton(*grid, QStringLiteral("NOTIZ"));
+    EXPECT_EQ(asked, (QStringList{"Vertreterfilter:", "Notiz:"}));
+    ASSERT_TRUE(window->AccountQuery().isEditing());
+    window->AccountQuery().post();
+    EXPECT_EQ(read(QStringLiteral("select notiz from t_lms_account where nr=10")).toString(), "SSO=mueller\nZeile 2");
+    EXPECT_EQ(window->CurrentAccountNr(), 10);
+}
+
 TEST_F(KordaAdminTest, FactoryIsRegisteredForTheModuleTable)
 {
     kv::UnregisterModuleFactory(QStringLiteral("TKordaAdmin"));
