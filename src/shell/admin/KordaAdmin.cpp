@@ -205,8 +205,19 @@ TKordaAdmin::TKordaAdmin(TOBK_Connection& connection, const rights::TOBK_RightMa
 
 TKordaAdmin::~TKordaAdmin()
 {
-    for (Page* p : std::as_const(m_pages))
+    // The queries go with the child objects after this body; nothing of them may call back
+    // into the half-destroyed window or its pages.
+    for (Dataset* q : std::initializer_list<Dataset*>{m_accounts, m_zu, m_von, m_wikiHolders}) {
+        if (!q)
+            continue;
+        disconnect(q, nullptr, this, nullptr);
+        q->afterScroll = q->afterOpen = q->beforePost = q->afterPost = nullptr;
+    }
+    for (Page* p : std::as_const(m_pages)) {
+        disconnect(p->query, nullptr, this, nullptr);
+        p->query->onCalcFields = p->query->beforePost = nullptr;
         delete p;
+    }
 }
 
 // ---------------------------------------------------------------- layout
