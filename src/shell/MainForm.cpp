@@ -57,6 +57,25 @@ namespace kv {
 
 namespace {
 
+// The icon panel's picture while no business window is active.
+QPixmap DefaultPicture()
+{
+    QPixmap pm(48, 48);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0x2E, 0x5C, 0x8A));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(2, 2, 44, 44), 8, 8);
+    QFont f;
+    f.setBold(true);
+    f.setPixelSize(20);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, 48, 48), Qt::AlignCenter, QStringLiteral("KV"));
+    return pm;
+}
+
 QString WindowsUser()
 {
     return qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
@@ -308,9 +327,7 @@ void TMainForm::buildMenus()
     m_iconPanel->setObjectName(QStringLiteral("IconPanel"));
     m_iconPanel->setFixedWidth(52);
     m_iconPanel->setAlignment(Qt::AlignCenter);
-    m_defaultPicture = QIcon::fromTheme(QStringLiteral("applications-office")).pixmap(48, 48);
-    if (m_defaultPicture.isNull())
-        m_defaultPicture = LMS.LargeImages.value(0);
+    m_defaultPicture = DefaultPicture();
     m_iconPanel->setVisible(m_modulleiste->isChecked());
     top->addWidget(m_iconPanel);
     auto* rows = new QVBoxLayout;
@@ -330,6 +347,9 @@ void TMainForm::buildMenus()
     }
     m_info = new QLabel(m_dataPanel);
     m_info->setMargin(4);
+    // The info panel gives way before the buttons do.
+    m_info->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_info->setMinimumWidth(60);
     data->addWidget(m_info, 1);
     rows->addWidget(m_dataPanel);
     m_toolHost = new QWidget(m_topPanel);
@@ -750,7 +770,7 @@ void TMainForm::AfterLogin()
             LMS.AutoModul.clear();
         });
     } else {
-        QTimer::singleShot(400, this, [this] { applyLinkBar(); });
+        QTimer::singleShot(400, this, [this] { applyLauncherLinkBar(); });
         QTimer::singleShot(450, this, [this] { ShowFirstStartPage(); });
         QTimer::singleShot(500, this, [this] { OpenPendingLinks(); });
     }
@@ -881,11 +901,15 @@ void TMainForm::bindDataSource(TOBK_DataSource* source)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
     m_info->setText(source ? source->objectName() : QString());
+    updateFilterHint();
     if (source) {
         connect(source, &TOBK_DataSource::datasetChanged, this, [this] { updateRecordInfo(); });
         if (Dataset* ds = source->dataset()) {
             connect(ds, &Dataset::currentRowChanged, this, [this] { updateRecordInfo(); });
-            connect(ds, &Dataset::rowsReset, this, [this] { updateRecordInfo(); });
+            connect(ds, &Dataset::rowsReset, this, [this] {
+                updateRecordInfo();
+                updateFilterHint();
+            });
         }
     }
     updateRecordInfo();
@@ -912,6 +936,28 @@ void TMainForm::updateRecordInfo()
     } catch (const Error&) {
         m_recordInfo->clear();
     }
+}
+
+void TMainForm::updateFilterHint()
+{
+    Dataset* d = m_source ? m_source->dataset() : nullptr;
+    TShared_DM* dm = TShared_DM::instance();
+    // Only an open dataset is asked; asking would open a closed one.
+    if (!d || !d->isActive() || !dm) {
+        m_info->setToolTip({});
+        return;
+    }
+    QString criteria;
+    try {
+        criteria = dm->BriefSearchCriteria(nullptr, m_source, true);
+    } catch (const Error&) {
+    }
+    m_info->setToolTip(QStringLiteral("Aktive Filterbedingungen:\n\n") + criteria);
+}
+
+QString TMainForm::InfoPanelHint() const
+{
+    return m_info->toolTip();
 }
 
 void TMainForm::notAvailable(const QString& name)
@@ -1128,6 +1174,8 @@ void TMainForm::activeWindowChanged()
         w->setVisible(w == ownTools);
     const bool data = child && !child->property("HideDataToolbar").toBool();
     m_dataPanel->setVisible(data);
+    m_datensatz->menuAction()->setVisible(data);
+    m_tabelle->menuAction()->setVisible(data);
     int height = 28;
     if (ownTools) {
         bool ok = false;
@@ -1441,16 +1489,23 @@ void TMainForm::SetLinkShortcut(const QString& ids)
     applyLinkBar();
 }
 
-void TMainForm::applyLinkBar()
+void TMainForm::applyLauncherLinkBar()
 {
-    if (m_linkShortcut.isEmpty() && LMS.ShortCutProfileIndex >= 0 && LMS.ShortCutProfileIndex < Profiles.Count()) {
+    QString ids;
+    if (LMS.ShortCutProfileIndex >= 0 && LMS.ShortCutProfileIndex < Profiles.Count()) {
         const QStringList& lines = Profiles[LMS.ShortCutProfileIndex].Lines;
         if (LMS.ShortCutKategorieIndex >= 0 && LMS.ShortCutKategorieIndex < lines.size())
-            m_linkShortcut = profileline::Value(lines[LMS.ShortCutKategorieIndex]);
+            ids = profileline::Value(lines[LMS.ShortCutKategorieIndex]);
     }
+    SetLinkShortcut(ids);
+}
+
+void TMainForm::applyLinkBar()
+{
     m_linkBar->clear();
     if (m_rightsLoaded) {
-        for (const QString& id : profileline::Ids(m_linkShortcut)) {
+        // The text after "=" of the category line: "|ID|ID...".
+        for (const QString& id : profileline::Ids(QStringLiteral("=") + m_linkShortcut)) {
             const rights::TPolicy* p = RightManager.PolicyOfID(id);
             if (!p || p->Tag <= 0 || !HasRight(id))
                 continue;

@@ -140,6 +140,8 @@ public:
     QAction* DruckenAction() const { return m_drucken; }
     QAction* TabellendruckAction() const { return m_tabellendruck; }
     QPixmap IconPanelPicture() const;
+    // "Aktive Filterbedingungen:" and the criteria of the bound data source.
+    QString InfoPanelHint() const;
     // Chosen in "Vertreterfilter": handed to every open window that keeps a filter of its own.
     void SetVertreterFilter(const QString& filter);
     bool TableLayoutIndividual() const;
@@ -193,6 +195,7 @@ private:
     void clearDynamicMenus();
     void bindDataSource(TOBK_DataSource* source);
     void updateRecordInfo();
+    void updateFilterHint();
     void notAvailable(const QString& name);
     void showStatusText(const QString& text);
     void fontLarger();
@@ -206,6 +209,7 @@ private:
     void applyZoom(TMdiChildForm* child);
     void installLayoutSwitch();
     void applyLinkBar();
+    void applyLauncherLinkBar();
     void printTable();
     void openAddress(const QString& address);
 

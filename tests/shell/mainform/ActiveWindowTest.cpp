@@ -11,6 +11,7 @@
 #include "platform/dataset/TOBK_Query.h"
 #include "shell/MainForm.h"
 #include "shell/mainform/WindowInterfaces.h"
+#include "support/TempDir.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ public:
                 tool->layout()->addWidget(print);
                 connect(print, &QPushButton::clicked, this, [this] { ++printed; });
             }
+            static_cast<QHBoxLayout*>(tool->layout())->addStretch();
         }
         if (withGrid) {
             auto* grid = new QLabel(QStringLiteral("Tabelle"), this);
@@ -86,16 +88,20 @@ protected:
         for (const char* name : {"TEST_A", "TEST_B", "TEST_C"})
             account(QString::fromLatin1(name), 0);
         account(QStringLiteral("ANDERE"), 0);
+        tmp.write(QStringLiteral("prog/Kordavent.cfg"),
+                  QStringLiteral("[Info]\nDatenbanken=Demo\n[Demo]\nName=Demo\nDataBaseName=%1\n").arg(path).toUtf8());
+        kv::AppPaths::setProgramFile(tmp.file(QStringLiteral("prog/kordavent")));
         form = std::make_unique<kv::TMainForm>();
         // The launcher opens after showing; its login mode would close the test windows.
         form->LMS.OnBeforeLogin = [](kv::TOBK_LMS&) {};
-        form->resize(1000, 700);
+        form->resize(1280, 760);
         form->show();
     }
     void TearDown() override
     {
         form.reset();
         dm.reset();
+        kv::AppPaths::setProgramFile({});
         MainFormDb::TearDown();
     }
     TTestWindow* open(TTestWindow* w)
@@ -119,6 +125,7 @@ protected:
         return a && a->isEnabled();
     }
 
+    kvtest::TempDir tmp;
     kv::ScriptedAlerts alerts;
     std::unique_ptr<kv::TShared_DM> dm;
     std::unique_ptr<kv::TMainForm> form;
@@ -127,6 +134,7 @@ protected:
 TEST_F(ActiveWindowTest, MenusAndToolControlsFollowTheActiveWindow)
 {
     EXPECT_FALSE(form->FensterMenu()->menuAction()->isVisible());
+    EXPECT_FALSE(form->DatensatzMenu()->menuAction()->isVisible());
     EXPECT_FALSE(form->DruckenAction()->isEnabled());
     EXPECT_FALSE(form->DataPanelVisible());
     EXPECT_EQ(form->TopPanelHeight(), 28);
@@ -149,6 +157,8 @@ TEST_F(ActiveWindowTest, MenusAndToolControlsFollowTheActiveWindow)
     EXPECT_FALSE(a->tool->isHidden());
     EXPECT_TRUE(b->tool->isHidden());
     EXPECT_TRUE(form->DataPanelVisible());
+    EXPECT_TRUE(form->DatensatzMenu()->menuAction()->isVisible());
+    EXPECT_TRUE(form->TabelleMenu()->menuAction()->isVisible());
     EXPECT_EQ(form->TopPanelHeight(), 56);
     // First row of a filled table: back is off, forward and editing are on.
     EXPECT_FALSE(enabled(form->DatensatzMenu(), "first"));
@@ -158,6 +168,7 @@ TEST_F(ActiveWindowTest, MenusAndToolControlsFollowTheActiveWindow)
     EXPECT_TRUE(enabled(form->TabelleMenu(), "count"));
     form->DruckenAction()->trigger();
     EXPECT_EQ(a->printed, 1);
+    form->grab().save(QStringLiteral(KV_BINARY_DIR "/mainwindow-window.png"));
 
     // The menu drives the bars: "last" moves the row of the focused window's query.
     form->DatensatzMenu()->findChild<QAction*>(QStringLiteral("mirror_last"))->trigger();
@@ -224,6 +235,9 @@ TEST_F(ActiveWindowTest, RecordCountCountsTheQueryWithItsCriteria)
     EXPECT_TRUE(alerts.texts().contains(QStringLiteral("Die Anzahl wird vom Server berechnet. ")));
     EXPECT_EQ(w->query->currentRow(), 1); // the cursor stays where it was
     EXPECT_EQ(w->query->value(QStringLiteral("acc_name")).toString(), QStringLiteral("TEST_B"));
+    // The info panel's hint names the criteria in force.
+    EXPECT_TRUE(form->InfoPanelHint().startsWith(QStringLiteral("Aktive Filterbedingungen:\n\n"))) << form->InfoPanelHint().toStdString();
+    EXPECT_TRUE(form->InfoPanelHint().contains(QStringLiteral("=TEST*"))) << form->InfoPanelHint().toStdString();
 
     // Criteria that match nothing count 0.
     w->query->setCriterion(QStringLiteral("acc_name"), QStringLiteral("NIEMAND*"));

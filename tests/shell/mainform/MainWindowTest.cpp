@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMenu>
+#include <QToolBar>
 #include <QToolButton>
 
 using kvtest::MainFormDb;
@@ -115,4 +116,34 @@ TEST_F(MainWindowDb, LoginBuildsTheMenusAndEachLoginReplacesThem)
     while (c.next())
         rows << QStringLiteral("%1/%2").arg(c.asInt64(0)).arg(c.asInt64(1));
     EXPECT_EQ(rows, (QStringList{QStringLiteral("0/%1").arg(granted->Tag), QStringLiteral("9/-11")}));
+}
+
+TEST_F(MainWindowDb, LinkBarShowsTheGrantedModulesOfTheChosenCategory)
+{
+    kv::ScriptedAlerts alerts;
+    const QStringList ids = plainMenuIds(2);
+    const int user = account(QStringLiteral("LINK"), 0, kv::rights::HashPassword(QStringLiteral("Linkbar1")));
+    grant(user, ids[0]);
+    kv::TMainForm form;
+    ASSERT_TRUE(form.LMSCheckLogin(QStringLiteral("LINK"), {}, {}, QStringLiteral("Demo"), path, QStringLiteral("Linkbar1")))
+        << alerts.texts().join(u'|').toStdString();
+    QList<int> opened;
+    form.ModuleOpener = [&](int tag, const QStringList&) { opened << tag; };
+
+    // The launcher hands over the IDs of the category; a module without the right is left out.
+    form.LMS.OnSetShortCut(QStringLiteral("|%1|%2").arg(ids[1], ids[0]));
+    ASSERT_EQ(form.LinkBar()->actions().size(), 1);
+    QAction* link = form.LinkBar()->actions().first();
+    EXPECT_EQ(link->text(), catalogue.PolicyOfID(ids[0])->Caption);
+    EXPECT_FALSE(form.LinkBar()->isHidden());
+    link->trigger();
+    EXPECT_EQ(opened, QList<int>{catalogue.PolicyOfID(ids[0])->Tag});
+
+    // Switched off in the options, or no category: no bar.
+    form.findChild<QAction*>(QStringLiteral("act_Linkbar"))->setChecked(false);
+    EXPECT_TRUE(form.LinkBar()->isHidden());
+    form.findChild<QAction*>(QStringLiteral("act_Linkbar"))->setChecked(true);
+    EXPECT_FALSE(form.LinkBar()->isHidden());
+    form.LMS.OnSetShortCut(QString());
+    EXPECT_TRUE(form.LinkBar()->isHidden());
 }
