@@ -18,6 +18,7 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/dbwidgets/DataBars.h"
 #include "platform/firebird/Connection.h"
+#include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "shell/launcher/MenuForm.h"
 #include "shell/mainform/CrashReports.h"
@@ -133,6 +134,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     LMS.OnSSO = [this] { SSOLogin(); };
     LMS.OnMenuWindowClose = [this] { m_status->clear(); };
     LMS.OnSetShortCut = [this](const QString& text) { SetLinkShortcut(text); };
+    LMS.OnChangeLayout = [this] { StoreProfiles(); };
     CrashFileSender = [](const QString& file) { return KV_TBotIntf().SendFile(file); };
 
     m_modules = std::make_unique<TModuleManager>(*this);
@@ -1371,8 +1373,12 @@ QStringList TMainForm::AllLinks() const
 bool TMainForm::HandleException(const QString& exceptionClass, const QString& message)
 {
     WriteLogAs(QStringLiteral("TMainForm"), message, 2);
-    const QStringList report =
-        mainform::CrashReportLines(exceptionClass, message, LMS.UserName(), AllLinks(), mainform::CurrentStack());
+    return HandleCrashReport(exceptionClass, mainform::CrashReportLines(exceptionClass, message, LMS.UserName(),
+                                                                        AllLinks(), mainform::CurrentStack()));
+}
+
+bool TMainForm::HandleCrashReport(const QString& exceptionClass, const QStringList& report)
+{
     bool exceptionSwitch = false;
     QString reportFile;
     try {
@@ -1481,6 +1487,26 @@ void TMainForm::SetVertreterFilter(const QString& filter)
     for (QWidget* w : std::as_const(windows))
         if (auto* target = dynamic_cast<IVertreterFilterTarget*>(w))
             target->SetVertreterFilter(filter);
+}
+
+bool TMainForm::StoreProfiles()
+{
+    TShared_DM* dm = TShared_DM::instance();
+    if (!dm || !dm->Connected() || LMS.AccountNr <= 0)
+        return false;
+    try {
+        fb::Transaction tx(dm->database());
+        fb::Statement st(tx, QStringLiteral("update t_lms_account set acc_profil=? where nr=?"));
+        st.setParam(0, Profiles.SaveToText());
+        st.setParam(1, LMS.AccountNr);
+        st.execute();
+        tx.commit();
+        return true;
+    } catch (const Error& e) {
+        WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
+        MessageAbort(e.message(), this);
+        return false;
+    }
 }
 
 void TMainForm::SetLinkShortcut(const QString& ids)

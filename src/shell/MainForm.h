@@ -113,6 +113,8 @@ public:
 
     // The crash report handler: true when the exception needs no further report.
     bool HandleException(const QString& exceptionClass, const QString& message);
+    // The handler's decision on a report made: short ones are done, long ones stored and sent.
+    bool HandleCrashReport(const QString& exceptionClass, const QStringList& report);
     // Sends the pending crash report files ("OLD" and "Bug"); a file stays until it was sent.
     void SendCrashReports();
     // How a report file is sent; the messaging bot unless a test replaces it.
@@ -145,6 +147,8 @@ public:
     // Chosen in "Vertreterfilter": handed to every open window that keeps a filter of its own.
     void SetVertreterFilter(const QString& filter);
     bool TableLayoutIndividual() const;
+    // The launcher's profiles of the account, stored when the user confirms changes.
+    bool StoreProfiles();
     // The launcher category shown as link bar (its "|ID" text; empty hides the bar).
     void SetLinkShortcut(const QString& ids);
     QToolBar* LinkBar() const { return m_linkBar; }

@@ -186,6 +186,37 @@ TEST_F(MainFormConfigTest, PrinterErrorsGetThePrinterHint)
     EXPECT_EQ(alerts.texts().last(), QStringLiteral("Drucker-Fehler: Bitte stellen Sie im Menü einen gültigen Drucker ein."));
 }
 
+TEST_F(MainFormConfigTest, LongReportsAreStoredSentAndKeptWhenSendingFails)
+{
+    kv::TMainForm form;
+    form.LMS.SetUserName(QStringLiteral("MEIER"));
+    QStringList report = mf::CrashReportLines(QStringLiteral("EKordavent"), QStringLiteral("Division durch Null"),
+                                              QStringLiteral("MEIER"), {}, {});
+    EXPECT_TRUE(form.HandleCrashReport(QStringLiteral("EKordavent"), report)); // short: done
+    while (report.size() < 150)
+        report << QStringLiteral("frame %1").arg(report.size());
+    const QString bug = kv::Config()->BugReportFile();
+
+    // Without the switch a long report is left to the caller.
+    EXPECT_FALSE(form.HandleCrashReport(QStringLiteral("EKordavent"), report));
+    EXPECT_FALSE(QFile::exists(bug));
+
+    tmp.write(QStringLiteral("prog/Kordavent.cfg"), "[TBot]\nException=1\n");
+    Sender bot;
+    bot.result = false;
+    form.CrashFileSender = bot.fn();
+    EXPECT_TRUE(form.HandleCrashReport(QStringLiteral("EKordavent"), report));
+    ASSERT_EQ(bot.files.size(), 1);
+    EXPECT_EQ(QFileInfo(bot.files[0]).fileName(), QStringLiteral("MEIER_(Division_durch_Null)_.txt"));
+    EXPECT_TRUE(bot.contents[0].contains(QStringLiteral("frame 149")));
+    EXPECT_TRUE(QFile::exists(bug)); // not sent: kept for the next login
+
+    bot.result = true;
+    form.SendCrashReports();
+    EXPECT_EQ(bot.files.size(), 2);
+    EXPECT_FALSE(QFile::exists(bug));
+}
+
 TEST(DocumentAddress, OnlyWebAndFileSchemesAreOpened)
 {
     QStringList opened;

@@ -147,3 +147,26 @@ TEST_F(MainWindowDb, LinkBarShowsTheGrantedModulesOfTheChosenCategory)
     form.LMS.OnSetShortCut(QString());
     EXPECT_TRUE(form.LinkBar()->isHidden());
 }
+
+TEST_F(MainWindowDb, ConfirmedProfileChangesAreStoredWithTheAccount)
+{
+    kv::ScriptedAlerts alerts;
+    const QStringList ids = plainMenuIds(1);
+    const int user = account(QStringLiteral("PROFIL"), 0, kv::rights::HashPassword(QStringLiteral("Profil12")));
+    kv::TMainForm form;
+    ASSERT_TRUE(form.LMSCheckLogin(QStringLiteral("PROFIL"), {}, {}, QStringLiteral("Demo"), path, QStringLiteral("Profil12")))
+        << alerts.texts().join(u'|').toStdString();
+    kv::TOBK_ProfileItem& own = form.Profiles.Add(QStringLiteral("Mein Profil"));
+    own.Lines << QStringLiteral("Täglich=|%1").arg(ids[0]);
+    form.LMS.OnChangeLayout();
+
+    kv::fb::Transaction tx(*db);
+    kv::fb::Cursor c(tx, QStringLiteral("select acc_profil from t_lms_account where nr=%1").arg(user));
+    ASSERT_TRUE(c.next());
+    kv::TOBK_Profiles stored;
+    stored.LoadFromText(c.asString(0));
+    ASSERT_EQ(stored.Count(), form.Profiles.Count());
+    EXPECT_EQ(stored[stored.Count() - 1].Caption, QStringLiteral("Mein Profil"));
+    EXPECT_EQ(stored[stored.Count() - 1].Lines, QStringList{QStringLiteral("Täglich=|%1").arg(ids[0])});
+    EXPECT_TRUE(alerts.texts().isEmpty()) << alerts.texts().join(u'|').toStdString();
+}
