@@ -138,6 +138,8 @@ int main(int argc, char** argv)
         crash.crashReportsOff = [] { return kv::Config()->TBotSwitch(5); };
         crash.sendFile = [](const QString& path) { kv::KV_TBotIntf().SendFile(path); };
         crash.userName = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+        // Each breadcrumb records the deep links of the windows open at that moment.
+        crash.linkTexts = [&app] { return app.form ? app.form->AllLinks() : QStringList(); };
         kv::InstallCrashMonitor(std::make_unique<kv::TKV_CrashMonitor>(std::move(crash)));
         kv::KV_LogIntf().SetLogDir(config->LogDir()).SetArchiveDir(config->LogArchiveDir());
         kv::KV_TBotIntf()
