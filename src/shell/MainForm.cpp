@@ -41,6 +41,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSaveFile>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -904,9 +905,11 @@ void TMainForm::bindDataSource(TOBK_DataSource* source)
     m_source = source;
     m_info->setText(source ? source->objectName() : QString());
     updateFilterHint();
+    updateStateColour();
     if (source) {
         connect(source, &TOBK_DataSource::datasetChanged, this, [this] { updateRecordInfo(); });
         if (Dataset* ds = source->dataset()) {
+            connect(ds, &Dataset::stateChanged, this, [this] { updateStateColour(); });
             connect(ds, &Dataset::currentRowChanged, this, [this] { updateRecordInfo(); });
             connect(ds, &Dataset::rowsReset, this, [this] {
                 updateRecordInfo();
@@ -955,6 +958,30 @@ void TMainForm::updateFilterHint()
     } catch (const Error&) {
     }
     m_info->setToolTip(QStringLiteral("Aktive Filterbedingungen:\n\n") + criteria);
+}
+
+void TMainForm::updateStateColour()
+{
+    Dataset* d = m_source ? m_source->dataset() : nullptr;
+    QColor colour;
+    if (d && d->state() == DatasetState::Browse) {
+        if (d->criteria().isEmpty())
+            colour = fromBgr(d->connection().GridFocusedColor);
+    } else if (d) {
+        colour = stateColor(d->state());
+    }
+    m_info->setAutoFillBackground(colour.isValid());
+    QPalette p = m_info->palette();
+    p.setColor(QPalette::Window, colour.isValid() ? colour : palette().color(QPalette::Window));
+    m_info->setPalette(p);
+    m_infoColour = colour;
+    // Searching happens on the mask page of a window's page control.
+    if (d && d->state() == DatasetState::Search)
+        if (TMdiChildForm* child = ActiveChild())
+            if (auto* pages = child->findChild<QTabWidget*>(QStringLiteral("PageControl1")))
+                for (int i = 0; i < pages->count(); ++i)
+                    if (pages->tabText(i).remove(u'&') == QLatin1String("Maske"))
+                        pages->setCurrentIndex(i);
 }
 
 QString TMainForm::InfoPanelHint() const

@@ -144,6 +144,8 @@ public:
     QPixmap IconPanelPicture() const;
     // "Aktive Filterbedingungen:" and the criteria of the bound data source.
     QString InfoPanelHint() const;
+    // The info panel's colour for the bound dataset's state (invalid: window colour).
+    QColor InfoPanelColour() const { return m_infoColour; }
     // Chosen in "Vertreterfilter": handed to every open window that keeps a filter of its own.
     void SetVertreterFilter(const QString& filter);
     bool TableLayoutIndividual() const;
@@ -200,6 +202,7 @@ private:
     void bindDataSource(TOBK_DataSource* source);
     void updateRecordInfo();
     void updateFilterHint();
+    void updateStateColour();
     void notAvailable(const QString& name);
     void showStatusText(const QString& text);
     void fontLarger();
@@ -240,6 +243,7 @@ private:
     QAction* m_linkbarAction = nullptr;
     QToolBar* m_linkBar = nullptr;
     QString m_linkShortcut;
+    QColor m_infoColour;
     QHash<QObject*, QAction*> m_mirrors;
     bool m_inActivation = false;
     std::function<void(TOBK_Query&)> m_prevBeforeOpen;

@@ -9,6 +9,7 @@
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/TOBK_Query.h"
+#include "platform/dbwidgets/DbColors.h"
 #include "shell/MainForm.h"
 #include "shell/mainform/WindowInterfaces.h"
 #include "support/TempDir.h"
@@ -23,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -220,6 +222,33 @@ TEST_F(ActiveWindowTest, EscapeInTheMainWindowCancelsTheEditOfTheFocusedDataSour
     QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(form.get(), &again);
     EXPECT_EQ(w->query->state(), kv::DatasetState::Browse);
+}
+
+TEST_F(ActiveWindowTest, InfoPanelColourFollowsTheStateAndSearchingShowsTheMask)
+{
+    auto* w = new TTestWindow(dm->IB_Connection1(), false, false);
+    auto* pages = new QTabWidget(w);
+    pages->setObjectName(QStringLiteral("PageControl1"));
+    pages->addTab(new QLabel(QStringLiteral("Tabelle")), QStringLiteral("&Tabelle"));
+    pages->addTab(new QLabel(QStringLiteral("Maske")), QStringLiteral("&Maske"));
+    w->layout()->addWidget(pages);
+    open(w);
+    w->query->open();
+    w->source->setFocused();
+    EXPECT_EQ(form->InfoPanelColour(), kv::fromBgr(dm->IB_Connection1().GridFocusedColor));
+    w->query->edit();
+    EXPECT_EQ(form->InfoPanelColour(), kv::fromBgr(kv::kEditingColor));
+    w->query->cancel();
+    w->query->insert();
+    EXPECT_EQ(form->InfoPanelColour(), kv::fromBgr(kv::kInsertingColor));
+    w->query->cancel();
+    EXPECT_EQ(pages->currentIndex(), 0);
+    w->query->enterSearch();
+    EXPECT_EQ(form->InfoPanelColour(), kv::fromBgr(kv::kSearchingColor));
+    EXPECT_EQ(pages->currentIndex(), 1);
+    w->query->setCriterion(QStringLiteral("acc_name"), QStringLiteral("TEST*"));
+    w->query->applySearch();
+    EXPECT_FALSE(form->InfoPanelColour().isValid()); // filtered: no browse colour
 }
 
 TEST_F(ActiveWindowTest, RecordCountCountsTheQueryWithItsCriteria)
