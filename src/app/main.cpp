@@ -18,7 +18,7 @@
 #include "shell/launcher/MenuForm.h"
 #include "data/WorkstationMessages.h"
 #include "shell/MainForm.h"
-#include "shell/admin/AdminModule.h"
+#include "app/ModuleWindows.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -160,7 +160,7 @@ int main(int argc, char** argv)
         // The shared connection module: connection, error translation, workstation messages.
         sharedDM = std::make_unique<kv::TShared_DM>(kv::WorkstationSettingsFromConfig());
         kv::InstallGridServices();
-        kv::admin::RegisterAdminModule();
+        kv::RegisterModuleWindows();
         kv::InstallLayoutHooks(sharedDM->IB_Connection1());
         // "ST" answers name this copy and its open windows.
         sharedDM->applicationTitleProvider = [&instance] { return instance.Title(); };

@@ -74,7 +74,7 @@ public:
     bool RightsLoaded() const { return m_rightsLoaded; }
 
     bool HasRight(const QString& id) const;
-    bool IsAdminMode() const;
+    bool IsAdminMode() const override;
     bool Plant2Filter() const { return m_plant2; }
     bool isRefaMann() const { return HasRight(QStringLiteral("046.010.")); }
     QString AppDataDir() const;
@@ -95,7 +95,7 @@ public:
     void BuildVFilterMenu();
 
     // Entry points business windows call; each says plainly when its module is missing.
-    void CallKordaReport(const QString& reportId);
+    void CallKordaReport(const QString& reportId) override;
     void CustomPreview(const QString& title);
     void DoPreiskalk(int kundeNr);
     void DoPreiskalkRueck(int kundeNr);

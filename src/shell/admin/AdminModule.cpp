@@ -3,13 +3,10 @@
 #include "core/Error.h"
 #include "core/helpers/Alerts.h"
 #include "core/helpers/Splash.h"
-#include "shell/MainForm.h"
 #include "shell/admin/KordaAdmin.h"
 #include "shell/modules/ModuleHost.h"
 #include "shell/modules/ModuleManager.h"
 #include "shell/modules/ModuleTable.h"
-
-#include <QPointer>
 
 namespace kv::admin {
 
@@ -28,16 +25,11 @@ void RegisterAdminModule()
         } catch (const kv::Error&) {
             // Without a configuration file the report upload stays off.
         }
-        auto* main = qobject_cast<TMainForm*>(ctx.host->MainWidget());
-        options.adminMode = main && main->IsAdminMode();
+        options.adminMode = ctx.host->IsAdminMode();
         auto* w = new TKordaAdmin(*ctx.host->Connection(), ctx.host->Rights(), options, ctx.owner);
         IModuleHost* host = ctx.host;
         w->ModulePicture = [host](int imageIndex) { return host->ModulePicture(imageIndex); };
-        if (main)
-            w->CallKordaReport = [form = QPointer<TMainForm>(main)](const QString& id) {
-                if (form)
-                    form->CallKordaReport(id);
-            };
+        w->CallKordaReport = [host](const QString& id) { host->CallKordaReport(id); };
         return w;
     });
 }

@@ -30,6 +30,8 @@ public:
     virtual void LogInAnew() = 0;                      // module 1
     virtual void DisconnectAll() = 0;                  // module 2
     virtual void ShowInfo() = 0;                       // module 3 (OnShowInfo)
+    virtual bool IsAdminMode() const = 0;              // the main window's administrator mode
+    virtual void CallKordaReport(const QString& reportId) = 0; // a stored report of the report centre
 };
 
 } // namespace kv

@@ -3,6 +3,8 @@
 #include "core/helpers/ScriptedAlerts.h"
 #include "data/rights/Policy.h"
 #include "data/rights/PolicyCatalogue.h"
+#include "app/ModuleWindows.h"
+#include "shell/admin/KordaAdmin.h"
 #include "shell/modules/ModuleHost.h"
 #include "shell/modules/ModuleManager.h"
 #include "shell/modules/ModuleTable.h"
@@ -91,6 +93,8 @@ struct Host final : kv::IModuleHost {
     void LogInAnew() override { calls << "loginAnew"; }
     void DisconnectAll() override { calls << "disconnect"; }
     void ShowInfo() override { calls << "showInfo"; }
+    bool IsAdminMode() const override { return false; }
+    void CallKordaReport(const QString& id) override { calls << "report " + id; }
 };
 
 class ModuleManagerTest : public ::testing::Test {
@@ -236,7 +240,7 @@ protected:
     std::unique_ptr<kv::TOBK_Connection> conn;
 
     void openDatabase(const std::function<void(kv::fb::Connection&)>& fill) {
-        kv::RegisterBuiltinModules();
+        kv::RegisterModuleWindows(); // as the program does at start
         db = kvtest::TestDatabase::connect(kvtest::TestDatabase::fresh());
         fill(*db);
         conn = std::make_unique<kv::TOBK_Connection>(*db);
@@ -391,6 +395,18 @@ TEST(ModuleTable, EveryWindowNumberHasAClassAndNumbersDoNotOverlap) {
     EXPECT_STREQ(kv::ModuleLineOf(855)->className, "TStammdaten");
     EXPECT_EQ(kv::ModuleLineOf(991), nullptr);
     EXPECT_EQ(kv::ModuleLineOf(799), nullptr);
+}
+
+// The program's registration also brings the administration; its print buttons reach the host's report call.
+TEST_F(CatalogueMasterDataTest, AdministrationOpensAsModule110AndPrintsThroughTheHost) {
+    mm.OpenModule(110);
+    QMdiSubWindow* sub = host.mdi->activeSubWindow();
+    ASSERT_NE(sub, nullptr);
+    auto* w = qobject_cast<kv::admin::TKordaAdmin*>(sub->widget());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(alerts.texts(kv::AlertKind::Message).isEmpty());
+    w->Print(903);
+    EXPECT_TRUE(host.calls.contains("report 903")) << host.calls.join(", ").toStdString();
 }
 
 } // namespace
