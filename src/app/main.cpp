@@ -18,6 +18,7 @@
 #include "shell/launcher/MenuForm.h"
 #include "data/WorkstationMessages.h"
 #include "shell/MainForm.h"
+#include "shell/mainform/CrashReports.h"
 #include "app/ModuleWindows.h"
 
 #include <QApplication>
@@ -63,9 +64,9 @@ public:
         } catch (const kv::DatasetAbort&) {
             // Aborted silently: the message, if any, was shown already.
         } catch (const kv::Error& e) {
-            report(QStringLiteral("EKordavent"), e.message());
+            report(kv::mainform::ExceptionClassOf(e), e.message());
         } catch (const std::exception& e) {
-            report(QString::fromLatin1(typeid(e).name()), QString::fromLocal8Bit(e.what()));
+            report(kv::mainform::ExceptionClassOf(e), QString::fromLocal8Bit(e.what()));
         }
         return false;
     }

@@ -15,4 +15,16 @@ private:
     QString m_message;
 };
 
+// Marks failures of the printer itself (none set up, not reachable, job refused): the user gets
+// the printer hint instead of a crash report. A mix-in, so report errors can carry it too.
+class PrinterFault {
+public:
+    virtual ~PrinterFault() = default;
+};
+
+class PrinterError : public Error, public PrinterFault {
+public:
+    using Error::Error;
+};
+
 } // namespace kv

@@ -44,6 +44,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -972,7 +973,16 @@ void TMainForm::updateStateColour()
     }
     m_info->setAutoFillBackground(colour.isValid());
     QPalette p = m_info->palette();
-    p.setColor(QPalette::Window, colour.isValid() ? colour : palette().color(QPalette::Window));
+    if (colour.isValid()) {
+        // The state colour fades out to the right, as the panels of the data bars do.
+        QLinearGradient gradient(0, 0, 1, 0);
+        gradient.setCoordinateMode(QGradient::ObjectMode);
+        gradient.setColorAt(0, colour);
+        gradient.setColorAt(1, colour.lighter(170));
+        p.setBrush(QPalette::Window, QBrush(gradient));
+    } else {
+        p.setColor(QPalette::Window, palette().color(QPalette::Window));
+    }
     m_info->setPalette(p);
     m_infoColour = colour;
     // Searching happens on the mask page of a window's page control.

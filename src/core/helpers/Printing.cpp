@@ -54,7 +54,7 @@ int g_customBin = 0; // a driver's own bin number, which QPrinter cannot name
 void RequireDeviceSettings(QPrinter& printer)
 {
     if (!printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat)
-        throw Error(QStringLiteral("Could Not Initialize TDeviceMode structure"));
+        throw PrinterError(QStringLiteral("Could Not Initialize TDeviceMode structure"));
 }
 
 } // namespace

@@ -234,7 +234,7 @@ void PrintReport(const PreparedReport& report, QPrinter& printer, const PrintOpt
     to = std::clamp(to, from, report.pageCount());
     QPainter painter;
     if (!painter.begin(&printer))
-        throw ReportError(QStringLiteral("Der Drucker \"%1\" kann nicht angesprochen werden.").arg(printer.printerName()));
+        throw ReportPrinterError(QStringLiteral("Der Drucker \"%1\" kann nicht angesprochen werden.").arg(printer.printerName()));
     for (int i = from - 1; i < to; ++i) {
         if (i > from - 1) {
             printer.setPageSize(QPageSize(report.pages[std::size_t(i)].size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
@@ -243,7 +243,7 @@ void PrintReport(const PreparedReport& report, QPrinter& printer, const PrintOpt
         RenderPage(painter, report, i);
     }
     if (!painter.end())
-        throw ReportError(QStringLiteral("Der Druck auf \"%1\" ist fehlgeschlagen.").arg(printer.printerName()));
+        throw ReportPrinterError(QStringLiteral("Der Druck auf \"%1\" ist fehlgeschlagen.").arg(printer.printerName()));
 }
 
 bool PrintWithDialog(const PreparedReport& report, const PrintOptions& options, QWidget* parent)

@@ -18,4 +18,10 @@ public:
     }
 };
 
+// The printer could not be reached or refused the job.
+class ReportPrinterError : public ReportError, public kv::PrinterFault {
+public:
+    using ReportError::ReportError;
+};
+
 } // namespace kv::report

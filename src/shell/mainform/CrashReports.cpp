@@ -1,6 +1,7 @@
 #include "shell/mainform/CrashReports.h"
 
 #include "core/Config.h"
+#include "core/Error.h"
 #include "core/Log.h"
 
 #include <QDateTime>
@@ -8,6 +9,8 @@
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QSaveFile>
+
+#include <typeinfo>
 
 #if defined(__GLIBC__)
 #include <execinfo.h>
@@ -43,6 +46,15 @@ TCrashAction DecideCrashAction(const QString& exceptionClass, int reportLines, b
 QString PrinterErrorText()
 {
     return QStringLiteral("Drucker-Fehler: Bitte stellen Sie im Menü einen gültigen Drucker ein.");
+}
+
+QString ExceptionClassOf(const std::exception& e)
+{
+    if (dynamic_cast<const PrinterFault*>(&e))
+        return QStringLiteral("EPrinter");
+    if (dynamic_cast<const Error*>(&e))
+        return QStringLiteral("EKordavent");
+    return QString::fromLatin1(typeid(e).name());
 }
 
 QStringList CrashReportLines(const QString& exceptionClass, const QString& message, const QString& user,

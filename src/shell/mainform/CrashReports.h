@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 
 namespace kv::mainform {
@@ -21,6 +22,10 @@ TCrashAction DecideCrashAction(const QString& exceptionClass, int reportLines, b
                                bool terminating);
 
 QString PrinterErrorText();
+
+// The class name the handler decides by: "EPrinter" for printer failures, "EKordavent" for the
+// program's own errors, the C++ type name otherwise.
+QString ExceptionClassOf(const std::exception& e);
 
 // The report: "name : value" lines, the links of the open windows and the call stack.
 QStringList CrashReportLines(const QString& exceptionClass, const QString& message, const QString& user,

@@ -1,5 +1,9 @@
 // Crash report files and help addresses of the main window.
 #include "core/Config.h"
+#include "core/Error.h"
+#include "core/helpers/Printing.h"
+#include "platform/report/Prepared.h"
+#include "platform/report/Render.h"
 #include "core/helpers/ScriptedAlerts.h"
 #include "shell/MainForm.h"
 #include "shell/mainform/CrashReports.h"
@@ -8,11 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QUrl>
 
 namespace mf = kv::mainform;
@@ -119,6 +127,36 @@ TEST(CrashReportHandler, DecidesByClassLengthSwitchAndTermination)
     for (const Case& c : cases)
         EXPECT_EQ(mf::DecideCrashAction(QString::fromLatin1(c.cls), c.lines, c.exceptionSwitch, c.terminating), c.action)
             << c.cls << " " << c.lines;
+}
+
+// Printer failures of the real printing paths reach the handler as "EPrinter"; other errors do not.
+TEST(CrashReportHandler, PrinterFailuresAreClassifiedAsPrinterErrors)
+{
+    auto classOf = [](const std::function<void()>& fail) {
+        try {
+            fail();
+        } catch (const std::exception& e) {
+            return mf::ExceptionClassOf(e);
+        }
+        return QStringLiteral("nothing thrown");
+    };
+    kv::report::PreparedReport report;
+    report.name = QStringLiteral("Lieferschein");
+    report.pages.push_back(kv::report::PreparedPage{QSizeF(210, 297), {}});
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(QStringLiteral("/nonexistent-folder/out.pdf")); // the device cannot open
+    QPrinter native;
+
+    EXPECT_EQ(classOf([&] { kv::report::PrintReport(report, pdf); }), "EPrinter");
+    QPrinter& current = kv::CurrentPrinter();
+    const QPrinter::OutputFormat before = current.outputFormat();
+    current.setOutputFormat(QPrinter::PdfFormat); // paper bins need a real device
+    EXPECT_EQ(classOf([] { kv::GetPaperBin(); }), "EPrinter");
+    current.setOutputFormat(before);
+    EXPECT_EQ(classOf([&] { kv::report::PrintReport(kv::report::PreparedReport{}, native); }), "EKordavent"); // no pages: a report fault
+    EXPECT_EQ(classOf([] { throw kv::Error(QStringLiteral("Satz gesperrt")); }), "EKordavent");
+    EXPECT_TRUE(classOf([] { throw std::out_of_range("index"); }).contains("out_of_range"));
 }
 
 // A program folder with its configuration and an installation folder of its own.
