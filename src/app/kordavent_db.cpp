@@ -82,6 +82,9 @@ int cmdCreate(const QStringList& args, const QString& schema, const kv::fb::Conn
         if (!kv::fb::runScriptFolder(connection, schema, &f))
             failure = QStringLiteral("Schema-Skript \"%1\", Zeile %2:\n%3\n%4")
                           .arg(f.file).arg(f.line).arg(f.message, f.statement);
+        // Without privileges only the owner could use the tables over a server.
+        else if (!kv::dbtool::grantAll(connection, path))
+            failure = QStringLiteral("Die Berechtigungen fehlen.");
         connection.detach();
         if (failure.isEmpty())
             kv::fb::Connection::setForcedWrites(params, true);

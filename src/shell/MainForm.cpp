@@ -593,7 +593,17 @@ bool TMainForm::LMSCheckLogin(const QString& userName, const QString& newPasswor
     showStatusText(QStringLiteral(" "));
     showStatusText(QStringLiteral("Lade Profile..."));
     clearDynamicMenus();
-    LoadRights();
+    try {
+        LoadRights();
+    } catch (const Error& e) {
+        // No rights, no login: e.g. a server database that grants nothing to the account's user.
+        LMS.AccountNr = -1;
+        WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
+        dm->Disconnect();
+        showStatusText(e.message());
+        MessageAbort(e.message(), this);
+        return false;
+    }
     AfterLogin();
     return true;
 }

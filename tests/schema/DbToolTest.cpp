@@ -74,10 +74,12 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun kordaventDb(const QStringList& args, const QString& schemaDir = {}, const QString& demoPassword = {})
+ToolRun kordaventDb(const QStringList& args, const QString& schemaDir = {}, const QString& demoPassword = {},
+                   const QProcessEnvironment& extraEnv = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(extraEnv);
     env.insert(QStringLiteral("KORDAVENT_SCHEMA_DIR"), schemaDir.isEmpty() ? kSourceSchema : schemaDir);
     env.remove(QStringLiteral("KORDAVENT_DEMO_PASSWORD"));
     if (!demoPassword.isEmpty())
@@ -481,4 +483,54 @@ TEST(KordaventDbTest, UpgradeFromVersionTwoKeepsRowsAndAddsTheMasterTables)
               QStringLiteral("1:Wellpappe:1,2:Etiketten:1"));
     EXPECT_EQ(count(*db, QStringLiteral("select count(*) from t_warengruppe where letzte_aenderung_am is null "
                                         "or letzte_aenderung_vom is null")), 0);
+}
+
+TEST(KordaventDbTest, UpgradeOverTheServerLetsServerUsersUseTheNewTables)
+{
+    if (baseVersion() < 3)
+        GTEST_SKIP() << "no step 3 in the source schema";
+    const QStringList added = createdByStepsAbove(2, "TABLE");
+    ASSERT_FALSE(added.isEmpty());
+    // A database as version 2 left it, built from the scripts alone: no privileges for anybody
+    // but the owner.
+    const QString file = TestDatabase::fresh();
+    {
+        auto db = TestDatabase::connect(file);
+        dropCreatedAbove(*db, 2);
+        exec(*db, QStringLiteral("update t_kv_schema_version set version = 2"));
+    }
+    kvtest::TestServer server;
+    const kv::fb::ConnectParams admin = server.params(file);
+    {
+        kv::fb::Connection c(admin);
+        c.executeImmediate(QStringLiteral("CREATE USER KVLESER PASSWORD 'lesen1'"));
+    }
+    kv::fb::ConnectParams reader = admin;
+    reader.user = QStringLiteral("KVLESER");
+    reader.password = QStringLiteral("lesen1");
+    auto usable = [&](const QString& sql) {
+        try {
+            kv::fb::Connection c(reader);
+            exec(c, sql);
+            return true;
+        } catch (const kv::Error&) {
+            return false;
+        }
+    };
+    EXPECT_FALSE(usable(QStringLiteral("select count(*) from t_artikel")));
+
+    QProcessEnvironment login;
+    login.insert(QStringLiteral("ISC_USER"), admin.user);
+    login.insert(QStringLiteral("ISC_PASSWORD"), admin.password);
+    const ToolRun r = kordaventDb({QStringLiteral("upgrade"), admin.database}, {}, {}, login);
+    ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("von Schema-Version 2 auf %1").arg(baseVersion()))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Datenbankobjekte vergeben."))) << r.out.toStdString();
+
+    EXPECT_TRUE(usable(QStringLiteral("select count(*) from t_artikel")));
+    for (const QString& table : added)
+        EXPECT_TRUE(usable(QStringLiteral("select count(*) from %1").arg(table))) << table.toStdString();
+    // The key of the new table comes from its generator, drawn by the trigger as this user.
+    EXPECT_TRUE(usable(QStringLiteral("insert into t_warengruppe (bezeichnung) values ('Wellpappe')")));
+    EXPECT_TRUE(usable(QStringLiteral("select count(*) from v_lieferungen2")));
 }

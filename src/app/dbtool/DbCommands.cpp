@@ -4,8 +4,11 @@
 #include "app/dbtool/DemoData.h"
 #include "app/dbtool/SchemaUpgrade.h"
 #include "core/Error.h"
+#include "data/rights/KordaAdminData.h"
 #include "data/rights/PasswordStore.h"
 #include "platform/firebird/FbError.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -68,6 +71,36 @@ int openForWriting(const QString& path, const kv::fb::ConnectParams& params, kv:
 
 } // namespace
 
+int grantServerPrivileges(kv::fb::Connection& connection)
+{
+    kv::fb::Transaction tx(connection);
+    int granted = 0;
+    for (const QString& line : kv::rights::ServerPrivilegeLines(tx)) {
+        QString sql = line.trimmed();
+        if (sql.endsWith(u';'))
+            sql.chop(1);
+        if (sql.compare(QLatin1StringView("COMMIT WORK"), Qt::CaseInsensitive) == 0)
+            continue; // the one commit below
+        kv::fb::Statement st(tx, sql);
+        st.execute();
+        ++granted;
+    }
+    tx.commit();
+    return granted;
+}
+
+bool grantAll(kv::fb::Connection& connection, const QString& path)
+{
+    try {
+        const int granted = grantServerPrivileges(connection);
+        out(QStringLiteral("Berechtigungen für %1 Datenbankobjekte vergeben.").arg(granted));
+        return true;
+    } catch (const kv::Error& e) {
+        err(QStringLiteral("Berechtigungen für die Datenbank \"%1\" konnten nicht vergeben werden:\n%2").arg(path, e.message()));
+        return false;
+    }
+}
+
 QString checkLocalDatabaseFile(const QString& path)
 {
     const QFileInfo fi(path);
@@ -126,6 +159,10 @@ int cmdUpgrade(const QStringList& args, const QString& schemaDir, const kv::fb::
         err(QStringLiteral("Upgrade der Datenbank \"%1\" fehlgeschlagen:\n%2").arg(path, e.message()));
         return kFailed;
     }
+    // Also on a current database: tables of this or an earlier release become usable for the
+    // server logins the program keeps per account.
+    if (!grantAll(connection, path))
+        return kFailed;
     return kOk;
 }
 

@@ -26,6 +26,13 @@ int cmdDemo(const QStringList& args, const QString& schemaDir, const kv::fb::Con
 // generate PATH --scale N
 int cmdGenerate(const QStringList& args, const QString& schemaDir, const kv::fb::ConnectParams& params);
 
+// Grants every table, view and procedure of the database to PUBLIC (the administration's
+// "Berechtigungen vergeben"), in one transaction, so the server login the program keeps for each
+// account can use them. Returns the number of objects. Throws kv::Error; nothing is granted then.
+int grantServerPrivileges(kv::fb::Connection& connection);
+// The same with the command's report line; false (reason on standard error) when it failed.
+bool grantAll(kv::fb::Connection& connection, const QString& path);
+
 // For a local path: empty when the file can be opened for writing as a database, else the German
 // reason to refuse. Looks at the file only (existence, write permission, Firebird header page).
 QString checkLocalDatabaseFile(const QString& path);

@@ -661,30 +661,43 @@ int TKordaAdminData::TransferReports(const QString& targetDatabase)
 
 // ---------------------------------------------------------------- server privileges
 
-QStringList TKordaAdminData::PrivilegeScript()
+QStringList ServerPrivilegeLines(kv::fb::Transaction& tx)
 {
+    // Besides tables, views and procedures Firebird 3 checks functions, generators and
+    // exceptions: without those grants an insert whose trigger draws its key from a generator
+    // fails for every user but the owner.
+    const struct {
+        const char* select;
+        const char* grant;
+    } kinds[] = {
+        {"select rdb$relation_name from rdb$relations where coalesce(rdb$system_flag,0)=0 order by rdb$relation_name",
+         "GRANT ALL ON TABLE %1 TO PUBLIC;"},
+        {"select rdb$procedure_name from rdb$procedures where coalesce(rdb$system_flag,0)=0 order by rdb$procedure_name",
+         "GRANT Execute on Procedure %1 to PUBLIC;"},
+        {"select rdb$function_name from rdb$functions where coalesce(rdb$system_flag,0)=0 and rdb$package_name is null "
+         "order by rdb$function_name", "GRANT EXECUTE ON FUNCTION %1 TO PUBLIC;"},
+        {"select rdb$generator_name from rdb$generators where coalesce(rdb$system_flag,0)=0 order by rdb$generator_name",
+         "GRANT USAGE ON GENERATOR %1 TO PUBLIC;"},
+        {"select rdb$exception_name from rdb$exceptions where coalesce(rdb$system_flag,0)=0 order by rdb$exception_name",
+         "GRANT USAGE ON EXCEPTION %1 TO PUBLIC;"},
+    };
     QStringList lines;
-    {
-        kv::fb::Cursor c(*m_tx, QStringLiteral("select rdb$relation_name from rdb$relations where "
-                                               "coalesce(rdb$system_flag,0)=0 order by rdb$relation_name"));
+    for (const auto& kind : kinds) {
+        kv::fb::Cursor c(tx, QString::fromLatin1(kind.select));
         while (c.next()) {
             const QString name = c.asString(0).trimmed();
             // Names go into the GRANT text; only plain identifiers can be written there.
             if (kv::fb::isPlainIdentifier(name))
-                lines << QStringLiteral("GRANT ALL ON TABLE %1 TO PUBLIC;").arg(name);
-        }
-    }
-    {
-        kv::fb::Cursor c(*m_tx, QStringLiteral("select rdb$procedure_name from rdb$procedures where "
-                                               "coalesce(rdb$system_flag,0)=0 order by rdb$procedure_name"));
-        while (c.next()) {
-            const QString name = c.asString(0).trimmed();
-            if (kv::fb::isPlainIdentifier(name))
-                lines << QStringLiteral("GRANT Execute on Procedure %1 to PUBLIC;").arg(name);
+                lines << QString::fromLatin1(kind.grant).arg(name);
         }
     }
     lines << QStringLiteral("COMMIT WORK;");
     return lines;
+}
+
+QStringList TKordaAdminData::PrivilegeScript()
+{
+    return ServerPrivilegeLines(*m_tx);
 }
 
 bool TKordaAdminData::RunPrivilegeLines(const QStringList& lines)

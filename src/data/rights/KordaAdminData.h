@@ -85,6 +85,12 @@ struct CopyResult {
     int permissionsRemoved = 0;
 };
 
+// The privileges every server login of the system needs, granted to PUBLIC: all rights on each
+// table and view, execute on each procedure and function, usage of each generator and exception
+// (system objects and names that are not plain identifiers left out), closed by "COMMIT WORK;".
+// The administration's "Berechtigungen vergeben" and kordavent-db create/upgrade run these lines.
+QStringList ServerPrivilegeLines(kv::fb::Transaction& tx);
+
 class TKordaAdminData {
 public:
     // `connection` is the shared connection; `catalogue` the main window's rights manager.
