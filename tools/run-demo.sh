@@ -15,6 +15,9 @@ if [[ ! -f "$db" ]]; then
     exit 1
   fi
   echo "Demo-Anmeldung: Benutzer DEMO, Passwort ${KORDAVENT_DEMO_PASSWORD:-Demo2026!}"
+else
+  # A demo database of an older build gets the schema steps added since.
+  "$bin/kordavent-db" upgrade "$db"
 fi
 
 cfg="$bin/Kordavent.cfg"

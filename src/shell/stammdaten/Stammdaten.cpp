@@ -93,6 +93,8 @@ TStammdaten::TStammdaten(int module, TOBK_Connection& connection, bool canEdit, 
     SetupConventions();
     if (!ToolPanel() || ToolPanel()->parentWidget() == this)
         tool->show(); // no main window tool panel to move into
+    else
+        m_updateBar->hide(); // the main window's data bar already serves the active window
     ground->hide();
     m_data->Open();
     m_searchPanel->rebuild();
