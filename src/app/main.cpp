@@ -6,6 +6,7 @@
 #include "core/Error.h"
 #include "core/GermanTexts.h"
 #include "core/Log.h"
+#include "core/QuitSignals.h"
 #include "core/TBot.h"
 #include "data/grids/GridLayoutStore.h"
 #include "data/grids/GridServices.h"
@@ -106,6 +107,12 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kordavent"));
     QApplication::setOrganizationName(QStringLiteral("Kordavent"));
     kv::InstallGermanTexts(app);
+    // Logout, shutdown or kill: the windows close as on the user's own request (usage rows and
+    // window states are written), then the program ends.
+    kv::InstallQuitOnSignals(&app, [] {
+        QApplication::closeAllWindows();
+        QCoreApplication::exit(0);
+    });
 
     const bool smokeTest = QCoreApplication::arguments().contains(QStringLiteral("--smoke-test"));
     // For the start tests: "user<TAB>password" lines from standard input are typed into the

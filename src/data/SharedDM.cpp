@@ -1,6 +1,7 @@
 #include "data/SharedDM.h"
 
 #include "core/Config.h"
+#include "core/QuitSignals.h"
 #include "core/Error.h"
 #include "core/Log.h"
 #include "core/MainSplash.h"
@@ -134,6 +135,7 @@ void TShared_DM::Connect(const fb::ConnectParams& params)
 {
     Disconnect();
     m_db->attach(params);
+    ReassertQuitSignals(); // the client's first attachment installs its own signal handlers
     m_lastParams = std::make_unique<fb::ConnectParams>(params);
     m_connection->clearMetadataCache();
     ScratchCursor(true);
