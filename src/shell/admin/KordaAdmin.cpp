@@ -53,6 +53,30 @@ QColor bgr(int value)
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
+int fieldIndex(const Dataset& ds, const QString& name);
+
+// The reports page: the first column shows by `formular` whether a row is a folder of the
+// report tree (0) or a report.
+class ReportKindDelegate : public QStyledItemDelegate {
+public:
+    ReportKindDelegate(TOBK_Query* query, QObject* parent) : QStyledItemDelegate(parent), m_query(query) {}
+
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int f = fieldIndex(*m_query, QStringLiteral("FORMULAR"));
+        if (f < 0)
+            return;
+        const bool folder = m_query->valueAt(index.row(), f).toInt() == 0;
+        option->icon = QApplication::style()->standardIcon(folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->decorationSize = QSize(16, 16);
+    }
+
+private:
+    TOBK_Query* m_query;
+};
+
 // Paints a cell on the grid's own background and lets the window decide font, colour and
 // the picture of the first column.
 class RowDelegate : public QStyledItemDelegate {
@@ -621,6 +645,8 @@ QWidget* TKordaAdmin::buildPage(ObjectPage kind)
             })
                                        : RowDelegate::Picture()));
     }
+    if (kind == ObjectPage::Reports)
+        p->grid->setItemDelegateForColumn(0, new ReportKindDelegate(p->query, p->grid));
     lay->addWidget(p->grid, 3);
 
     if (kind == ObjectPage::Module) {
