@@ -1293,21 +1293,8 @@ QString TMainForm::DocumentationAddress()
 
 void TMainForm::applyZoom(TMdiChildForm* child)
 {
-    if (child->NoScaling() || !ScalingOn())
-        return;
-    QVariant base = child->property("kvBasePointSize");
-    if (!base.isValid()) {
-        if (child->font().pointSizeF() <= 0)
-            return; // a pixel-sized font is left alone
-        base = child->font().pointSizeF();
-        child->setProperty("kvBasePointSize", base);
-    }
-    const qreal size = base.toReal() * child->ZoomFactor() / 100.0;
-    if (qFuzzyCompare(child->font().pointSizeF(), size))
-        return;
-    QFont f = child->font();
-    f.setPointSizeF(size);
-    child->setFont(f);
+    if (!child->NoScaling())
+        child->ApplyZoom();
 }
 
 bool TMainForm::TableLayoutIndividual() const

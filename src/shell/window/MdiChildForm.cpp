@@ -83,6 +83,11 @@ void TMdiChildForm::SetupConventions() {
     }
     PrepSuche();
     LoadZoom();
+    if (FormZoomBox)
+        connect(FormZoomBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+            if (index >= 0 && 50 + index * 10 != m_zoom)
+                SetZoomFactor(50 + index * 10);
+        });
 }
 
 QLineEdit* TMdiChildForm::searchEdit(const char* name) const {
@@ -225,6 +230,25 @@ void TMdiChildForm::SetZoomFactor(int factor) {
         FormZoomBox->setCurrentIndex((m_zoom - 50) / 10);
     if (FormZoomBox && !m_noScaling && g_host && g_host->UserSettings())
         g_host->UserSettings()->writeInteger(FormClassName(this), QString::fromLatin1(kZoomKey), m_zoom);
+    ApplyZoom();
+}
+
+void TMdiChildForm::ApplyZoom() {
+    if (m_noScaling || !g_host || !g_host->ScalingOn())
+        return;
+    QVariant base = property("kvBasePointSize");
+    if (!base.isValid()) {
+        if (font().pointSizeF() <= 0)
+            return; // a pixel-sized font is left alone
+        base = font().pointSizeF();
+        setProperty("kvBasePointSize", base);
+    }
+    const qreal size = base.toReal() * m_zoom / 100.0;
+    if (qFuzzyCompare(font().pointSizeF(), size))
+        return;
+    QFont f = font();
+    f.setPointSizeF(size);
+    setFont(f);
 }
 
 void TMdiChildForm::LoadZoom() {

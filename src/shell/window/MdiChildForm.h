@@ -93,7 +93,9 @@ public:
 
     // Zoom in percent; stored per window class under "FormZoomScaleFactor".
     int ZoomFactor() const { return m_zoom; }
-    void SetZoomFactor(int factor);
+    void SetZoomFactor(int factor); // stores it and scales the window's font
+    // The window's font at its zoom factor (with "Skalierung" on); the font it was built with is the base.
+    void ApplyZoom();
     void LoadZoom();
 
     // The main query for deep links; "obk_query1" unless a derived window names another.

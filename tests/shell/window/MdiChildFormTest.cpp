@@ -149,6 +149,15 @@ TEST_F(MdiChildFormTest, ZoomFactorIsStoredPerWindowClass) {
     EXPECT_EQ(w.FormZoomBox->currentIndex(), 7);
     w.SetZoomFactor(90);
     EXPECT_EQ(kv::IniFile(dir.file("user.ini")).readInteger("TZoomWindow", "FormZoomScaleFactor", 0), 90);
+    // Choosing in the zoom box scales the open window at once.
+    w.setFont([] { QFont f; f.setPointSizeF(10); return f; }());
+    w.setProperty("kvBasePointSize", QVariant());
+    w.FormZoomBox->setCurrentIndex(10); // 150 %
+    EXPECT_EQ(w.ZoomFactor(), 150);
+    EXPECT_DOUBLE_EQ(w.font().pointSizeF(), 15.0);
+    EXPECT_EQ(kv::IniFile(dir.file("user.ini")).readInteger("TZoomWindow", "FormZoomScaleFactor", 0), 150);
+    w.FormZoomBox->setCurrentIndex(5); // 100 %: back to the base size
+    EXPECT_DOUBLE_EQ(w.font().pointSizeF(), 10.0);
 
     // With "Skalierung" off nothing is read or written.
     host.scaling = false;
