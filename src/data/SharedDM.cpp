@@ -139,6 +139,24 @@ void TShared_DM::Connect(const fb::ConnectParams& params)
     m_lastParams = std::make_unique<fb::ConnectParams>(params);
     m_connection->clearMetadataCache();
     ScratchCursor(true);
+    loadMainPlant();
+}
+
+void TShared_DM::loadMainPlant()
+{
+    // The plant column is labelled after the main plant (plant 1 of the plant list), "Werk Ingolstadt".
+    QString location;
+    try {
+        fb::Transaction tx(*m_db);
+        fb::Cursor c(tx, QStringLiteral("select name from t_auswahl where id=3 and wert=1 order by nr"));
+        if (c.next())
+            location = c.asString(0).trimmed();
+    } catch (const fb::FbError& e) {
+        WriteLog(this, QStringLiteral("Main plant not read: ") + e.message());
+    }
+    if (location.startsWith(QLatin1String("Werk "), Qt::CaseInsensitive))
+        location = location.mid(5).trimmed();
+    ColumnDictionary::instance().setMainPlantLocation(location);
 }
 
 void TShared_DM::Disconnect()

@@ -95,6 +95,7 @@ public:
     ErrorAction handleError(const fb::FbError& error);
 
 private:
+    void loadMainPlant();
     int exec(QDialog& dialog);
 
     std::unique_ptr<fb::Connection> m_db;

@@ -60,6 +60,29 @@ TEST_F(SharedModule, EveryDatasetGetsTheColumnDictionary)
     EXPECT_EQ(q.fieldByName(QStringLiteral("nr")).displayWidth, 100);
 }
 
+// The plant column is named after plant 1 of the plant list, read at every connect.
+TEST_F(SharedModule, PlantColumnIsLabelledAfterTheMainPlant)
+{
+    auto label = [this] {
+        TOBK_Query q(dm->IB_Connection1());
+        q.setSql(QStringLiteral("select nr, werk from t_auftrag"));
+        q.open();
+        return q.fieldByName(QStringLiteral("werk")).displayLabel;
+    };
+    const QString without = label(); // no plant list yet
+    EXPECT_FALSE(without.contains(QStringLiteral("Ingolstadt")));
+    {
+        kv::fb::Transaction tx(dm->database());
+        kv::fb::Statement st(tx, QStringLiteral("insert into t_auswahl (nr, id, wert, name) values (20, 3, 1, 'Werk Ingolstadt')"));
+        st.execute();
+        kv::fb::Statement st2(tx, QStringLiteral("insert into t_auswahl (nr, id, wert, name) values (21, 3, 2, 'Werk Bielefeld')"));
+        st2.execute();
+        tx.commit();
+    }
+    dm->Connect(kvtest::TestDatabase::params(path));
+    EXPECT_EQ(label(), QStringLiteral("Werk Ingolstadt"));
+}
+
 TEST_F(SharedModule, DuplicateKeyShowsTheGermanMessageAndKeepsTheInsertOpen)
 {
     ScriptedAlerts alerts;
