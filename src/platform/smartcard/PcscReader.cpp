@@ -5,6 +5,7 @@
 #include <PCSC/winscard.h>
 #include <PCSC/wintypes.h>
 
+#include <chrono>
 #include <vector>
 
 namespace kv::pcsc {
@@ -12,6 +13,12 @@ namespace kv::pcsc {
 namespace {
 // Pseudo reader that reports readers being attached or removed.
 const char kPnP[] = "\\\\?PnP?\\Notification";
+// Pause between attempts to reach a lost service; stop() cuts it short.
+constexpr auto kRetryPause = std::chrono::seconds(1);
+// Upper bound of one wait for reader events. SCardCancel normally ends it at
+// once; the bound covers a stop() that comes just before the wait begins and a
+// service that dies without the wait noticing.
+constexpr DWORD kEventWaitMs = 1000;
 } // namespace
 
 QString PcscErrorText(long code)
@@ -83,15 +90,50 @@ void PcscReader::start()
 void PcscReader::stop()
 {
     if (m_thread.joinable()) {
-        m_stop = true;
-        // Wakes the worker out of SCardGetStatusChange.
-        SCardCancel(SCARDCONTEXT(m_context));
+        {
+            std::lock_guard lock(m_contextMutex);
+            m_stop = true;
+            // Wakes the worker out of SCardGetStatusChange.
+            if (m_hasContext)
+                SCardCancel(SCARDCONTEXT(m_context));
+        }
+        m_wake.notify_all();
         m_thread.join();
     }
     if (m_hasContext) {
         SCardReleaseContext(SCARDCONTEXT(m_context));
         m_hasContext = false;
     }
+}
+
+bool PcscReader::establishContext()
+{
+    SCARDCONTEXT ctx = 0;
+    if (SCardEstablishContext(SCARD_SCOPE_SYSTEM, nullptr, nullptr, &ctx) != SCARD_S_SUCCESS)
+        return false;
+    std::lock_guard lock(m_contextMutex);
+    if (m_stop) {
+        SCardReleaseContext(ctx);
+        return false;
+    }
+    m_context = long(ctx);
+    m_hasContext = true;
+    return true;
+}
+
+void PcscReader::releaseContext()
+{
+    std::lock_guard lock(m_contextMutex);
+    if (m_hasContext) {
+        SCardReleaseContext(SCARDCONTEXT(m_context));
+        m_hasContext = false;
+    }
+}
+
+void PcscReader::waitBeforeRetry()
+{
+    std::unique_lock lock(m_contextMutex);
+    m_wake.wait_for(lock, kRetryPause, [this] { return m_stop.load(); });
 }
 
 QString PcscReader::readCardId(const QString& reader)
@@ -148,16 +190,48 @@ void PcscReader::run()
     };
     rebuild();
 
+    auto setReaders = [&](const QStringList& now) {
+        names = now;
+        std::lock_guard lock(m_mutex);
+        m_readers = names;
+    };
+    // Loss and recovery are logged once each, however long the retries take.
+    bool available = true;
+    auto lose = [&](const QString& reason) {
+        if (!available)
+            return;
+        available = false;
+        if (m_onLog)
+            m_onLog(QStringLiteral("Kartenleser nicht verfügbar – neuer Versuch läuft. (%1)").arg(reason));
+    };
+
     while (!m_stop) {
-        const LONG rc = SCardGetStatusChange(SCARDCONTEXT(m_context), INFINITE, states.data(), DWORD(states.size()));
+        if (!m_hasContext) {
+            if (!establishContext()) {
+                waitBeforeRetry();
+                continue;
+            }
+            // A fresh service knows nothing of earlier states: a card still in a
+            // reader is read and reported again.
+            setReaders(listReaders());
+            rebuild();
+        }
+        if (!available && !names.isEmpty()) {
+            available = true;
+            if (m_onLog)
+                m_onLog(QStringLiteral("Kartenleser wieder verfügbar: %1").arg(names.join(QStringLiteral(", "))));
+        }
+        const LONG rc = SCardGetStatusChange(SCARDCONTEXT(m_context), kEventWaitMs, states.data(), DWORD(states.size()));
         if (m_stop || rc == SCARD_E_CANCELLED)
             break;
         if (rc == SCARD_E_TIMEOUT)
             continue;
         if (rc != SCARD_S_SUCCESS) {
-            if (m_onLog)
-                m_onLog(QStringLiteral("Kartenleser-Überwachung beendet: %1").arg(PcscErrorText(rc)));
-            break;
+            // Service stopped or restarted, context invalid: start over with a new one.
+            lose(PcscErrorText(rc));
+            releaseContext();
+            waitBeforeRetry();
+            continue;
         }
         bool readersChanged = false;
         for (size_t i = 0; i < states.size(); ++i) {
@@ -187,12 +261,10 @@ void PcscReader::run()
         if (readersChanged) {
             const QStringList now = listReaders();
             if (now != names) {
-                names = now;
-                {
-                    std::lock_guard lock(m_mutex);
-                    m_readers = names;
-                }
-                if (m_onLog)
+                setReaders(now);
+                if (names.isEmpty())
+                    lose(QStringLiteral("kein Kartenleser angeschlossen"));
+                else if (available && m_onLog)
                     m_onLog(QStringLiteral("Kartenleser geändert: %1").arg(names.join(QStringLiteral(", "))));
                 // Cards already in a reader that stays are not reported again.
                 const std::vector<bool> before = present;

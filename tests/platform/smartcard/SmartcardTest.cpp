@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -45,9 +46,33 @@ public:
         cards << id;
         Q_EMIT cardSeen();
     }
+    void log(const QString& message)
+    {
+        logs << message;
+        Q_EMIT logSeen();
+    }
+    qsizetype logsStartingWith(const QString& prefix) const
+    {
+        return std::count_if(logs.cbegin(), logs.cend(), [&](const QString& l) { return l.startsWith(prefix); });
+    }
+    // Waits, with a deadline, until a log line starts with prefix.
+    bool waitForLog(const QString& prefix, int ms)
+    {
+        QSignalSpy spy(this, &Recorder::logSeen);
+        const QDeadlineTimer deadline(ms);
+        while (logsStartingWith(prefix) == 0) {
+            if (deadline.hasExpired() || !spy.wait(int(qMax<qint64>(1, deadline.remainingTime()))))
+                return logsStartingWith(prefix) > 0;
+        }
+        return true;
+    }
 Q_SIGNALS:
     void cardSeen();
+    void logSeen();
 };
+
+const QString kLost = QStringLiteral("Kartenleser nicht verfügbar – neuer Versuch läuft.");
+const QString kBack = QStringLiteral("Kartenleser wieder verfügbar: ");
 
 // pcscd in the foreground with the virtual reader vpcd listening on a free port.
 class SmartcardTest : public ::testing::Test {
@@ -55,6 +80,12 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(geteuid(), 0u) << "pcscd owns /run/pcscd and needs root";
+        ASSERT_NO_FATAL_FAILURE(startPcscd());
+    }
+
+    // Starts pcscd with the virtual reader on a fresh port (also again after stopPcscd()).
+    void startPcscd()
+    {
         vpcdPort = kvtest::FreePort();
         conf.write(QStringLiteral("reader.conf.d/vpcd"),
                    QStringLiteral("FRIENDLYNAME \"Virtual PCD\"\nDEVICENAME /dev/null:0x%1\n"
@@ -66,6 +97,21 @@ protected:
             << pcscd.errorText().toStdString();
         // The reader's port may open before the service socket does.
         ASSERT_TRUE(pcscdAccepts(QDeadlineTimer(15000))) << pcscd.output().toStdString();
+    }
+
+    void stopPcscd()
+    {
+        pcscd.stop();
+        ASSERT_FALSE(QFile::exists(kPcscdSocket)) << "pcscd left its socket behind";
+    }
+
+    kv::IKV_SmartcardPtr startedReader(Recorder& rec)
+    {
+        kv::IKV_SmartcardPtr reader = kv::KV_SmartcardIntf();
+        reader->SetLogCallback([&rec](const QString&, const QString& message) { rec.log(message); });
+        reader->SetCardCallback([&rec](const QString& id) { rec.card(id); });
+        reader->StartReader();
+        return reader;
     }
 
     bool presentCard(kvtest::PeerProcess& card, const char* uid)
@@ -109,6 +155,49 @@ TEST_F(SmartcardTest, PresentedCardIsReportedOnceOnTheGuiThread)
     EXPECT_FALSE(rec.offThread);
     EXPECT_TRUE(rec.logs.join(u'\n').contains(QStringLiteral("Virtual PCD")));
     reader->StopReader();
+}
+
+TEST_F(SmartcardTest, ReaderComesBackAfterTheServiceRestarts)
+{
+    Recorder rec;
+    kv::IKV_SmartcardPtr reader = startedReader(rec);
+    QSignalSpy seen(&rec, &Recorder::cardSeen);
+    {
+        kvtest::PeerProcess card;
+        ASSERT_TRUE(presentCard(card, "04a1b2c3")) << card.errorText().toStdString();
+        ASSERT_TRUE(seen.wait(15000)) << rec.logs.join(u'\n').toStdString();
+
+        // The service goes away with the card still in the reader (the emulated
+        // card ends with its reader).
+        ASSERT_NO_FATAL_FAILURE(stopPcscd());
+        ASSERT_TRUE(rec.waitForLog(kLost, 15000)) << rec.logs.join(u'\n').toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(startPcscd());
+    kvtest::PeerProcess card;
+    ASSERT_TRUE(presentCard(card, "04a1b2c3")) << card.errorText().toStdString();
+    ASSERT_TRUE(rec.waitForLog(kBack, 15000)) << rec.logs.join(u'\n').toStdString();
+    if (rec.cards.size() < 2) {
+        ASSERT_TRUE(seen.wait(15000)) << rec.logs.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(rec.cards, (QStringList{QStringLiteral("04A1B2C3"), QStringLiteral("04A1B2C3")}));
+    // Loss and recovery once each, no matter how many attempts lay between.
+    EXPECT_EQ(rec.logsStartingWith(kLost), 1) << rec.logs.join(u'\n').toStdString();
+    EXPECT_EQ(rec.logsStartingWith(kBack), 1) << rec.logs.join(u'\n').toStdString();
+    EXPECT_TRUE(rec.logs.filter(kBack).value(0).contains(QStringLiteral("Virtual PCD")));
+    EXPECT_EQ(rec.logsStartingWith(QStringLiteral("Kartenleser-Überwachung beendet")), 0);
+    reader->StopReader();
+}
+
+TEST_F(SmartcardTest, StopEndsTheWorkerWhileTheServiceIsAway)
+{
+    Recorder rec;
+    kv::IKV_SmartcardPtr reader = startedReader(rec);
+    ASSERT_NO_FATAL_FAILURE(stopPcscd());
+    ASSERT_TRUE(rec.waitForLog(kLost, 15000)) << rec.logs.join(u'\n').toStdString();
+    // Returns although the worker is between attempts; a worker that ignored
+    // stop() would hang here until the test runner gives up.
+    reader->StopReader();
+    EXPECT_EQ(rec.logsStartingWith(kLost), 1) << rec.logs.join(u'\n').toStdString();
 }
 
 TEST(SmartcardNoReader, ServiceWithoutReaderThrows)
