@@ -35,8 +35,6 @@ void SetHandlers()
         ::sigaction(signo, &sa, nullptr);
 }
 
-bool g_installed = false;
-
 } // namespace
 
 void InstallQuitOnSignals(QObject* context, std::function<void()> onQuit)
@@ -57,12 +55,11 @@ void InstallQuitOnSignals(QObject* context, std::function<void()> onQuit)
         onQuit();
     });
     SetHandlers();
-    g_installed = true;
 }
 
 void ReassertQuitSignals()
 {
-    if (g_installed)
+    if (g_signalFds[0] >= 0) // installed
         SetHandlers();
 }
 #else

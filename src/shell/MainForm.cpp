@@ -1239,7 +1239,7 @@ void TMainForm::activeWindowChanged()
     m_drucken->setEnabled(child && child->HasPrintButton());
     m_tabellendruck->setEnabled(child && child->TablePrintAllowed());
     if (child) {
-        applyZoom(child);
+        child->ApplyZoom();
         // The bars serve the active window: its focused data source, else its first one.
         TOBK_DataSource* focused = DataSourceFocusCurrent();
         bool inChild = false;
@@ -1291,11 +1291,6 @@ QString TMainForm::DocumentationAddress()
     return mainform::DocumentationStartPage();
 }
 
-void TMainForm::applyZoom(TMdiChildForm* child)
-{
-    if (!child->NoScaling())
-        child->ApplyZoom();
-}
 
 bool TMainForm::TableLayoutIndividual() const
 {

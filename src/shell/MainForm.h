@@ -213,7 +213,6 @@ private:
     void buildDataMenus();
     QAction* mirror(QMenu* menu, TOBK_DataBar* bar, const QString& button);
     void activeWindowChanged();
-    void applyZoom(TMdiChildForm* child);
     void installLayoutSwitch();
     void applyLinkBar();
     void applyLauncherLinkBar();

@@ -1,5 +1,5 @@
 // Upgrades, the demo company, benchmark data and the kordavent-db commands with bad inputs.
-#include "SchemaTestSupport.h"
+#include "support/Statements.h"
 
 #include "app/dbtool/BenchData.h"
 #include "app/dbtool/DemoData.h"

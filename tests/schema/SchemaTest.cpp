@@ -1,7 +1,7 @@
 // The database contract: every expected object exists, dialect-1 SQL behaves as the program's
 // statements need, the functions and procedures give the agreed results, and the triggers keep
 // keys, audit stamps and search copies.
-#include "SchemaTestSupport.h"
+#include "support/Statements.h"
 
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Generator.h"

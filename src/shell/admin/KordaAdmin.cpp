@@ -53,7 +53,11 @@ QColor bgr(int value)
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
-int fieldIndex(const Dataset& ds, const QString& name);
+int fieldIndex(const Dataset& ds, const QString& name)
+{
+    const Field* f = ds.findField(name);
+    return f ? f->index() : -1;
+}
 
 // The reports page: the first column shows by `formular` whether a row is a folder of the
 // report tree (0) or a report.
@@ -143,12 +147,6 @@ const char* pageTable(ObjectPage p)
     case ObjectPage::Wiki: return "t_lms_wiki";
     }
     return "";
-}
-
-int fieldIndex(const Dataset& ds, const QString& name)
-{
-    const Field* f = ds.findField(name);
-    return f ? f->index() : -1;
 }
 
 // Choice of one account from a list (the production account lookup).

@@ -7,6 +7,7 @@
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
+#include "support/Statements.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -79,15 +80,7 @@ protected:
     }
 
     // Runs one statement and commits it.
-    void exec(const QString& sql, const QVariantList& params = {})
-    {
-        kv::fb::Transaction tx(*db);
-        kv::fb::Statement st(tx, sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params[i]);
-        st.execute();
-        tx.commit();
-    }
+    void exec(const QString& sql, const QVariantList& params = {}) { kvtest::exec(*db, sql, params); }
     qint64 scalar(const QString& sql, const QVariantList& params = {})
     {
         kv::fb::Transaction tx(*db);

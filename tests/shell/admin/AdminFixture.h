@@ -9,6 +9,7 @@
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
+#include "support/Statements.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -34,24 +35,8 @@ protected:
         db.reset();
     }
 
-    void exec(const QString& sql, const QVariantList& params = {})
-    {
-        kv::fb::Transaction tx(*db);
-        kv::fb::Statement st(tx, sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params[i]);
-        st.execute();
-        tx.commit();
-    }
-    QVariant read(const QString& sql, const QVariantList& params = {})
-    {
-        kv::fb::Transaction tx(*db);
-        kv::fb::Cursor c(tx, sql, params);
-        QVariant v = c.next() ? c.value(0) : QVariant();
-        c.close();
-        tx.commit();
-        return v;
-    }
+    void exec(const QString& sql, const QVariantList& params = {}) { kvtest::exec(*db, sql, params); }
+    QVariant read(const QString& sql, const QVariantList& params = {}) { return kvtest::scalar(*db, sql, params); }
     int policyNr(const QString& id)
     {
         return read(QStringLiteral("select nr from t_lms_policy where id=?"), {id}).toInt();

@@ -5,6 +5,7 @@
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
+#include "support/Statements.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -43,15 +44,7 @@ protected:
         exec("insert into t_lms_permission (account_nr, policy_nr) select ?, max(nr) from t_lms_policy where id=?",
              {accountNr, id});
     }
-    void exec(const char* sql, const QVariantList& params)
-    {
-        kv::fb::Transaction tx(*db);
-        kv::fb::Statement st(tx, QString::fromUtf8(sql));
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params[i]);
-        st.execute();
-        tx.commit();
-    }
+    void exec(const char* sql, const QVariantList& params) { kvtest::exec(*db, QString::fromUtf8(sql), params); }
     // Catalogue menu policies that are not granted to everybody.
     QStringList plainMenuIds(int count) const
     {

@@ -11,6 +11,7 @@
 #include "shell/stammdaten/PlantCalendarStore.h"
 #include "shell/stammdaten/Stammdaten.h"
 #include "shell/stammdaten/StammdatenTables.h"
+#include "support/Statements.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -40,20 +41,8 @@ protected:
         conn.reset();
         db.reset();
     }
-    void exec(const char* sql) {
-        kv::fb::Transaction tx(*db);
-        kv::fb::Statement st(tx, QString::fromUtf8(sql));
-        st.execute();
-        tx.commit();
-    }
-    QVariant read(const QString& sql, const QVariantList& params = {}) {
-        kv::fb::Transaction tx(*db);
-        kv::fb::Cursor c(tx, sql, params);
-        QVariant v = c.next() ? c.value(0) : QVariant();
-        c.close();
-        tx.commit();
-        return v;
-    }
+    void exec(const char* sql) { kvtest::exec(*db, QString::fromUtf8(sql)); }
+    QVariant read(const QString& sql, const QVariantList& params = {}) { return kvtest::scalar(*db, sql, params); }
 };
 
 TEST_F(StammdatenTest, EditsARowOfThreeTables) {

@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers shared by the schema tests: one statement in its own committed transaction.
+// One statement in its own committed transaction, for tests that set up or read back rows.
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
