@@ -44,3 +44,17 @@ function(kv_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# kv_subsystem(TARGET HEADER path/Register.h CALL namespace::Register)
+# Makes a folder's library a subsystem: the program, kordavent-batch and the window tests link
+# it and run its registration call (windows, Zeige_Fenster kinds, services, batch commands).
+# Nothing central is edited to add one; the list is generated in src/app.
+function(kv_subsystem target)
+  cmake_parse_arguments(KV "" "HEADER;CALL" "" ${ARGN})
+  if(NOT KV_HEADER OR NOT KV_CALL)
+    message(FATAL_ERROR "kv_subsystem(${target}) needs HEADER and CALL")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY KV_SUBSYSTEM_TARGETS ${target})
+  set_property(GLOBAL APPEND PROPERTY KV_SUBSYSTEM_HEADERS ${KV_HEADER})
+  set_property(GLOBAL APPEND PROPERTY KV_SUBSYSTEM_CALLS ${KV_CALL})
+endfunction()

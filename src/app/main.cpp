@@ -3,7 +3,7 @@
 #include "core/AppMain.h"
 #include "core/CrashMonitor.h"
 #include "core/Config.h"
-#include "core/Error.h"
+#include "base/Error.h"
 #include "core/GermanTexts.h"
 #include "core/Log.h"
 #include "core/QuitSignals.h"
@@ -20,7 +20,7 @@
 #include "data/WorkstationMessages.h"
 #include "shell/MainForm.h"
 #include "shell/mainform/CrashReports.h"
-#include "app/ModuleWindows.h"
+#include "shell/modules/Subsystem.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -168,7 +168,7 @@ int main(int argc, char** argv)
         // The shared connection module: connection, error translation, workstation messages.
         sharedDM = std::make_unique<kv::TShared_DM>(kv::WorkstationSettingsFromConfig());
         kv::InstallGridServices();
-        kv::RegisterModuleWindows();
+        kv::RegisterSubsystems();
         kv::InstallLayoutHooks(sharedDM->IB_Connection1());
         // "ST" answers name this copy and its open windows.
         sharedDM->applicationTitleProvider = [&instance] { return instance.Title(); };

@@ -1,6 +1,6 @@
 #include "core/Config.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

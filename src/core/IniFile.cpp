@@ -1,6 +1,6 @@
 #include "core/IniFile.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #include "core/SelfUpdate.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 
 #include <QDir>
 #include <QFile>

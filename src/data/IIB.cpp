@@ -1,6 +1,6 @@
 #include "data/IIB.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 #include "core/Log.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/TOBK_Query.h"

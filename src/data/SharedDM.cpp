@@ -2,7 +2,7 @@
 
 #include "core/Config.h"
 #include "core/QuitSignals.h"
-#include "core/Error.h"
+#include "base/Error.h"
 #include "core/Log.h"
 #include "core/MainSplash.h"
 #include "core/helpers/Alerts.h"

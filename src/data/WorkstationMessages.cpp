@@ -1,7 +1,7 @@
 #include "data/WorkstationMessages.h"
 
 #include "core/Config.h"
-#include "core/Error.h"
+#include "base/Error.h"
 #include "core/Log.h"
 
 #include <QDateTime>

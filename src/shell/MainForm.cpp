@@ -4,7 +4,7 @@
 
 #include "core/Config.h"
 #include "core/CrashMonitor.h"
-#include "core/Error.h"
+#include "base/Error.h"
 #include "core/Log.h"
 #include "core/TBot.h"
 #include "core/IniFile.h"
@@ -13,6 +13,8 @@
 #include "core/helpers/Splash.h"
 #include "data/SSO.h"
 #include "data/SharedDM.h"
+#include "data/services/ModuleServices.h"
+#include "data/services/ServiceRegistry.h"
 #include "data/rights/PolicyCatalogue.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Dataset.h"
@@ -1011,20 +1013,58 @@ QString TMainForm::InfoPanelHint() const
 
 void TMainForm::notAvailable(const QString& name)
 {
-    MessageOk(mainform::ModuleNotAvailable(name), this);
+    MessageOk(services::NotAvailableText(name), this);
 }
+
+namespace {
+// A call into another subsystem through the service registry; without its provider the user
+// is told the module is not available in this version.
+template <class Service, class Call>
+void callService(QWidget* parent, const QString& module, Call call)
+{
+    if (auto service = services::Find<Service>())
+        call(*service);
+    else
+        MessageOk(services::NotAvailableText(module), parent);
+}
+} // namespace
 
 void TMainForm::CallKordaReport(const QString& reportId)
 {
     Usage.Add(1, reportId.toInt(), reportId);
-    notAvailable(QStringLiteral("KordaReport"));
+    callService<services::IReportCalls>(this, QStringLiteral("KordaReport"),
+                                        [&](services::IReportCalls& s) { s.CallKordaReport(reportId, {}); });
 }
-void TMainForm::CustomPreview(const QString&) { notAvailable(QStringLiteral("Reportvorschau")); }
-void TMainForm::DoPreiskalk(int) { notAvailable(QStringLiteral("Preiskalkulation")); }
-void TMainForm::DoPreiskalkRueck(int) { notAvailable(QStringLiteral("Preiskalkulation")); }
-void TMainForm::DoGelangensbest(int) { notAvailable(QStringLiteral("Gelangensbestätigung")); }
-void TMainForm::Lohnabschluss() { notAvailable(QStringLiteral("Lohnabschluss")); }
-void TMainForm::ResetFakturierung() { notAvailable(QStringLiteral("Fakturierung")); }
+void TMainForm::CustomPreview(const QString& title)
+{
+    callService<services::IReportCalls>(this, QStringLiteral("Reportvorschau"),
+                                        [&](services::IReportCalls& s) { s.CustomPreview(title); });
+}
+void TMainForm::DoPreiskalk(int kundeNr)
+{
+    callService<services::IPriceCalculation>(this, QStringLiteral("Preiskalkulation"),
+                                             [&](services::IPriceCalculation& s) { s.DoPreiskalk(kundeNr); });
+}
+void TMainForm::DoPreiskalkRueck(int kundeNr)
+{
+    callService<services::IPriceCalculation>(this, QStringLiteral("Preiskalkulation"),
+                                             [&](services::IPriceCalculation& s) { s.DoPreiskalkRueck(kundeNr); });
+}
+void TMainForm::DoGelangensbest(int kundeNr)
+{
+    callService<services::IEntryCertificates>(this, QStringLiteral("Gelangensbestätigung"),
+                                              [&](services::IEntryCertificates& s) { s.DoGelangensbest(kundeNr); });
+}
+void TMainForm::Lohnabschluss()
+{
+    callService<services::IWageClosing>(this, QStringLiteral("Lohnabschluss"),
+                                        [](services::IWageClosing& s) { s.Lohnabschluss(); });
+}
+void TMainForm::ResetFakturierung()
+{
+    callService<services::IInvoicingReset>(this, QStringLiteral("Fakturierung"),
+                                           [](services::IInvoicingReset& s) { s.ResetFakturierung(); });
+}
 
 void TMainForm::fontLarger()
 {

@@ -1,5 +1,5 @@
 #include "core/Config.h"
-#include "core/Error.h"
+#include "base/Error.h"
 #include "core/IniFile.h"
 #include "support/TempDir.h"
 

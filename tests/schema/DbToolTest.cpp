@@ -4,7 +4,7 @@
 #include "app/dbtool/BenchData.h"
 #include "app/dbtool/DemoData.h"
 #include "app/dbtool/SchemaUpgrade.h"
-#include "core/Error.h"
+#include "base/Error.h"
 #include "data/rights/PasswordStore.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"

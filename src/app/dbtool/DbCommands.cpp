@@ -3,7 +3,7 @@
 #include "app/dbtool/BenchData.h"
 #include "app/dbtool/DemoData.h"
 #include "app/dbtool/SchemaUpgrade.h"
-#include "core/Error.h"
+#include "base/Error.h"
 #include "data/rights/KordaAdminData.h"
 #include "data/rights/PasswordStore.h"
 #include "platform/firebird/FbError.h"

@@ -1,7 +1,7 @@
 #include "app/dbtool/DemoData.h"
 
 #include "app/dbtool/SchemaUpgrade.h"
-#include "core/Error.h"
+#include "base/Error.h"
 #include "data/rights/PasswordStore.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Script.h"

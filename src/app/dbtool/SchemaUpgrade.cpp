@@ -1,6 +1,6 @@
 #include "app/dbtool/SchemaUpgrade.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Script.h"

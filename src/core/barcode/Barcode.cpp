@@ -1,6 +1,6 @@
 #include "core/barcode/Barcode.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "core/helpers/Alerts.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 #include "core/helpers/Splash.h"
 #include "core/helpers/TextHelpers.h"
 

@@ -1,6 +1,6 @@
 #include "core/helpers/ScriptedAlerts.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 #include "core/helpers/Splash.h"
 
 namespace kv {

@@ -1,6 +1,6 @@
 #include "core/rveditor/KV_RView.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "core/sendmail/KV_SendMail.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 #include "core/Log.h"
 #include "core/utils/KV_Utils.h"
 #include "platform/mail/Mime.h"

@@ -1,7 +1,7 @@
 #include "core/utils/Credentials.h"
 
 #include "core/Config.h"
-#include "core/Error.h"
+#include "base/Error.h"
 #include "core/IniFile.h"
 
 #include <QDir>

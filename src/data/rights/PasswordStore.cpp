@@ -1,7 +1,7 @@
 #include "data/rights/PasswordStore.h"
 
 #include "core/Config.h"
-#include "core/Error.h"
+#include "base/Error.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"

@@ -19,7 +19,7 @@
 #include "platform/dataset/SqlParts.h"
 #include "platform/firebird/Statement.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 
 #include <QMap>
 #include <QObject>

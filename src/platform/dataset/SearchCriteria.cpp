@@ -1,6 +1,6 @@
 #include "platform/dataset/SearchCriteria.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 // A database error raised by the Firebird client layer: the server's code vector,
 // SQLCODE, SQLSTATE and message lines.
-#include "core/Error.h"
+#include "base/Error.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "platform/ftp/FtpClient.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 
 #include <QDir>
 #include <QFile>

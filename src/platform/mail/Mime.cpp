@@ -1,6 +1,6 @@
 #include "platform/mail/Mime.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 #include "platform/mail/Curl.h"
 
 #include <QDateTime>

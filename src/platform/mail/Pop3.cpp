@@ -1,6 +1,6 @@
 #include "platform/mail/Pop3.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 
 #include <QUrl>
 #include <curl/curl.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Errors of the report engine. Messages are German and name the report and, where known,
 // the object, so a failed run can be traced to its definition.
-#include "core/Error.h"
+#include "base/Error.h"
 
 namespace kv::report {
 

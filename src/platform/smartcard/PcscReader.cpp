@@ -1,6 +1,6 @@
 #include "platform/smartcard/PcscReader.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 
 #include <PCSC/winscard.h>
 #include <PCSC/wintypes.h>

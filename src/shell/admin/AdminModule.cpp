@@ -1,20 +1,21 @@
 #include "shell/admin/AdminModule.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 #include "core/helpers/Alerts.h"
 #include "core/helpers/Splash.h"
 #include "shell/admin/KordaAdmin.h"
 #include "shell/modules/ModuleHost.h"
-#include "shell/modules/ModuleManager.h"
+#include "shell/modules/Subsystem.h"
+#include "data/services/ModuleServices.h"
 #include "shell/modules/ModuleTable.h"
 
 namespace kv::admin {
 
-void RegisterAdminModule()
+void Register(Subsystem& registry)
 {
-    RegisterModuleFactory(QStringLiteral("TKordaAdmin"), [](const ModuleOpenContext& ctx) -> TMdiChildForm* {
+    registry.AddWindow(QStringLiteral("TKordaAdmin"), [](const ModuleOpenContext& ctx) -> TMdiChildForm* {
         if (!ctx.host->Connection()) {
-            AlertForm(ctx.host->MainWidget())->Msg(TModuleManager::NotAvailableText(ctx.caption));
+            AlertForm(ctx.host->MainWidget())->Msg(services::NotAvailableText(ctx.caption));
             return nullptr;
         }
         if (ctx.progress)

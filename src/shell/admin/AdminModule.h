@@ -1,7 +1,9 @@
 #pragma once
-// Registers the window factory of the administration (class "TKordaAdmin", module 110).
+// The administration subsystem: the window TKordaAdmin (module 110).
+namespace kv {
+class Subsystem;
+}
+
 namespace kv::admin {
-
-void RegisterAdminModule();
-
+void Register(Subsystem& registry);
 } // namespace kv::admin

@@ -1,6 +1,6 @@
 #include "shell/admin/KordaAdmin.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 #include "core/helpers/Alerts.h"
 #include "core/helpers/Splash.h"
 #include "data/rights/PasswordStore.h"
@@ -13,6 +13,7 @@
 #include "platform/dbwidgets/Lookup.h"
 #include "platform/dbwidgets/TOBK_Grid.h"
 #include "shell/admin/ReportMaintenance.h"
+#include "data/services/ServiceRegistry.h"
 #include "shell/modules/ModuleManager.h"
 
 #include <QAction>
@@ -1059,7 +1060,7 @@ void TKordaAdmin::Preview()
         break;
     case ObjectPage::Reports:
         // The report centre as the account would see it; not part of this program yet.
-        AlertForm(this)->Msg(TModuleManager::NotAvailableText(QStringLiteral("KordaReport")));
+        AlertForm(this)->Msg(services::NotAvailableText(QStringLiteral("KordaReport")));
         break;
     case ObjectPage::News:
     case ObjectPage::Wiki:
@@ -1189,7 +1190,7 @@ void TKordaAdmin::Print(int reportNr)
     if (CallKordaReport)
         CallKordaReport(QString::number(reportNr));
     else
-        AlertForm(this)->Msg(TModuleManager::NotAvailableText(QStringLiteral("KordaReport")));
+        AlertForm(this)->Msg(services::NotAvailableText(QStringLiteral("KordaReport")));
 }
 
 QMenu* TKordaAdmin::HolderMenu()

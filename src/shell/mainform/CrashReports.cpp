@@ -1,7 +1,7 @@
 #include "shell/mainform/CrashReports.h"
 
 #include "core/Config.h"
-#include "core/Error.h"
+#include "base/Error.h"
 #include "core/Log.h"
 
 #include <QDateTime>

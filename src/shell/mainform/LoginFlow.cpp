@@ -1,6 +1,6 @@
 #include "shell/mainform/LoginFlow.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 #include "data/rights/PasswordStore.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Statement.h"

@@ -72,11 +72,6 @@ std::vector<TVFilterEntry> VFilterEntries(const QString& all)
     return out;
 }
 
-QString ModuleNotAvailable(const QString& name)
-{
-    return QStringLiteral("Modul %1 ist in dieser Version noch nicht verfügbar.").arg(name);
-}
-
 int NextFontSize(int current)
 {
     return current < 8 ? 9 : current + 1;

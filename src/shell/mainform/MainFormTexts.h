@@ -35,8 +35,6 @@ struct TVFilterEntry {
 // The comma list of alternative representative filters.
 std::vector<TVFilterEntry> VFilterEntries(const QString& all);
 
-// "Modul %s ist in dieser Version noch nicht verfügbar."
-QString ModuleNotAvailable(const QString& name);
 
 // "Font von %d auf %d vergrößern?" step: 9 below 8, else one larger.
 int NextFontSize(int current);

@@ -1,6 +1,6 @@
 #include "shell/mainform/UsageStats.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 

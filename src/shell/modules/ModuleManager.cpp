@@ -1,7 +1,7 @@
 #include "shell/modules/ModuleManager.h"
 
 #include "core/CrashMonitor.h"
-#include "core/Error.h"
+#include "base/Error.h"
 #include "core/Log.h"
 #include "core/helpers/Alerts.h"
 #include "core/helpers/Format.h"
@@ -9,6 +9,9 @@
 #include "data/rights/Policy.h"
 #include "shell/modules/ModuleHost.h"
 #include "shell/modules/ModuleTable.h"
+#include "shell/modules/Subsystem.h"
+#include "data/services/ModuleServices.h"
+#include "data/services/ServiceRegistry.h"
 #include "shell/window/ChildGeometry.h"
 #include "shell/window/MdiChildForm.h"
 
@@ -62,8 +65,27 @@ void focusFirst(QWidget* w) {
 
 } // namespace
 
+namespace {
+// The module manager as the window service other subsystems jump through.
+class WindowCalls final : public services::IWindowCalls {
+public:
+    explicit WindowCalls(TModuleManager& manager) : m_manager(manager) {}
+    void OpenModule(int number) override { m_manager.OpenModule(number); }
+    void Zeige_Fenster(int kind, const QString& key) override { m_manager.Zeige_Fenster(kind, key); }
+    TModuleManager& m_manager;
+};
+} // namespace
+
 TModuleManager::TModuleManager(IModuleHost& host, QObject* parent)
-    : QObject(parent), m_host(host) {}
+    : QObject(parent), m_host(host) {
+    m_windowCalls = std::make_shared<WindowCalls>(*this);
+    services::Provide<services::IWindowCalls>(m_windowCalls);
+}
+
+TModuleManager::~TModuleManager() {
+    if (services::Find<services::IWindowCalls>() == m_windowCalls)
+        services::Withdraw<services::IWindowCalls>();
+}
 
 bool TModuleManager::IsGranted(int number) const {
     const auto& policies = m_host.Rights().Policies;
@@ -79,11 +101,7 @@ QString TModuleManager::captionOf(int number) const {
     return QString::number(number);
 }
 
-QString TModuleManager::NotAvailableText(const QString& captionOrNumber) {
-    return Format(QStringLiteral("Modul %s ist in dieser Version noch nicht verfügbar."), captionOrNumber);
-}
-
-void TModuleManager::notAvailable(int number) { AlertForm(m_host.MainWidget())->Msg(NotAvailableText(captionOf(number))); }
+void TModuleManager::notAvailable(int number) { AlertForm(m_host.MainWidget())->Msg(services::NotAvailableText(captionOf(number))); }
 
 TMdiChildForm* TModuleManager::activeChild() const {
     QMdiArea* mdi = m_host.MdiArea();
@@ -230,38 +248,24 @@ TMdiChildForm* TModuleManager::CreateModuleWindow(const QString& className, int 
 void TModuleManager::Zeige_Fenster(int kind, const QString& key) {
     if (m_host.Terminating())
         return;
-    const QStringList lines = key.split(QLatin1Char('\n'));
-    int module = kind;
-    QString cls;
-    bool second = false;
-    if (kind == 4) cls = QStringLiteral("TKordaHelp");
-    else if (kind == 10 || (kind >= 100 && kind <= 105)) { module = 10; cls = QStringLiteral("TAuftrag"); }
-    else if (kind == 11 || kind == 12 || kind == 111 || kind == 112) { module = 11; cls = QStringLiteral("TKunden"); }
-    else if (kind == 13 || (kind >= 131 && kind <= 135)) { module = 13; cls = QStringLiteral("TSonderpreise"); }
-    else if (kind == 106 || kind == 107) { module = 14; cls = QStringLiteral("TRahmenauftrag"); }
-    else if (kind == 15) cls = QStringLiteral("TKundenGruppe");
-    else if (kind == 41) cls = QStringLiteral("TLieferpapier");
-    else if (kind == 60) cls = QStringLiteral("TWA_Anhaenger");
-    else if (kind == 62) cls = QStringLiteral("TLohnschein");
-    else if (kind == 251) cls = QStringLiteral("TZE_PersonalStamm");
-    else if (kind == 252) cls = QStringLiteral("TZE_Dialog");
-    else if ((kind >= 800 && kind <= 890) || kind == 914 || kind == 919 || kind == 1851) {
-        module = kind == 1851 ? 851 : kind;
-        cls = QStringLiteral("TStammdaten");
-    } else if (kind == 1000) { cls = QStringLiteral("TReportViewer"); second = true; }
-    else if (kind == 3000) cls = QStringLiteral("TKordaReport");
-    else
-        return;
-
-    TMdiChildForm* w = CreateModuleWindow(cls, module, second);
+    // The subsystems register the kinds they show; a kind nobody registered that is itself a
+    // module number opens that module, so a missing window still says it is not available.
+    const ShowKind* how = ShowKindOf(kind);
+    ShowKind fallback;
+    if (!how) {
+        const ModuleLine* line = ModuleLineOf(kind);
+        if (!line || line->action != ModuleAction::Window)
+            return;
+        fallback = ShowKind{kind, QString::fromLatin1(line->className), false, {}};
+        how = &fallback;
+    }
+    TMdiChildForm* w = CreateModuleWindow(how->className, how->module, how->allowSecond);
     if (!w)
         return;
-    if (kind == 1000) {
-        m_reportViewer = w;
-        w->SetFormCaption(key);
-        return;
-    }
-    w->ShowRecord(kind, lines);
+    if (how->show)
+        how->show(*w, kind, key);
+    else
+        w->ShowRecord(kind, key.split(QLatin1Char('\n')));
 }
 
 TMdiChildForm* TModuleManager::OpenDeepLink(const QString& link) {

@@ -8,20 +8,21 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <memory>
+
 class QWidget;
 
 namespace kv {
 
 class IModuleHost;
+namespace services { class IWindowCalls; }
 class TMdiChildForm;
-
-// Registers the windows of the shell itself (TStammdaten).
-void RegisterBuiltinModules();
 
 class TModuleManager : public QObject {
     Q_OBJECT
 public:
     explicit TModuleManager(IModuleHost& host, QObject* parent = nullptr);
+    ~TModuleManager() override;
 
     void OpenModule(int number);
     TMdiChildForm* CreateModuleWindow(const QString& className, int number, bool allowSecond = false,
@@ -39,7 +40,6 @@ public:
     // The news wizard's values taken from the active window when 4001 opened.
     QVariantMap NewsWizardContext() const { return m_newsContext; }
 
-    static QString NotAvailableText(const QString& captionOrNumber);
     static QString RemovedText() { return QStringLiteral("Der Aufruf für das Modul ID #21 wurd entfernt."); }
 
 private:
@@ -52,7 +52,7 @@ private:
     bool m_busy = false;
     bool m_pending = false;
     QVariantMap m_newsContext;
-    QPointer<TMdiChildForm> m_reportViewer;
+    std::shared_ptr<services::IWindowCalls> m_windowCalls; // provided while this manager lives
 };
 
 } // namespace kv

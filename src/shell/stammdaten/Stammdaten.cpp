@@ -1,6 +1,6 @@
 #include "shell/stammdaten/Stammdaten.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 #include "core/helpers/Calendar.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/DataSource.h"

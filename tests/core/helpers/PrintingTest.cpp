@@ -1,6 +1,6 @@
 #include "core/helpers/Printing.h"
 
-#include "core/Error.h"
+#include "base/Error.h"
 
 #include "QtPrinting.h"
 

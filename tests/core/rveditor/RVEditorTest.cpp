@@ -1,4 +1,4 @@
-#include "core/Error.h"
+#include "base/Error.h"
 #include "core/rveditor/KV_RView.h"
 #include "support/TempDir.h"
 

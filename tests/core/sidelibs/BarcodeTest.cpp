@@ -1,4 +1,4 @@
-#include "core/Error.h"
+#include "base/Error.h"
 #include "core/barcode/Barcode.h"
 
 #include <QPainter>

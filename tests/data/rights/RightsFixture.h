@@ -1,6 +1,6 @@
 #pragma once
 // A fresh database with the catalogue loaded, and prompts that answer from a script.
-#include "core/Error.h"
+#include "base/Error.h"
 #include "data/rights/AdminPrompts.h"
 #include "data/rights/Policy.h"
 #include "data/rights/PolicyCatalogue.h"

@@ -1,4 +1,4 @@
-#include "core/Error.h"
+#include "base/Error.h"
 #include "peers/PeerProcess.h"
 #include "platform/ftp/FtpClient.h"
 #include "support/TempDir.h"

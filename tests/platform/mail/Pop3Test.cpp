@@ -1,4 +1,4 @@
-#include "core/Error.h"
+#include "base/Error.h"
 #include "peers/PeerProcess.h"
 #include "platform/mail/Mime.h"
 #include "platform/mail/Pop3.h"

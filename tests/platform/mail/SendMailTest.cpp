@@ -1,4 +1,4 @@
-#include "core/Error.h"
+#include "base/Error.h"
 #include "core/sendmail/KV_SendMail.h"
 #include "platform/mail/Curl.h"
 #include "platform/mail/Mime.h"

@@ -2,7 +2,7 @@
 #include "ReportTestSupport.h"
 
 #include "platform/report/Render.h"
-#include "core/Error.h"
+#include "base/Error.h"
 
 #include <QApplication>
 

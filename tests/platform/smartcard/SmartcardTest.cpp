@@ -1,4 +1,4 @@
-#include "core/Error.h"
+#include "base/Error.h"
 #include "core/smartcard/KV_Smartcard.h"
 #include "peers/PeerProcess.h"
 #include "platform/smartcard/PcscReader.h"

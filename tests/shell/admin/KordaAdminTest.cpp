@@ -1,3 +1,4 @@
+#include "shell/modules/Subsystem.h"
 #include "AdminFixture.h"
 
 #include "data/rights/LoadRights.h"
@@ -361,7 +362,8 @@ TEST_F(KordaAdminTest, FactoryIsRegisteredForTheModuleTable)
 {
     kv::UnregisterModuleFactory(QStringLiteral("TKordaAdmin"));
     EXPECT_FALSE(kv::ModuleFactoryOf(QStringLiteral("TKordaAdmin")));
-    kv::admin::RegisterAdminModule();
+    kv::Subsystem registry;
+    kv::admin::Register(registry);
     EXPECT_TRUE(kv::ModuleFactoryOf(QStringLiteral("TKordaAdmin")));
     const kv::ModuleLine* line = kv::ModuleLineOf(110);
     ASSERT_NE(line, nullptr);

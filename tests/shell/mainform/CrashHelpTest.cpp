@@ -1,6 +1,6 @@
 // Crash report files and help addresses of the main window.
 #include "core/Config.h"
-#include "core/Error.h"
+#include "base/Error.h"
 #include "core/helpers/Printing.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Render.h"

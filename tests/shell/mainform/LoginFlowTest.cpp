@@ -1,7 +1,7 @@
 #include "MainFormFixture.h"
 
 #include "data/rights/PasswordStore.h"
-#include "core/Error.h"
+#include "base/Error.h"
 #include "shell/mainform/LoginFlow.h"
 
 using namespace kv::mainform;

@@ -1,7 +1,7 @@
 // The login over a Firebird server: a database made by kordavent-db create + demo, the typed
 // login and single sign-on, each ending on a connection of the account's own server user.
 #include "core/Config.h"
-#include "core/Error.h"
+#include "base/Error.h"
 #include "core/helpers/ScriptedAlerts.h"
 #include "data/SSO.h"
 #include "data/SharedDM.h"

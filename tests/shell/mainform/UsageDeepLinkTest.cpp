@@ -1,3 +1,4 @@
+#include "data/services/ServiceRegistry.h"
 #include "MainFormFixture.h"
 
 #include "shell/mainform/DeepLinks.h"
@@ -120,7 +121,7 @@ TEST(MainFormTexts, RecordInfoFontAndModules)
     EXPECT_EQ(NextFontSize(7), 9);
     EXPECT_EQ(NextFontSize(8), 9);
     EXPECT_EQ(NextFontSize(10), 11);
-    EXPECT_EQ(ModuleNotAvailable(QStringLiteral("Preiskalkulation")),
+    EXPECT_EQ(kv::services::NotAvailableText(QStringLiteral("Preiskalkulation")),
               QStringLiteral("Modul Preiskalkulation ist in dieser Version noch nicht verfügbar."));
     EXPECT_EQ(RecordCountText(QStringLiteral("Tabelle X\n\n"), 12), QStringLiteral("Tabelle X\n\nAnzahl der Datensätze: 12"));
     EXPECT_EQ(RecordCountText({}, -1), QStringLiteral("Fehler beim Berechnen der Anzahl!"));

@@ -1,9 +1,11 @@
+#include "shell/modules/Subsystem.h"
+#include "data/services/ModuleServices.h"
+#include "data/services/ServiceRegistry.h"
 #include "app/dbtool/DemoData.h"
-#include "core/Error.h"
+#include "base/Error.h"
 #include "core/helpers/ScriptedAlerts.h"
 #include "data/rights/Policy.h"
 #include "data/rights/PolicyCatalogue.h"
-#include "app/ModuleWindows.h"
 #include "shell/admin/KordaAdmin.h"
 #include "shell/modules/ModuleHost.h"
 #include "shell/modules/ModuleManager.h"
@@ -118,11 +120,18 @@ protected:
             ++created;
             return new TKunden(ctx.owner);
         });
+        // As the sales subsystem registers its kinds.
+        kv::Subsystem sales;
+        sales.AddShowKind(10, {10, QStringLiteral("TAuftrag"), false, {}});
+        sales.AddShowKinds(100, 105, {10, QStringLiteral("TAuftrag"), false, {}});
+        sales.AddShowKind(12, {11, QStringLiteral("TKunden"), false, {}});
         host.main.show();
     }
     void TearDown() override {
         kv::UnregisterModuleFactory(QStringLiteral("TAuftrag"));
         kv::UnregisterModuleFactory(QStringLiteral("TKunden"));
+        for (int kind : {10, 12, 100, 101, 102, 103, 104, 105})
+            kv::RemoveShowKind(kind);
     }
     int windows() const { return int(host.mdi->subWindowList().size()); }
 };
@@ -176,6 +185,63 @@ TEST_F(ModuleManagerTest, SpecialNumbers) {
         EXPECT_EQ(local.texts(), c.texts) << c.number;
         EXPECT_EQ(windows(), 0) << c.number;
     }
+}
+
+TEST_F(ModuleManagerTest, ZeigeFensterFindsTheKindInTheRegistry) {
+    // A registered kind opens its module's window; the subsystem's hook positions it.
+    QStringList shown;
+    kv::Subsystem sales;
+    sales.AddShowKind(107, {10, QStringLiteral("TAuftrag"), false, [&](kv::TMdiChildForm& w, int kind, const QString& key) {
+                                shown << QStringLiteral("%1 %2 %3").arg(kv::FormClassName(&w)).arg(kind).arg(key);
+                            }});
+    mm.Zeige_Fenster(107, "4711");
+    kv::RemoveShowKind(107);
+    EXPECT_EQ(shown, QStringList{"TAuftrag 107 4711"});
+    ASSERT_EQ(windows(), 1);
+    EXPECT_EQ(qobject_cast<kv::TMdiChildForm*>(host.mdi->subWindowList().first()->widget())->Tag, 10);
+
+    // A range registration: kind 103 reuses the open order window.
+    mm.Zeige_Fenster(103, "1");
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(windows(), 1);
+
+    // Nobody registered 9999; 41 is a module whose window no subsystem provides yet.
+    kv::ScriptedAlerts local;
+    mm.Zeige_Fenster(9999, "1");
+    mm.Zeige_Fenster(41, "1");
+    EXPECT_EQ(local.texts(), QStringList{"Modul VS: Lieferpapiere ist in dieser Version noch nicht verfügbar."});
+    EXPECT_EQ(windows(), 1);
+}
+
+TEST_F(ModuleManagerTest, ServicesAbsentAndPresent) {
+    struct Prices final : kv::services::IPriceCalculation {
+        QList<int> calls;
+        void DoPreiskalk(int kundeNr) override { calls << kundeNr; }
+        void DoPreiskalkRueck(int kundeNr) override { calls << -kundeNr; }
+    };
+    kv::services::Withdraw<kv::services::IPriceCalculation>();
+    EXPECT_EQ(kv::services::Find<kv::services::IPriceCalculation>(), nullptr);
+    try {
+        kv::services::Need<kv::services::IPriceCalculation>(QStringLiteral("Preiskalkulation"))->DoPreiskalk(1);
+        ADD_FAILURE() << "no provider: Need must throw";
+    } catch (const kv::services::ModuleMissing& e) {
+        EXPECT_EQ(e.message(), "Modul Preiskalkulation ist in dieser Version noch nicht verfügbar.");
+    }
+
+    auto prices = std::make_shared<Prices>();
+    kv::Subsystem sales;
+    sales.AddService<kv::services::IPriceCalculation>(prices);
+    kv::services::Need<kv::services::IPriceCalculation>(QStringLiteral("Preiskalkulation"))->DoPreiskalk(20001);
+    kv::services::Find<kv::services::IPriceCalculation>()->DoPreiskalkRueck(20001);
+    EXPECT_EQ(prices->calls, (QList<int>{20001, -20001}));
+    kv::services::Withdraw<kv::services::IPriceCalculation>();
+
+    // The module manager is the window service while it lives.
+    auto windowsService = kv::services::Find<kv::services::IWindowCalls>();
+    ASSERT_NE(windowsService, nullptr);
+    windowsService->Zeige_Fenster(101, "7");
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(windows(), 1);
 }
 
 TEST_F(ModuleManagerTest, NothingOpensWhileTerminating) {
@@ -240,7 +306,7 @@ protected:
     std::unique_ptr<kv::TOBK_Connection> conn;
 
     void openDatabase(const std::function<void(kv::fb::Connection&)>& fill) {
-        kv::RegisterModuleWindows(); // as the program does at start
+        kv::RegisterSubsystems(); // as the program does at start
         db = kvtest::TestDatabase::connect(kvtest::TestDatabase::fresh());
         fill(*db);
         conn = std::make_unique<kv::TOBK_Connection>(*db);

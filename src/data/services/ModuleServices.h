@@ -1,0 +1,58 @@
+#pragma once
+// The calls the main window and several subsystems make into one other subsystem. Each
+// interface is provided by the subsystem that owns the work (through its registration
+// call) and looked up with kv::services::Need<I>(module name). A service used by one
+// subsystem only lives in the providing folder's own service header instead.
+#include <QString>
+#include <QVariantMap>
+
+namespace kv::services {
+
+// Sales: the price update of a customer's articles and its undo ("Preiskalkulation").
+class IPriceCalculation {
+public:
+    virtual ~IPriceCalculation() = default;
+    virtual void DoPreiskalk(int kundeNr) = 0;
+    virtual void DoPreiskalkRueck(int kundeNr) = 0;
+};
+
+// Invoicing: releases an invoicing run left behind ("Fakturierung").
+class IInvoicingReset {
+public:
+    virtual ~IInvoicingReset() = default;
+    virtual void ResetFakturierung() = 0;
+};
+
+// Time recording: the wage period closing ("Lohnabschluss").
+class IWageClosing {
+public:
+    virtual ~IWageClosing() = default;
+    virtual void Lohnabschluss() = 0;
+};
+
+// Shipping: entry certificates of a customer ("Gelangensbestätigung").
+class IEntryCertificates {
+public:
+    virtual ~IEntryCertificates() = default;
+    virtual void DoGelangensbest(int kundeNr) = 0;
+};
+
+// Report centre: a stored report by its number with parameters ("KordaReport"), and the
+// preview of a report a window prepared itself ("Reportvorschau").
+class IReportCalls {
+public:
+    virtual ~IReportCalls() = default;
+    virtual void CallKordaReport(const QString& reportId, const QVariantMap& params) = 0;
+    virtual void CustomPreview(const QString& title) = 0;
+};
+
+// The host: opens module N, or the window of a Zeige_Fenster kind positioned on a key.
+// Provided by the main window's module manager; rules classes use it to jump.
+class IWindowCalls {
+public:
+    virtual ~IWindowCalls() = default;
+    virtual void OpenModule(int number) = 0;
+    virtual void Zeige_Fenster(int kind, const QString& key) = 0;
+};
+
+} // namespace kv::services
