@@ -13,12 +13,13 @@
 #include "core/barcode/Barcode.h"
 #include "core/tbot/BotHttpTransport.h"
 #include "core/helpers/Alerts.h"
-#include "core/helpers/ScriptedAlerts.h"
+#include "core/helpers/ConsolePrompts.h"
 #include "platform/dataset/Dataset.h"
 #include "data/SharedDM.h"
 #include "shell/launcher/MenuForm.h"
 #include "data/WorkstationMessages.h"
 #include "shell/MainForm.h"
+#include "shell/window/TextWindows.h"
 #include "shell/mainform/CrashReports.h"
 #include "shell/modules/Subsystem.h"
 
@@ -107,6 +108,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kordavent"));
     QApplication::setOrganizationName(QStringLiteral("Kordavent"));
     kv::InstallGermanTexts(app);
+    kv::InstallQtPrompts();
     // Logout, shutdown or kill: the windows close as on the user's own request (usage rows and
     // window states are written), then the program ends.
     kv::InstallQuitOnSignals(&app, [] {
@@ -119,13 +121,13 @@ int main(int argc, char** argv)
     // login window one after the other; messages go to standard error instead of boxes.
     // It does nothing a user at the keyboard could not do.
     const bool loginFromStdin = QCoreApplication::arguments().contains(QStringLiteral("--anmeldung-von-stdin"));
-    std::unique_ptr<kv::ScriptedAlerts> stdinAlerts;
+    std::unique_ptr<kv::ConsolePrompts> stdinAlerts;
     QStringList typedLogins;
     if (loginFromStdin) {
         QTextStream in(stdin);
         for (QString line = in.readLine(); !line.isNull(); line = in.readLine())
             typedLogins << line;
-        stdinAlerts = std::make_unique<kv::ScriptedAlerts>();
+        stdinAlerts = std::make_unique<kv::ConsolePrompts>();
     }
 
     // At most two copies per user; a third hands its command line to the first and ends.
@@ -172,6 +174,7 @@ int main(int argc, char** argv)
         kv::InstallLayoutHooks(sharedDM->IB_Connection1());
         // "ST" answers name this copy and its open windows.
         sharedDM->applicationTitleProvider = [&instance] { return instance.Title(); };
+        sharedDM->onNotify = kv::ShowDesktopAlert;
         kv::TShared_DM* dm = sharedDM.get();
         std::shared_ptr<kv::TAppMain> appMain = kv::AppMain();
         const QStringList startArgs = QCoreApplication::arguments().mid(1);
@@ -242,10 +245,6 @@ int main(int argc, char** argv)
     }
     kv::ReleaseAppMain();
     sharedDM.reset();
-    if (stdinAlerts) {
-        for (const QString& text : stdinAlerts->texts())
-            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-    }
     kv::InstallCrashMonitor(nullptr);  // the clean exit
     return rc;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The query layer every window uses: the scoped helper IIB (lines, statements, cursors,
-// queries, generators, scripts on the shared connection), the scratch cursor, the column
-// and statement helpers, and the background query threads.
+// Compatibility layer for code carried over in its old form: the scoped helper IIB (lines,
+// statements, cursors, queries, generators, scripts on the shared connection), the scratch
+// cursor, the column and statement helpers, and the background query threads. New code does
+// not use it: windows use TOBK_Query, rules classes kv::fb with the typed row reader by column
+// name (docs/ARCHITECTURE.md, "Data access").
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Statement.h"
 

@@ -5,6 +5,7 @@
 #include "base/Error.h"
 #include "core/Log.h"
 #include "core/MainSplash.h"
+#include "base/Prompts.h"
 #include "core/helpers/Alerts.h"
 #include "data/ColumnDictionary.h"
 #include "data/ErrorTranslation.h"
@@ -20,82 +21,13 @@
 #include "platform/firebird/Transaction.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QPushButton>
-#include <QPlainTextEdit>
-#include <QScreen>
-#include <QTextBrowser>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace kv {
 
 namespace {
 
 TShared_DM* g_instance = nullptr;
-
-// Dataset questions and warnings through the program's message helper.
-class AlertPrompter final : public IDatasetPrompter {
-public:
-    PromptAnswer ask(const QString& text, bool withCancel) override
-    {
-        auto alerts = AlertForm();
-        if (withCancel) {
-            const int r = alerts->YesNoCancel(text);
-            return r == kResultYes ? PromptAnswer::Yes : r == kResultNo ? PromptAnswer::No : PromptAnswer::Cancel;
-        }
-        return alerts->YesNo(text) == kResultYes ? PromptAnswer::Yes : PromptAnswer::No;
-    }
-    void warn(const QString& text) override { AlertForm()->Warning(text); }
-};
-
-// A notification in the corner of the screen that never takes the focus.
-class DesktopAlert final : public QWidget {
-public:
-    DesktopAlert(const QString& header, const QString& text, int milliseconds)
-        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
-    {
-        setObjectName(QStringLiteral("JvDesktopAlert"));
-        setAttribute(Qt::WA_DeleteOnClose);
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        auto* layout = new QVBoxLayout(this);
-        auto* head = new QLabel(header, this);
-        QFont f = head->font();
-        f.setBold(true);
-        head->setFont(f);
-        auto* body = new QLabel(text, this);
-        body->setWordWrap(true);
-        layout->addWidget(head);
-        layout->addWidget(body);
-        setStyleSheet(QStringLiteral("background: #FFFFE1; border: 1px solid #808080;"));
-        resize(320, sizeHint().height());
-        if (const QScreen* s = QGuiApplication::primaryScreen()) {
-            const QRect r = s->availableGeometry();
-            move(r.right() - width() - 12, r.bottom() - height() - 12);
-        }
-        QTimer::singleShot(milliseconds, this, &QWidget::close);
-    }
-};
-
-QDialog* textDialog(const QString& caption, QWidget* editor, bool withButtons, QWidget* parent)
-{
-    auto* dlg = new QDialog(parent);
-    dlg->setWindowTitle(caption);
-    dlg->resize(700, 480);
-    auto* layout = new QVBoxLayout(dlg);
-    layout->addWidget(editor);
-    if (withButtons) {
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dlg);
-        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbruch"));
-        QObject::connect(buttons, &QDialogButtonBox::accepted, dlg, &QDialog::accept);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, dlg, &QDialog::reject);
-        layout->addWidget(buttons);
-    }
-    return dlg;
-}
 
 } // namespace
 
@@ -104,8 +36,6 @@ TShared_DM::TShared_DM(WorkstationSettings udp, QObject* parent)
 {
     setObjectName(QStringLiteral("Shared_DM"));
     m_connection = std::make_unique<TOBK_Connection>(*m_db);
-    m_prompter = std::make_unique<AlertPrompter>();
-    m_connection->setPrompter(m_prompter.get());
     m_connection->fieldDictionary = [this](Field& f) { applyDictionary(f); };
     m_connection->errorHandler = [this](const fb::FbError& e) { return handleError(e); };
     m_messenger = std::make_unique<TWorkstationMessenger>(*this, std::move(udp));
@@ -234,13 +164,11 @@ QString TShared_DM::SqlText(const Dataset& dataset, bool full)
 
 void TShared_DM::ShowSQL(Dataset& dataset, bool full, QWidget* parent)
 {
-    auto* edit = new QPlainTextEdit(SqlText(dataset, full));
-    edit->setObjectName(QStringLiteral("SqlText"));
-    std::unique_ptr<QDialog> dlg(textDialog(QStringLiteral("SQL-Text"), edit, true, parent));
-    if (exec(*dlg) != QDialog::Accepted)
+    const std::optional<QString> edited = Prompts().EditText(QStringLiteral("SQL-Text"), SqlText(dataset, full), false, parent);
+    if (!edited)
         return;
     // The parameter listing is information only.
-    QString sql = edit->toPlainText();
+    QString sql = *edited;
     const qsizetype p = sql.indexOf(QStringLiteral("\n\nParameter:"));
     if (p >= 0)
         sql.truncate(p);
@@ -287,64 +215,20 @@ bool TShared_DM::RequestUpdateStatus(const QString& text) { return m_messenger->
 bool TShared_DM::RequestUpdate(const QString& message) { return m_messenger->RequestUpdate(message); }
 QString TShared_DM::LocalAddress() const { return m_messenger->LocalAddress(); }
 
-int TShared_DM::exec(QDialog& dialog) { return execDialog ? execDialog(dialog) : dialog.exec(); }
-
-int TShared_DM::EditText(const QString& caption, bool showRuler, QString& text, QWidget* parent)
-{
-    Q_UNUSED(showRuler);
-    auto* edit = new QPlainTextEdit(text);
-    edit->setObjectName(QStringLiteral("Memo"));
-    std::unique_ptr<QDialog> dlg(textDialog(caption, edit, true, parent));
-    const int r = exec(*dlg);
-    if (r == QDialog::Accepted)
-        text = edit->toPlainText();
-    return r;
-}
-
-void TShared_DM::ShowRichText(const QString& caption, const QString& text, QWidget* parent)
-{
-    auto* view = new QTextBrowser;
-    view->setHtml(text);
-    std::unique_ptr<QDialog> dlg(textDialog(caption, view, true, parent));
-    exec(*dlg);
-}
-
-QDialog* TShared_DM::TextWindow(const QString& caption)
-{
-    auto* edit = new QPlainTextEdit;
-    edit->setReadOnly(true);
-    edit->setObjectName(QStringLiteral("Memo"));
-    QDialog* dlg = textDialog(caption, edit, false, nullptr);
-    dlg->setAttribute(Qt::WA_DeleteOnClose);
-    dlg->show();
-    return dlg;
-}
-
-QDialog* TShared_DM::HtmlTextWindow(const QString& caption, bool flag)
-{
-    Q_UNUSED(flag);
-    auto* view = new QTextBrowser;
-    view->setObjectName(QStringLiteral("Html"));
-    QDialog* dlg = textDialog(caption, view, false, nullptr);
-    dlg->setAttribute(Qt::WA_DeleteOnClose);
-    dlg->show();
-    return dlg;
-}
-
-int TShared_DM::EditColumnText(const QString& column, TOBK_DataSource* source, QWidget* parent)
+bool TShared_DM::EditColumnText(const QString& column, TOBK_DataSource* source, QWidget* parent)
 {
     if (!source || !source->dataset())
-        return QDialog::Rejected;
+        return false;
     Dataset& ds = *source->dataset();
     Field& f = ds.fieldByName(column);
-    auto* edit = new QPlainTextEdit(f.asString());
-    edit->setObjectName(QStringLiteral("Memo"));
-    edit->setReadOnly(!ds.isEditing());
-    std::unique_ptr<QDialog> dlg(textDialog(f.displayLabel.isEmpty() ? column : f.displayLabel, edit, true, parent));
-    const int r = exec(*dlg);
-    if (r == QDialog::Accepted && ds.isEditing())
-        f.setValue(edit->toPlainText());
-    return r;
+    // Read-only unless the row is being edited.
+    const bool editing = ds.isEditing();
+    const std::optional<QString> text =
+        Prompts().EditText(f.displayLabel.isEmpty() ? column : f.displayLabel, f.asString(), !editing, parent);
+    if (!text || !editing)
+        return false;
+    f.setValue(*text);
+    return true;
 }
 
 QColor TShared_DM::GridFocusColor(TOBK_DataSource* source) const
@@ -371,7 +255,10 @@ void TShared_DM::showStatus(int kind, const QString& text)
 
 void TShared_DM::notify(const QString& header, const QString& text, int milliseconds)
 {
-    (new DesktopAlert(header, text, milliseconds))->show();
+    if (onNotify)
+        onNotify(header, text, milliseconds);
+    else
+        WriteLogAs(QStringLiteral("TShared_DM"), header + QStringLiteral(": ") + text);
 }
 
 QString TShared_DM::applicationTitle()

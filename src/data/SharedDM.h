@@ -12,7 +12,6 @@
 #include <memory>
 
 class QWidget;
-class QDialog;
 
 namespace kv {
 
@@ -22,7 +21,6 @@ class Field;
 class TOBK_Connection;
 class TOBK_DataSource;
 class TOBK_Transaction;
-class IDatasetPrompter;
 enum class ErrorAction;
 
 class TShared_DM : public QObject, public IWorkstationHost {
@@ -58,13 +56,9 @@ public:
     QString LocalAddress() const;
     TWorkstationMessenger& messenger() { return *m_messenger; }
 
-    // Text dialogs. EditText returns QDialog::Accepted or Rejected; on OK text is replaced.
-    int EditText(const QString& caption, bool showRuler, QString& text, QWidget* parent = nullptr);
-    void ShowRichText(const QString& caption, const QString& text, QWidget* parent = nullptr);
-    QDialog* TextWindow(const QString& caption);                 // non-modal, for progress text
-    QDialog* HtmlTextWindow(const QString& caption, bool flag);  // non-modal, formatted text
-    // Read-only unless the dataset edits or inserts; on OK in those states the text is written.
-    int EditColumnText(const QString& column, TOBK_DataSource* source, QWidget* parent = nullptr);
+    // The column's text in a text window: editable while the row is edited (true when the new
+    // text was written back), read-only otherwise.
+    bool EditColumnText(const QString& column, TOBK_DataSource* source, QWidget* parent = nullptr);
 
     // The current-row colour of a grid bound to `source`.
     QColor GridFocusColor(TOBK_DataSource* source) const;
@@ -76,8 +70,8 @@ public:
     std::function<QStringList()> windowCaptionsProvider;
     // Called when an error leaves the connection unusable; default: the program ends.
     std::function<void(const QString& message)> onFatalError;
-    // Set for dialogs that must be answered without a window (tests).
-    std::function<int(QDialog&)> execDialog;
+    // Shows a workstation notification (the main window's desktop alert); unset: logged.
+    std::function<void(const QString& header, const QString& text, int milliseconds)> onNotify;
 
     // IWorkstationHost
     bool isConnected() override { return Connected(); }
@@ -96,11 +90,9 @@ public:
 
 private:
     void loadMainPlant();
-    int exec(QDialog& dialog);
 
     std::unique_ptr<fb::Connection> m_db;
     std::unique_ptr<TOBK_Connection> m_connection;
-    std::unique_ptr<IDatasetPrompter> m_prompter;
     std::unique_ptr<TWorkstationMessenger> m_messenger;
     std::unique_ptr<fb::ConnectParams> m_lastParams;
 };

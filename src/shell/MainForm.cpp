@@ -205,7 +205,7 @@ void TMainForm::buildMenus()
             const QPixmap shot = grab();
             QPrintDialog dialog(&CurrentPrinter(), this);
             dialog.setWindowTitle(QStringLiteral("Bildschirmausdruck ") + windowTitle());
-            if (dialog.exec() != QDialog::Accepted)
+            if (Prompts().RunDialog(dialog) != QDialog::Accepted)
                 return;
             QPainter painter(&CurrentPrinter());
             const QRect page = painter.viewport();
@@ -1000,7 +1000,7 @@ void TMainForm::updateStateColour()
     // Searching happens on the mask page of a window's page control.
     if (d && d->state() == DatasetState::Search)
         if (TMdiChildForm* child = ActiveChild())
-            if (auto* pages = child->findChild<QTabWidget*>(QStringLiteral("PageControl1")))
+            if (QTabWidget* pages = child->Parts().pages)
                 for (int i = 0; i < pages->count(); ++i)
                     if (pages->tabText(i).remove(u'&') == QLatin1String("Maske"))
                         pages->setCurrentIndex(i);
@@ -1261,17 +1261,13 @@ void TMainForm::activeWindowChanged()
     QWidget* ownTools = child ? child->ToolPanel() : nullptr;
     for (QWidget* w : m_toolHost->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         w->setVisible(w == ownTools);
-    const bool data = child && !child->property("HideDataToolbar").toBool();
+    const bool data = child && !child->Parts().hideDataToolbar;
     m_dataPanel->setVisible(data);
     m_datensatz->menuAction()->setVisible(data);
     m_tabelle->menuAction()->setVisible(data);
     int height = 28;
-    if (ownTools) {
-        bool ok = false;
-        const int tag = ownTools->property("Tag").toInt(&ok);
-        if (ok && tag > 0)
-            height = tag;
-    }
+    if (ownTools && child->Parts().toolPanelHeight > 0)
+        height = child->Parts().toolPanelHeight;
     m_topPanel->setFixedHeight(data ? 56 : height);
 
     const QPixmap picture = child ? child->GetPicture() : QPixmap();
@@ -1402,7 +1398,7 @@ QString TMainForm::RecordCount()
     {
         // Counted by the server over the same conditions; the cursor stays on its row.
         std::shared_ptr<ISplash> progress =
-            Dialogs().Progress(this, QStringLiteral("Die Anzahl wird vom Server berechnet. "), QPixmap(), true);
+            Prompts().Progress(this, QStringLiteral("Die Anzahl wird vom Server berechnet. "), QPixmap(), true);
         try {
             count = d->recordCount();
         } catch (const Error& e) {
@@ -1614,12 +1610,12 @@ void TMainForm::applyLinkBar()
 void TMainForm::printTable()
 {
     TMdiChildForm* child = ActiveChild();
-    QWidget* grid = child ? child->findChild<QWidget*>(QStringLiteral("OBK_Grid1")) : nullptr;
+    QWidget* grid = child ? child->Parts().mainGrid : nullptr;
     if (!grid)
         return;
     QPrintDialog dialog(&CurrentPrinter(), this);
     dialog.setWindowTitle(QStringLiteral("Tabellendruck ") + child->windowTitle());
-    if (dialog.exec() != QDialog::Accepted)
+    if (Prompts().RunDialog(dialog) != QDialog::Accepted)
         return;
     const QPixmap shot = grid->grab();
     QPainter painter(&CurrentPrinter());

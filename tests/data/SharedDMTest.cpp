@@ -1,5 +1,5 @@
 #include "core/Config.h"
-#include "core/helpers/ScriptedAlerts.h"
+#include "support/ScriptedPrompts.h"
 #include "data/IIB.h"
 #include "data/SharedDM.h"
 #include "platform/dataset/Connection.h"
@@ -85,7 +85,7 @@ TEST_F(SharedModule, PlantColumnIsLabelledAfterTheMainPlant)
 
 TEST_F(SharedModule, DuplicateKeyShowsTheGermanMessageAndKeepsTheInsertOpen)
 {
-    ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
     ASSERT_TRUE(IB()->RunScript(QStringLiteral("insert into t_kunden (nr, name) values (700, 'da');"), true));
     TOBK_Query q(dm->IB_Connection1());
     q.setSql(QStringLiteral("select nr, name from t_kunden"));
@@ -97,13 +97,13 @@ TEST_F(SharedModule, DuplicateKeyShowsTheGermanMessageAndKeepsTheInsertOpen)
     EXPECT_THROW(q.post(), DatasetAbort);
     EXPECT_EQ(q.state(), DatasetState::Insert);
     ASSERT_EQ(alerts.shown().size(), 1);
-    EXPECT_EQ(alerts.shown()[0].kind, AlertKind::Error);
+    EXPECT_EQ(alerts.shown()[0].kind, PromptKind::Error);
     EXPECT_TRUE(alerts.shown()[0].text.startsWith(QStringLiteral("Einen Eintrag mit diesen Parametern gibt es bereits")));
 }
 
 TEST_F(SharedModule, LockConflictWarnsAndLeavesTheEditOpen)
 {
-    ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
     ASSERT_TRUE(IB()->RunScript(QStringLiteral("insert into t_kunden (nr, name) values (701, 'Lock');"), true));
     auto other = kvtest::TestDatabase::connect(path);
     fb::TransactionOptions noWait;
@@ -119,7 +119,7 @@ TEST_F(SharedModule, LockConflictWarnsAndLeavesTheEditOpen)
     q.setValue(QStringLiteral("name"), QStringLiteral("ich"));
     EXPECT_THROW(q.post(), DatasetAbort);
     EXPECT_EQ(q.state(), DatasetState::Edit);
-    EXPECT_EQ(alerts.texts(AlertKind::Warning), QStringList{QStringLiteral("Datensatz kann zurzeit nicht bearbeitet werden.")});
+    EXPECT_EQ(alerts.texts(PromptKind::Warning), QStringList{QStringLiteral("Datensatz kann zurzeit nicht bearbeitet werden.")});
     holder.rollback();
     q.post();  // the other workstation let go: the same edit goes through
     EXPECT_EQ(q.state(), DatasetState::Browse);
@@ -134,31 +134,16 @@ TEST_F(SharedModule, SqlTextListsTheParameters)
 
     // OK runs the edited text, read-only.
     q.open();
-    dm->execDialog = [](QDialog& d) {
-        d.findChild<QPlainTextEdit*>(QStringLiteral("SqlText"))->setPlainText(QStringLiteral("select nr from t_kunden where nr < 0"));
-        return int(QDialog::Accepted);
-    };
+    kvtest::ScriptedPrompts alerts;
+    alerts.Cancel();
+    dm->ShowSQL(q, true); // cancelled: the query stays as it was
+    EXPECT_EQ(q.fieldCount(), 2);
+    alerts.Text(QStringLiteral("select nr from t_kunden where nr < 0\n\nParameter:\nKDNR = 42"));
     dm->ShowSQL(q, true);
+    EXPECT_EQ(alerts.captions(PromptKind::Text), (QStringList{"SQL-Text", "SQL-Text"}));
     EXPECT_TRUE(q.isActive());
     EXPECT_TRUE(q.isReadOnly());
     EXPECT_EQ(q.fieldCount(), 1);
-}
-
-TEST_F(SharedModule, EditTextReplacesOnlyOnOk)
-{
-    QString text = QStringLiteral("alt");
-    dm->execDialog = [](QDialog& d) {
-        d.findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("neu"));
-        return int(QDialog::Rejected);
-    };
-    EXPECT_EQ(dm->EditText(QStringLiteral("Notiz"), false, text), int(QDialog::Rejected));
-    EXPECT_EQ(text, QStringLiteral("alt"));
-    dm->execDialog = [](QDialog& d) {
-        d.findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("neu"));
-        return int(QDialog::Accepted);
-    };
-    EXPECT_EQ(dm->EditText(QStringLiteral("Notiz"), false, text), int(QDialog::Accepted));
-    EXPECT_EQ(text, QStringLiteral("neu"));
 }
 
 TEST_F(SharedModule, EditColumnTextWritesBackOnlyWhileEditing)
@@ -169,20 +154,18 @@ TEST_F(SharedModule, EditColumnTextWritesBackOnlyWhileEditing)
     q.setTableName(QStringLiteral("t_kunden"));
     q.open();
     TOBK_DataSource src(&q);
-    bool wasReadOnly = false;
-    dm->execDialog = [&](QDialog& d) {
-        auto* e = d.findChild<QPlainTextEdit*>();
-        wasReadOnly = e->isReadOnly();
-        e->setPlainText(QStringLiteral("geändert"));
-        return int(QDialog::Accepted);
-    };
-    dm->EditColumnText(QStringLiteral("name"), &src);
-    EXPECT_TRUE(wasReadOnly);
+    kvtest::ScriptedPrompts alerts;
+    // Browsing: the text is only shown (no answer needed), nothing is written.
+    EXPECT_FALSE(dm->EditColumnText(QStringLiteral("name"), &src));
     EXPECT_EQ(q.value(QStringLiteral("name")).toString(), QStringLiteral("Text"));
     q.edit();
-    dm->EditColumnText(QStringLiteral("name"), &src);
-    EXPECT_FALSE(wasReadOnly);
+    alerts.Cancel();
+    EXPECT_FALSE(dm->EditColumnText(QStringLiteral("name"), &src));
+    EXPECT_EQ(q.value(QStringLiteral("name")).toString(), QStringLiteral("Text"));
+    alerts.Text(QStringLiteral("geändert"));
+    EXPECT_TRUE(dm->EditColumnText(QStringLiteral("name"), &src));
     EXPECT_EQ(q.value(QStringLiteral("name")).toString(), QStringLiteral("geändert"));
+    EXPECT_EQ(alerts.offered(PromptKind::Text), (QStringList{"Text", "Text", "Text"}));
     q.cancel();
 }
 

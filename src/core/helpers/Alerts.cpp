@@ -4,72 +4,62 @@
 #include "core/helpers/Splash.h"
 #include "core/helpers/TextHelpers.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
 
 namespace kv {
 
-QString AlertCaption(AlertKind kind)
-{
-    switch (kind) {
-    case AlertKind::Information:
-        return QStringLiteral("Information");
-    case AlertKind::Confirmation:
-        return QStringLiteral("Bestätigung");
-    case AlertKind::Warning:
-        return QStringLiteral("Achtung");
-    case AlertKind::Error:
-        return QStringLiteral("Fehler");
-    default:
-        return QStringLiteral("Kordavent");
-    }
-}
-
-std::unique_ptr<QMessageBox> MakeMessageBox(AlertKind kind, const QString& caption, const QString& text,
-                                            AlertButtons buttons, QWidget* parent)
+std::unique_ptr<QMessageBox> MakeMessageBox(PromptKind kind, const QString& caption, const QString& text,
+                                            PromptButtons buttons, QWidget* parent)
 {
     auto box = std::make_unique<QMessageBox>(parent);
     box->setWindowTitle(caption);
     box->setText(text);
     switch (kind) {
-    case AlertKind::Information:
+    case PromptKind::Information:
         box->setIcon(QMessageBox::Information);
         break;
-    case AlertKind::Confirmation:
+    case PromptKind::Confirmation:
         box->setIcon(QMessageBox::Question);
         break;
-    case AlertKind::Warning:
+    case PromptKind::Warning:
         box->setIcon(QMessageBox::Warning);
         break;
-    case AlertKind::Error:
+    case PromptKind::Error:
         box->setIcon(QMessageBox::Critical);
         break;
     default:
         box->setIcon(QMessageBox::NoIcon);
     }
-    auto add = [&](const QString& label, QMessageBox::ButtonRole role, int code) {
+    auto add = [&](const QString& label, QMessageBox::ButtonRole role, PromptAnswer code) {
         QPushButton* b = box->addButton(label, role);
-        b->setProperty("kvResult", code);
+        b->setProperty("kvResult", int(code));
         return b;
     };
     switch (buttons) {
-    case AlertButtons::Ok:
-        box->setDefaultButton(add(QStringLiteral("OK"), QMessageBox::AcceptRole, kResultOk));
+    case PromptButtons::Ok:
+        box->setDefaultButton(add(QStringLiteral("OK"), QMessageBox::AcceptRole, PromptAnswer::Ok));
         break;
-    case AlertButtons::Abort:
-        box->setDefaultButton(add(QStringLiteral("Abbruch"), QMessageBox::RejectRole, kResultAbort));
+    case PromptButtons::Abort:
+        box->setDefaultButton(add(QStringLiteral("Abbruch"), QMessageBox::RejectRole, PromptAnswer::Abort));
         break;
-    case AlertButtons::YesNo:
-        box->setDefaultButton(add(QStringLiteral("Ja"), QMessageBox::YesRole, kResultYes));
-        box->setEscapeButton(add(QStringLiteral("Nein"), QMessageBox::NoRole, kResultNo));
+    case PromptButtons::YesNo:
+        box->setDefaultButton(add(QStringLiteral("Ja"), QMessageBox::YesRole, PromptAnswer::Yes));
+        box->setEscapeButton(add(QStringLiteral("Nein"), QMessageBox::NoRole, PromptAnswer::No));
         break;
-    case AlertButtons::YesNoCancel:
-        box->setDefaultButton(add(QStringLiteral("Ja"), QMessageBox::YesRole, kResultYes));
-        add(QStringLiteral("Nein"), QMessageBox::NoRole, kResultNo);
-        box->setEscapeButton(add(QStringLiteral("Abbruch"), QMessageBox::RejectRole, kResultCancel));
+    case PromptButtons::YesNoCancel:
+        box->setDefaultButton(add(QStringLiteral("Ja"), QMessageBox::YesRole, PromptAnswer::Yes));
+        add(QStringLiteral("Nein"), QMessageBox::NoRole, PromptAnswer::No);
+        box->setEscapeButton(add(QStringLiteral("Abbruch"), QMessageBox::RejectRole, PromptAnswer::Cancel));
         break;
     }
     return box;
@@ -79,21 +69,21 @@ namespace {
 
 // Modal Qt dialogs. On the offscreen platform nobody could answer them, so they
 // refuse instead of blocking for ever.
-class QtDialogs final : public IDialogs {
+class QtPrompts final : public IPrompts {
 public:
-    int Box(AlertKind kind, const QString& caption, const QString& text, AlertButtons buttons,
-            QWidget* parent) override
+    PromptAnswer Box(PromptKind kind, const QString& caption, const QString& text, PromptButtons buttons,
+                     QWidget* parent) override
     {
         refuseWithoutScreen(text);
         auto box = MakeMessageBox(kind, caption, text, buttons, parent);
         box->exec();
         QAbstractButton* clicked = box->clickedButton();
         if (clicked)
-            return clicked->property("kvResult").toInt();
-        return buttons == AlertButtons::YesNo ? kResultNo
-            : buttons == AlertButtons::YesNoCancel ? kResultCancel
-            : buttons == AlertButtons::Abort ? kResultAbort
-                                              : kResultOk;
+            return PromptAnswer(clicked->property("kvResult").toInt());
+        return buttons == PromptButtons::YesNo ? PromptAnswer::No
+            : buttons == PromptButtons::YesNoCancel ? PromptAnswer::Cancel
+            : buttons == PromptButtons::Abort ? PromptAnswer::Abort
+                                               : PromptAnswer::Ok;
     }
 
     std::optional<QString> Input(const QString& caption, const QString& prompt, const QString& defaultText,
@@ -109,6 +99,67 @@ public:
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return dialog.textValue();
+    }
+
+    std::optional<QString> EditText(const QString& caption, const QString& text, bool readOnly,
+                                    QWidget* parent) override
+    {
+        refuseWithoutScreen(caption);
+        QDialog dialog(parent);
+        dialog.setWindowTitle(caption);
+        dialog.resize(640, 420);
+        auto* lay = new QVBoxLayout(&dialog);
+        QTextEdit* view = nullptr;
+        QPlainTextEdit* edit = nullptr;
+        if (readOnly && Qt::mightBeRichText(text)) {
+            view = new QTextBrowser(&dialog);
+            view->setHtml(text);
+            lay->addWidget(view);
+        } else {
+            edit = new QPlainTextEdit(text, &dialog);
+            edit->setObjectName(QStringLiteral("Memo"));
+            edit->setReadOnly(readOnly);
+            lay->addWidget(edit);
+        }
+        auto* buttons = new QDialogButtonBox(&dialog);
+        if (!readOnly)
+            buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+        buttons->addButton(readOnly ? QStringLiteral("Schließen") : QStringLiteral("Abbruch"), QDialogButtonBox::RejectRole);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        lay->addWidget(buttons);
+        const bool ok = dialog.exec() == QDialog::Accepted;
+        if (readOnly)
+            return text;
+        if (!ok)
+            return std::nullopt;
+        return edit->toPlainText();
+    }
+
+    std::optional<int> Choose(const QString& caption, const QStringList& items, QWidget* parent) override
+    {
+        refuseWithoutScreen(caption);
+        QDialog dialog(parent);
+        dialog.setWindowTitle(caption);
+        auto* list = new QListWidget(&dialog);
+        list->addItems(items);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbruch"));
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+        auto* lay = new QVBoxLayout(&dialog);
+        lay->addWidget(list);
+        lay->addWidget(buttons);
+        if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0)
+            return std::nullopt;
+        return list->currentRow();
+    }
+
+    int RunDialog(QDialog& dialog) override
+    {
+        refuseWithoutScreen(dialog.windowTitle());
+        return dialog.exec();
     }
 
     QString OpenFile(const QString& caption, const QString& folder, const QString& filter,
@@ -145,56 +196,49 @@ private:
     }
 };
 
-IDialogs* g_installed = nullptr;
-
-QtDialogs& QtBackend()
-{
-    static QtDialogs dialogs;
-    return dialogs;
-}
-
 class TAlertForm final : public IAlertForm {
 public:
     explicit TAlertForm(QWidget* parent) : m_parent(parent) {}
 
-    void Msg(const QString& text) override { show(AlertKind::Message, text, AlertButtons::Ok); }
-    void Info(const QString& text) override { show(AlertKind::Information, text, AlertButtons::Ok); }
+    void Msg(const QString& text) override { show(PromptKind::Message, text, PromptButtons::Ok); }
+    void Info(const QString& text) override { show(PromptKind::Information, text, PromptButtons::Ok); }
     bool Confirm(const QString& text) override
     {
-        return show(AlertKind::Confirmation, text, AlertButtons::YesNo) == kResultYes;
+        return show(PromptKind::Confirmation, text, PromptButtons::YesNo) == PromptAnswer::Yes;
     }
     bool WarnConfirm(const QString& text) override
     {
-        return show(AlertKind::Warning, text, AlertButtons::YesNo) == kResultYes;
+        return show(PromptKind::Warning, text, PromptButtons::YesNo) == PromptAnswer::Yes;
     }
-    int YesNo(const QString& text) override { return show(AlertKind::Confirmation, text, AlertButtons::YesNo); }
-    void Warning(const QString& text) override { show(AlertKind::Warning, text, AlertButtons::Ok); }
-    void Error(const QString& text) override { show(AlertKind::Error, text, AlertButtons::Ok); }
-    int YesNoCancel(const QString& text) override
+    PromptAnswer YesNo(const QString& text) override
     {
-        return show(AlertKind::Confirmation, text, AlertButtons::YesNoCancel);
+        return show(PromptKind::Confirmation, text, PromptButtons::YesNo);
+    }
+    void Warning(const QString& text) override { show(PromptKind::Warning, text, PromptButtons::Ok); }
+    void Error(const QString& text) override { show(PromptKind::Error, text, PromptButtons::Ok); }
+    bool ErrorYesNo(const QString& text) override
+    {
+        return show(PromptKind::Error, text, PromptButtons::YesNo) == PromptAnswer::Yes;
+    }
+    PromptAnswer YesNoCancel(const QString& text) override
+    {
+        return show(PromptKind::Confirmation, text, PromptButtons::YesNoCancel);
     }
 
 private:
-    int show(AlertKind kind, const QString& text, AlertButtons buttons)
+    PromptAnswer show(PromptKind kind, const QString& text, PromptButtons buttons)
     {
-        return Dialogs().Box(kind, AlertCaption(kind), AlertLineBreaks(text), buttons, m_parent);
+        return Prompts().Box(kind, PromptCaption(kind), PromptLineBreaks(text), buttons, m_parent);
     }
     QWidget* m_parent;
 };
 
 } // namespace
 
-IDialogs& Dialogs()
+void InstallQtPrompts()
 {
-    return g_installed ? *g_installed : QtBackend();
-}
-
-IDialogs* InstallDialogs(IDialogs* dialogs)
-{
-    IDialogs* previous = g_installed;
-    g_installed = dialogs;
-    return previous;
+    static QtPrompts prompts;
+    InstallPrompts(&prompts);
 }
 
 std::shared_ptr<IAlertForm> AlertForm(QWidget* parent)
@@ -204,47 +248,45 @@ std::shared_ptr<IAlertForm> AlertForm(QWidget* parent)
 
 bool MessageYesNo(const QString& text, QWidget* parent)
 {
-    return Dialogs().Box(AlertKind::Confirmation, AlertCaption(AlertKind::Confirmation), text,
-                         AlertButtons::YesNo, parent)
-        == kResultYes;
+    return Ask(PromptKind::Confirmation, text, PromptButtons::YesNo, parent) == PromptAnswer::Yes;
 }
 
 void MessageAbort(const QString& text, QWidget* parent)
 {
-    Dialogs().Box(AlertKind::Error, AlertCaption(AlertKind::Error), text, AlertButtons::Abort, parent);
+    Ask(PromptKind::Error, text, PromptButtons::Abort, parent);
 }
 
 void MessageOk(const QString& text, QWidget* parent)
 {
-    Dialogs().Box(AlertKind::Information, AlertCaption(AlertKind::Information), text, AlertButtons::Ok, parent);
+    Tell(PromptKind::Information, text, parent);
 }
 
 std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& defaultText,
                                 QWidget* parent)
 {
-    return Dialogs().Input(caption, prompt, defaultText, parent);
+    return Prompts().Input(caption, prompt, defaultText, parent);
 }
 
 QString ChooseOpenFile(const QString& caption, const QString& folder, const QString& filter, QWidget* parent)
 {
-    return Dialogs().OpenFile(caption, folder, filter, parent);
+    return Prompts().OpenFile(caption, folder, filter, parent);
 }
 
 QString ChooseSaveFile(const QString& caption, const QString& suggestion, const QString& filter,
                        QWidget* parent)
 {
-    return Dialogs().SaveFile(caption, suggestion, filter, parent);
+    return Prompts().SaveFile(caption, suggestion, filter, parent);
 }
 
 QString ChooseFolder(const QString& caption, const QString& folder, QWidget* parent)
 {
-    return Dialogs().Folder(caption, folder, parent);
+    return Prompts().Folder(caption, folder, parent);
 }
 
 std::shared_ptr<ISplash> ShowProgress(QWidget* owner, const QString& text, const QPixmap& picture,
                                       bool noProgress)
 {
-    return Dialogs().Progress(owner, text, picture, noProgress);
+    return Prompts().Progress(owner, text, picture, noProgress);
 }
 
 } // namespace kv

@@ -1,5 +1,7 @@
 #pragma once
 // The small progress window: picture, text and a thin progress bar along the bottom.
+#include "base/Prompts.h"
+
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
@@ -13,18 +15,6 @@ class QTimer;
 
 namespace kv {
 
-class ISplash {
-public:
-    virtual ~ISplash() = default;
-    virtual QString Text() const = 0;
-    virtual void SetText(const QString& text) = 0;
-    virtual void SetPosition(int position) = 0;
-    virtual int Position() const = 0;
-    virtual void SetMax(int maximum) = 0;
-    virtual int Max() const = 0;
-    virtual void Hide() = 0;
-    virtual void SetPosText(int position, const QString& text) = 0;
-};
 
 // Creates the progress window through the installed dialogs and shows it; the window
 // closes when the last reference is released. `owner` is the window to centre on.

@@ -1,5 +1,6 @@
 #include "core/helpers/TextHelpers.h"
 
+
 #include "core/helpers/Format.h"
 
 #include <QDir>
@@ -195,12 +196,5 @@ QString XmlEscapeAmp(const QString& text)
     return out;
 }
 
-QString AlertLineBreaks(const QString& text)
-{
-    QString out = text;
-    out.replace(QStringLiteral("<br>"), QStringLiteral("\n"), Qt::CaseInsensitive);
-    out.replace(u'~', u'\n');
-    return out;
-}
 
 } // namespace kv

@@ -38,7 +38,5 @@ QString XmlTagValue(const QString& xml, const QString& path);
 // "&" becomes "&amp;"; an existing "&amp;" stays.
 QString XmlEscapeAmp(const QString& text);
 
-// Every "<br>" (any case) and then every "~" becomes a line break.
-QString AlertLineBreaks(const QString& text);
 
 } // namespace kv

@@ -12,8 +12,6 @@ namespace kv {
 void InstallGridServices()
 {
     WidgetServices s;
-    s.warning = [](const QString& text) { AlertForm(QApplication::activeWindow())->Warning(text); };
-    s.info = [](const QString& text) { AlertForm(QApplication::activeWindow())->Info(text); };
     s.hiddenEverywhere = [](const Field& f) {
         return ColumnDictionary::instance()
             .lookup(f.relation(), f.originName().isEmpty() ? f.fieldName() : f.originName())

@@ -71,8 +71,8 @@ QString Holder::label() const
 }
 
 TKordaAdminData::TKordaAdminData(kv::fb::Connection& connection, const TOBK_RightManager& catalogue,
-                                 IAdminPrompts& prompts, kv::IConfig* config)
-    : m_connection(connection), m_catalogue(catalogue), m_prompts(prompts), m_config(config)
+                                 kv::IConfig* config)
+    : m_connection(connection), m_catalogue(catalogue), m_prompts(AlertForm()), m_config(config)
 {
     kv::fb::TransactionOptions o;
     o.isolation = kv::fb::Isolation::ReadCommitted;
@@ -141,13 +141,13 @@ void TKordaAdminData::removeOrphanPermissions()
 QString TKordaAdminData::NewAccountPasswordHash()
 {
     QString password = DefaultAccountPassword(m_config);
-    const auto chosen = m_prompts.Input(QStringLiteral("Passwort umstellen."),
+    const auto chosen = InputBox(QStringLiteral("Passwort umstellen."),
                                         QStringLiteral("NEUES Passwort akzeptieren oder überschreiben:"),
                                         ProposePassword());
     if (chosen && chosen->size() >= 4)
         password = *chosen;
     else if (chosen)
-        m_prompts.Error(QStringLiteral("Das Passwort muss mindestens 4 Zeichen enthalten."));
+        m_prompts->Error(QStringLiteral("Das Passwort muss mindestens 4 Zeichen enthalten."));
     return HashPassword(password);
 }
 
@@ -201,17 +201,17 @@ bool TKordaAdminData::ChangePassword(int accountNr, bool mustChange)
     if (!acc)
         return false;
     if (acc->typ != 0) {
-        m_prompts.Info(QStringLiteral("Gruppen benötigen kein Passwort."));
+        m_prompts->Info(QStringLiteral("Gruppen benötigen kein Passwort."));
         return false;
     }
     // The title names the account, never its password: only a hash is stored.
-    const auto chosen = m_prompts.Input(QStringLiteral("Passwort für '%1' umstellen.").arg(acc->name),
+    const auto chosen = InputBox(QStringLiteral("Passwort für '%1' umstellen.").arg(acc->name),
                                         QStringLiteral("NEUES Passwort akzeptieren oder überschreiben:"),
                                         ProposePassword());
     if (!chosen)
         return false;
     if (chosen->size() < 4) {
-        m_prompts.Error(QStringLiteral("Das Passwort muss mindestens 4 Zeichen enthalten."));
+        m_prompts->Error(QStringLiteral("Das Passwort muss mindestens 4 Zeichen enthalten."));
         return false;
     }
     const bool ok = SetAccountPassword(*m_tx, accountNr, *chosen, mustChange);
@@ -223,15 +223,20 @@ bool TKordaAdminData::ChangePassword(int accountNr, bool mustChange)
 
 namespace {
 
-QList<MemberRow> memberRows(kv::fb::Transaction& tx, const char* otherSide, const char* ownSide, int accountNr)
+QString memberSql(const char* otherSide, const char* ownSide)
+{
+    return QStringLiteral("select m.nr, m.acc_master, m.acc_child, a.acc_name from t_lms_member m "
+                          "left join t_lms_account a on a.nr=m.%1 where m.%2=:acc order by a.acc_name")
+        .arg(QLatin1StringView(otherSide), QLatin1StringView(ownSide));
+}
+
+QList<MemberRow> memberRows(kv::fb::Transaction& tx, const QString& sql, int accountNr)
 {
     QList<MemberRow> rows;
-    kv::fb::Cursor c(tx, QStringLiteral("select m.nr, m.acc_master, m.acc_child, a.acc_name from t_lms_member m "
-                                        "left join t_lms_account a on a.nr=m.%1 where m.%2=:acc order by a.acc_name")
-                             .arg(QLatin1StringView(otherSide), QLatin1StringView(ownSide)),
-                     {accountNr});
+    kv::fb::Cursor c(tx, sql, {accountNr});
     while (c.next())
-        rows.append({int(c.asInt64(0)), int(c.asInt64(1)), int(c.asInt64(2)), c.asString(3)});
+        rows.append({int(c.asInt64(QStringLiteral("NR"))), int(c.asInt64(QStringLiteral("ACC_MASTER"))),
+                     int(c.asInt64(QStringLiteral("ACC_CHILD"))), c.asString(QStringLiteral("ACC_NAME"))});
     return rows;
 }
 
@@ -250,14 +255,17 @@ QList<AccountRow> candidateRows(kv::fb::Transaction& tx, const char* otherSide, 
 
 } // namespace
 
+QString TKordaAdminData::ReferenzZuSql() { return memberSql("acc_master", "acc_child"); }
+QString TKordaAdminData::ReferenzVonSql() { return memberSql("acc_child", "acc_master"); }
+
 QList<MemberRow> TKordaAdminData::ReferenzZu(int accountNr)
 {
-    return memberRows(*m_tx, "acc_master", "acc_child", accountNr);
+    return memberRows(*m_tx, ReferenzZuSql(), accountNr);
 }
 
 QList<MemberRow> TKordaAdminData::ReferenzVon(int accountNr)
 {
-    return memberRows(*m_tx, "acc_child", "acc_master", accountNr);
+    return memberRows(*m_tx, ReferenzVonSql(), accountNr);
 }
 
 QList<AccountRow> TKordaAdminData::CandidatesReferenzZu(int accountNr)
@@ -406,7 +414,7 @@ QList<ObjectRow> TKordaAdminData::FilterModules(const QList<ObjectRow>& rows, in
 bool TKordaAdminData::ToggleGrant(ObjectPage page, int accountNr, int objectNr)
 {
     if (reportsAdminMode) {
-        m_prompts.Error(QStringLiteral("Im Admin-Mode keine Berechtigung!"));
+        m_prompts->Error(QStringLiteral("Im Admin-Mode keine Berechtigung!"));
         return false;
     }
     if (accountNr < 1 || objectNr < 1)
@@ -560,7 +568,7 @@ CopyResult TKordaAdminData::CopyCatalogue()
 
 int TKordaAdminData::ChangeReportPaths()
 {
-    if (!m_prompts.Confirm(QStringLiteral("Berichtspfad umstellen?")))
+    if (!m_prompts->Confirm(QStringLiteral("Berichtspfad umstellen?")))
         return 0;
     const QString from = QStringLiteral("C:\\D3");
     const QString to = QStringLiteral("C:\\D7");
@@ -579,7 +587,7 @@ int TKordaAdminData::ChangeReportPaths()
         if (done == 0) {
             kv::fb::Cursor old(*m_tx, QStringLiteral("select dateiname from t_lms_report where nr=:nr"), {nr});
             const QString oldName = old.next() ? old.asString(0) : QString();
-            if (!m_prompts.Confirm(oldName + QLatin1Char('\n') + name))
+            if (!m_prompts->Confirm(oldName + QLatin1Char('\n') + name))
                 break;
         }
         st.setParam(QStringLiteral("name"), name);
@@ -604,10 +612,10 @@ int TKordaAdminData::TransferReports(const QString& targetDatabase)
     QStringList list;
     for (int nr : std::as_const(numbers))
         list << QString::number(nr);
-    if (!m_prompts.Confirm(QStringLiteral(" Übertragung der %1 Berichte ausführen?\nBerichte: %2\nZiel-DB: %3)")
+    if (!m_prompts->Confirm(QStringLiteral(" Übertragung der %1 Berichte ausführen?\nBerichte: %2\nZiel-DB: %3)")
                                .arg(numbers.size())
                                .arg(list.join(QLatin1Char(',')), target))) {
-        m_prompts.Info(QStringLiteral("Abbruch der Übertragung."));
+        m_prompts->Info(QStringLiteral("Abbruch der Übertragung."));
         return 0;
     }
     if (numbers.isEmpty() || target.isEmpty())
@@ -651,11 +659,11 @@ int TKordaAdminData::TransferReports(const QString& targetDatabase)
         st.execute();
     }
     targetTx.commit();
-    if (m_prompts.Confirm(QStringLiteral("Update-Kz. entfernen?"))) {
+    if (m_prompts->Confirm(QStringLiteral("Update-Kz. entfernen?"))) {
         kv::fb::Statement st(*m_tx, QStringLiteral(" update t_lms_report set update_needed=0 where update_needed<>0 "));
         st.execute();
     }
-    m_prompts.Info(QStringLiteral("%1 Reports erfolgreich umgestellt.").arg(done));
+    m_prompts->Info(QStringLiteral("%1 Reports erfolgreich umgestellt.").arg(done));
     return done;
 }
 
@@ -720,7 +728,7 @@ bool TKordaAdminData::RunPrivilegeLines(const QStringList& lines)
             privateConnection.executeImmediate(sql);
         } catch (const kv::Error&) {
             allRan = false;
-            if (!m_prompts.ErrorYesNo(QStringLiteral("Es ist ein Fehler aufgetreten beim Kommando:\n\n") + line
+            if (!m_prompts->ErrorYesNo(QStringLiteral("Es ist ein Fehler aufgetreten beim Kommando:\n\n") + line
                                       + QStringLiteral("\n\nWeiter?")))
                 return false;
         }
@@ -730,12 +738,12 @@ bool TKordaAdminData::RunPrivilegeLines(const QStringList& lines)
 
 bool TKordaAdminData::GrantServerPrivileges(bool ask)
 {
-    if (ask && !m_prompts.Confirm(QStringLiteral("Berechtigungen jetzt aktualisieren?")))
+    if (ask && !m_prompts->Confirm(QStringLiteral("Berechtigungen jetzt aktualisieren?")))
         return false;
     if (!RunPrivilegeLines(PrivilegeScript()))
         return false; // the flag stays: the privileges are not complete
     m_privilegesPending = false;
-    m_prompts.Info(QStringLiteral("Die Berechtigungen sind jetzt auf dem neuesten Stand."));
+    m_prompts->Info(QStringLiteral("Die Berechtigungen sind jetzt auf dem neuesten Stand."));
     return true;
 }
 
@@ -743,13 +751,13 @@ bool TKordaAdminData::CanClose()
 {
     if (!m_privilegesPending)
         return true;
-    switch (m_prompts.YesNoCancel(
+    switch (m_prompts->YesNoCancel(
         QStringLiteral("Es müssen noch Berechtigungen aktiviert werden! Soll die Aktion jetzt durchgeführt werden?"))) {
     case PromptAnswer::Yes:
         GrantServerPrivileges(false);
         return true;
     case PromptAnswer::No:
-        m_prompts.Info(QStringLiteral("Bitte holen Sie diese Aktion bald nach."));
+        m_prompts->Info(QStringLiteral("Bitte holen Sie diese Aktion bald nach."));
         return true;
     case PromptAnswer::Cancel:
         return false;

@@ -2,7 +2,7 @@
 // The data and rules of the rights administration (module 110) without widgets: accounts,
 // group memberships, the grant lists of modules, reports, news groups and intranet pages,
 // the catalogue copy into t_lms_policy and the server privileges every account needs.
-#include "data/rights/AdminPrompts.h"
+#include "core/helpers/Alerts.h"
 
 #include <QList>
 #include <QMap>
@@ -94,7 +94,7 @@ QStringList ServerPrivilegeLines(kv::fb::Transaction& tx);
 class TKordaAdminData {
 public:
     // `connection` is the shared connection; `catalogue` the main window's rights manager.
-    TKordaAdminData(kv::fb::Connection& connection, const TOBK_RightManager& catalogue, IAdminPrompts& prompts,
+    TKordaAdminData(kv::fb::Connection& connection, const TOBK_RightManager& catalogue,
                     kv::IConfig* config = nullptr);
     ~TKordaAdminData();
     TKordaAdminData(const TKordaAdminData&) = delete;
@@ -129,6 +129,9 @@ public:
     // --- memberships
     QList<MemberRow> ReferenzZu(int accountNr);  // groups the account belongs to
     QList<MemberRow> ReferenzVon(int accountNr); // members of the group
+    // Their statements (":acc" the account), which the window's lists show as they are.
+    static QString ReferenzZuSql();
+    static QString ReferenzVonSql();
     QList<AccountRow> CandidatesReferenzZu(int accountNr);
     QList<AccountRow> CandidatesReferenzVon(int groupNr);
     // Adds the account to a group; only user accounts may be changed here. A chosen number
@@ -195,7 +198,7 @@ private:
 
     kv::fb::Connection& m_connection;
     const TOBK_RightManager& m_catalogue;
-    IAdminPrompts& m_prompts;
+    std::shared_ptr<IAlertForm> m_prompts; // questions and messages, through kv::Prompts()
     kv::IConfig* m_config;
     std::unique_ptr<kv::fb::Transaction> m_tx;
     bool m_privilegesPending = false;

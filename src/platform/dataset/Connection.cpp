@@ -1,5 +1,7 @@
 #include "platform/dataset/Connection.h"
 
+#include "base/Prompts.h"
+
 #include "platform/dataset/Dataset.h"
 #include "platform/firebird/Statement.h"
 
@@ -147,10 +149,10 @@ bool TOBK_Transaction::hasPendingChanges() const
     return false;
 }
 
-bool TOBK_Transaction::closeQuery(IDatasetPrompter& prompter)
+bool TOBK_Transaction::closeQuery()
 {
     if (!hasPendingChanges()) return true;
-    switch (prompter.ask(closeQuestion(), true)) {
+    switch (Ask(PromptKind::Confirmation, PromptLineBreaks(closeQuestion()), PromptButtons::YesNoCancel)) {
     case PromptAnswer::Yes:
         if (autoCommit()) settleEdits(true);
         else commit();
@@ -159,10 +161,9 @@ bool TOBK_Transaction::closeQuery(IDatasetPrompter& prompter)
         if (autoCommit()) settleEdits(false);
         else rollback();
         return true;
-    case PromptAnswer::Cancel:
+    default:
         return false;
     }
-    return false;
 }
 
 } // namespace kv

@@ -4,7 +4,6 @@
 // shared connection module fills: layout loading/saving before a query opens/closes, the
 // column dictionary applied to every field of every dataset, and the error translation.
 // TOBK_Transaction: a window's transaction, with the close question for pending changes.
-#include "platform/dataset/Prompter.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Transaction.h"
@@ -50,8 +49,6 @@ public:
     std::function<ErrorAction(const kv::fb::FbError&)> errorHandler;
 
     // Questions and warnings of datasets (delete confirmation, refusals, close question).
-    void setPrompter(IDatasetPrompter* prompter) { m_prompter = prompter; }
-    IDatasetPrompter* prompter() const { return m_prompter; }
 
     // Colours of the current grid row (BGR values as the platform stores them).
     int GridFocusedColor = 10339566;
@@ -70,7 +67,6 @@ public:
 private:
     kv::fb::Connection& m_db;
     std::unique_ptr<TOBK_Transaction> m_default;
-    IDatasetPrompter* m_prompter = nullptr;
     QHash<QString, QStringList> m_keys;
     QHash<QString, QHash<QString, QString>> m_domains; // table -> column -> domain
 };
@@ -96,7 +92,7 @@ public:
 
     // The close question of a window. True: the window may close (yes: open edits posted
     // and committed; no: edits dropped and rolled back; or nothing pending); false: cancel.
-    bool closeQuery(IDatasetPrompter& prompter);
+    bool closeQuery();
     static QString closeQuestion();
 
 private:

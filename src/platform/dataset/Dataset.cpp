@@ -1,6 +1,7 @@
 #include "platform/dataset/Dataset.h"
 
 #include "platform/dataset/Connection.h"
+#include "base/Prompts.h"
 #include "platform/dataset/SearchCriteria.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Generator.h"
@@ -772,7 +773,7 @@ void Dataset::append()
 
 void Dataset::refuse(const QString& message)
 {
-    if (IDatasetPrompter* p = m_connection.prompter()) p->warn(message);
+    Tell(PromptKind::Warning, PromptLineBreaks(message));
     throw DatasetAbort();
 }
 
@@ -831,8 +832,8 @@ void Dataset::deleteRecord()
         throw kv::Error(QStringLiteral("Kein Datensatz zum Löschen vorhanden."));
     if (!canModify()) throw kv::Error(QStringLiteral("Die Daten können nicht bearbeitet werden."));
     if (!m_deleteConfirmation.isEmpty()) {
-        IDatasetPrompter* p = m_connection.prompter();
-        if (p && p->ask(m_deleteConfirmation, false) != PromptAnswer::Yes) return;
+        if (Ask(PromptKind::Confirmation, PromptLineBreaks(m_deleteConfirmation), PromptButtons::YesNo) != PromptAnswer::Yes)
+            return;
     }
     if (beforeDelete) beforeDelete(*this);
     const QVariantList values = rowValues(m_current);

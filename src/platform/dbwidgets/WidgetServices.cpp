@@ -1,8 +1,9 @@
 #include "platform/dbwidgets/WidgetServices.h"
 
+#include "base/Prompts.h"
+
 #include <QApplication>
 #include <QDialog>
-#include <QMessageBox>
 
 namespace kv {
 
@@ -16,14 +17,12 @@ WidgetServices& installed()
 
 void WidgetServiceCalls::warning(const QString& text) const
 {
-    if (installed().warning) installed().warning(text);
-    else QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("Achtung"), text);
+    Tell(PromptKind::Warning, PromptLineBreaks(text), QApplication::activeWindow());
 }
 
 void WidgetServiceCalls::info(const QString& text) const
 {
-    if (installed().info) installed().info(text);
-    else QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Information"), text);
+    Tell(PromptKind::Information, PromptLineBreaks(text), QApplication::activeWindow());
 }
 
 void WidgetServiceCalls::beep() const
@@ -39,7 +38,7 @@ bool WidgetServiceCalls::hiddenEverywhere(const Field& field) const
 
 int WidgetServiceCalls::exec(QDialog& dialog) const
 {
-    return installed().exec ? installed().exec(dialog) : dialog.exec();
+    return Prompts().RunDialog(dialog);
 }
 
 WidgetServiceCalls widgetServices() { return {}; }

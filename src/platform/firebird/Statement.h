@@ -61,6 +61,15 @@ public:
     QDateTime asDateTime(int index) const;
     QByteArray asBytes(int index) const;
 
+    // The same by column name (alias first, case-insensitive): the one way rules classes read
+    // rows. A column the statement does not have throws "Feld NAME nicht gefunden.".
+    QString asString(const QString& column) const { return asString(indexOrThrow(column)); }
+    qint64 asInt64(const QString& column) const { return asInt64(indexOrThrow(column)); }
+    double asDouble(const QString& column) const { return asDouble(indexOrThrow(column)); }
+    Decimal asDecimal(const QString& column) const { return asDecimal(indexOrThrow(column)); }
+    QDateTime asDateTime(const QString& column) const { return asDateTime(indexOrThrow(column)); }
+    QByteArray asBytes(const QString& column) const { return asBytes(indexOrThrow(column)); }
+
 protected:
     Row() = default;
     detail::RowData* m_row = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/report/Render.h"
 
+#include "base/Prompts.h"
+
 #include "platform/report/ReportError.h"
 #include "platform/report/TextMeasure.h"
 
@@ -252,7 +254,7 @@ bool PrintWithDialog(const PreparedReport& report, const PrintOptions& options, 
     SetupPrinter(printer, report, options);
     QPrintDialog dialog(&printer, parent);
     dialog.setMinMax(1, std::max(1, report.pageCount()));
-    if (dialog.exec() != QDialog::Accepted)
+    if (Prompts().RunDialog(dialog) != QDialog::Accepted)
         return false;
     PrintOptions chosen = options;
     chosen.fromPage = printer.fromPage();

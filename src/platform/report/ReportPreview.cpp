@@ -1,16 +1,16 @@
 #include "platform/report/ReportPreview.h"
 
+#include "base/Prompts.h"
+
 #include "platform/report/DataExport.h"
 #include "platform/report/ReportError.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
@@ -200,10 +200,7 @@ bool ReportPreview::find(const QString& text)
 
 void ReportPreview::message(const QString& text)
 {
-    if (m_message)
-        m_message(text);
-    else
-        QMessageBox::warning(this, windowTitle(), text);
+    Tell(PromptKind::Warning, text, this);
 }
 
 bool ReportPreview::attempt(const std::function<void()>& work)
@@ -248,24 +245,24 @@ bool ReportPreview::print()
 
 void ReportPreview::askSave()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Bericht speichern"), QString(),
-        QStringLiteral("Vorbereiteter Bericht (*.frp);;Komprimierter Bericht (*.frz);;CSV-Datei (*.csv);;Excel-Datei (*.xlsx)"));
+    const QString path = Prompts().SaveFile(QStringLiteral("Bericht speichern"), QString(),
+        QStringLiteral("Vorbereiteter Bericht (*.frp);;Komprimierter Bericht (*.frz);;CSV-Datei (*.csv);;Excel-Datei (*.xlsx)"), this);
     if (!path.isEmpty())
         saveTo(path);
 }
 
 void ReportPreview::askOpen()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Gespeicherten Bericht öffnen"), QString(),
-        QStringLiteral("Berichte (*.frp *.frz *.FRP *.FRZ)"));
+    const QString path = Prompts().OpenFile(QStringLiteral("Gespeicherten Bericht öffnen"), QString(),
+        QStringLiteral("Berichte (*.frp *.frz *.FRP *.FRZ)"), this);
     if (!path.isEmpty())
         openFrom(path);
 }
 
 void ReportPreview::askPdf()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Bericht als PDF-Datei speichern"), QString(),
-                                                      QStringLiteral("PDF-Datei (*.pdf)"));
+    const QString path = Prompts().SaveFile(QStringLiteral("Bericht als PDF-Datei speichern"), QString(),
+                                            QStringLiteral("PDF-Datei (*.pdf)"), this);
     if (!path.isEmpty())
         exportPdf(path);
 }

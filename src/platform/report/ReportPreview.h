@@ -33,7 +33,6 @@ public:
     QImage pageImage() const { return m_image; }    // as shown
 
     // Errors and notices go here; by default a message box.
-    void setMessageSink(std::function<void(const QString&)> sink) { m_message = std::move(sink); }
     void setPrintOptions(const PrintOptions& options) { m_printOptions = options; }
     void setPdfOptions(const PdfOptions& options) { m_pdfOptions = options; }
 
@@ -83,7 +82,6 @@ private:
     QLabel* m_status = nullptr;
     QComboBox* m_zoomBox = nullptr;
     QLineEdit* m_search = nullptr;
-    std::function<void(const QString&)> m_message;
     PrintOptions m_printOptions;
     PdfOptions m_pdfOptions;
 };

@@ -151,31 +151,6 @@ const char* pageTable(ObjectPage p)
 }
 
 // Choice of one account from a list (the production account lookup).
-int chooseFromList(QWidget* parent, const QString& caption, const QList<AccountRow>& candidates)
-{
-    QDialog dlg(parent);
-    dlg.setWindowTitle(caption);
-    auto* list = new QListWidget(&dlg);
-    for (const AccountRow& a : candidates) {
-        auto* item = new QListWidgetItem(
-            (a.typ == 0 ? QStringLiteral("USR_") : QStringLiteral("GRP_")) + a.name
-                + (a.active == 1 ? QString() : QStringLiteral(" (deaktiviert)")),
-            list);
-        item->setData(Qt::UserRole, a.nr);
-    }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbruch"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    QObject::connect(list, &QListWidget::itemDoubleClicked, &dlg, &QDialog::accept);
-    auto* lay = new QVBoxLayout(&dlg);
-    lay->addWidget(list);
-    lay->addWidget(buttons);
-    if (dlg.exec() != QDialog::Accepted || !list->currentItem())
-        return 0;
-    return list->currentItem()->data(Qt::UserRole).toInt();
-}
-
 } // namespace
 
 struct TKordaAdmin::Page {
@@ -189,13 +164,11 @@ struct TKordaAdmin::Page {
 
 TKordaAdmin::TKordaAdmin(TOBK_Connection& connection, const rights::TOBK_RightManager& catalogue, Options options,
                          QWidget* parent)
-    : TMdiChildForm(parent), m_connection(connection), m_catalogue(catalogue), m_options(std::move(options)),
-      m_prompts(this)
+    : TMdiChildForm(parent), m_connection(connection), m_catalogue(catalogue), m_options(std::move(options))
 {
     setWindowTitle(QStringLiteral("Admin: KordaAdmin"));
-    m_data = std::make_unique<rights::TKordaAdminData>(connection.database(), catalogue, m_prompts,
-                                                       m_options.config.get());
-    m_reports = std::make_unique<TReportMaintenance>(m_data->transaction(), m_prompts);
+    m_data = std::make_unique<rights::TKordaAdminData>(connection.database(), catalogue, m_options.config.get());
+    m_reports = std::make_unique<TReportMaintenance>(m_data->transaction());
     m_upload = m_options.config
         && m_options.config->ReadConfig(QStringLiteral("Settings"), QStringLiteral("Upload")).trimmed() == u"1";
 
@@ -212,12 +185,18 @@ TKordaAdmin::TKordaAdmin(TOBK_Connection& connection, const rights::TOBK_RightMa
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(findChild<QWidget*>(QStringLiteral("ToolPanel")));
+    lay->addWidget(m_tools);
     lay->addWidget(ground, 1);
 
-    SetupConventions();
-    if (auto* tool = findChild<QWidget*>(QStringLiteral("ToolPanel")); tool && tool->parentWidget() == this)
-        tool->show(); // no main window tool panel to move into
+    WindowParts parts;
+    parts.toolPanel = m_tools;
+    parts.groundPanel = ground;
+    parts.printButton = m_print;
+    parts.mainGrid = m_accountGrid;
+    parts.searchEdits = {m_accountSearch};
+    parts.mainQuery = m_accounts;
+    parts.transaction = &m_accounts->transaction(); // the close question for an unposted account
+    SetupConventions(parts);
 
     m_attached = m_data->AttachedUsers();
     m_accounts->open();
@@ -249,6 +228,7 @@ void TKordaAdmin::buildTools()
 {
     auto* tool = new QWidget(this);
     tool->setObjectName(QStringLiteral("ToolPanel"));
+    m_tools = tool;
     auto* lay = new QHBoxLayout(tool);
     lay->setContentsMargins(2, 0, 2, 0);
 
@@ -284,6 +264,7 @@ void TKordaAdmin::buildTools()
     lay->addWidget(preview);
 
     auto* print = new QToolButton(tool);
+    m_print = print;
     print->setObjectName(QStringLiteral("Drucken"));
     print->setText(QStringLiteral("Drucken"));
     print->setPopupMode(QToolButton::MenuButtonPopup);
@@ -373,12 +354,10 @@ QWidget* TKordaAdmin::buildAccounts()
         });
         lay->addWidget(grid, 1);
     };
-    const auto memberQuery = [this](const char* name, const char* other, const char* own, const QString& label) {
+    const auto memberQuery = [this](const char* name, const QString& sql, const QString& label) {
         auto* q = new TOBK_Query(m_connection, nullptr, this);
         q->setObjectName(QString::fromLatin1(name));
-        q->setSql(QStringLiteral("select m.nr, m.acc_master, m.acc_child, a.acc_name from t_lms_member m join "
-                                 "t_lms_account a on a.nr=m.%1 where m.%2=:acc order by a.acc_name")
-                      .arg(QLatin1StringView(other), QLatin1StringView(own)));
+        q->setSql(sql);
         q->setReadOnly(true);
         q->fieldsDisplayLabel = {QStringLiteral("ACC_NAME=") + label};
         q->fieldsVisible = {QStringLiteral("NR=false"), QStringLiteral("ACC_MASTER=false"),
@@ -386,8 +365,8 @@ QWidget* TKordaAdmin::buildAccounts()
         q->setParam(QStringLiteral("ACC"), 0);
         return q;
     };
-    m_zu = memberQuery("ReferenzZuQuery", "acc_master", "acc_child", QStringLiteral("Gleichgestellt zu   "));
-    m_von = memberQuery("ReferenzVonQuery", "acc_child", "acc_master", QStringLiteral("Referenziert von    "));
+    m_zu = memberQuery("ReferenzZuQuery", rights::TKordaAdminData::ReferenzZuSql(), QStringLiteral("Gleichgestellt zu   "));
+    m_von = memberQuery("ReferenzVonQuery", rights::TKordaAdminData::ReferenzVonSql(), QStringLiteral("Referenziert von    "));
     memberList(QStringLiteral("Referenz zu"), "ReferenzZu", m_zu, m_zuGrid, &TKordaAdmin::AddReferenzZu,
                &TKordaAdmin::DeleteReferenzZu, "ACC_MASTER");
     memberList(QStringLiteral("Referenz von"), "ReferenzVon", m_von, m_vonGrid, &TKordaAdmin::AddReferenzVon,
@@ -397,7 +376,7 @@ QWidget* TKordaAdmin::buildAccounts()
 
 void TKordaAdmin::setupAccountQuery()
 {
-    m_accounts = new TOBK_Query(m_connection, nullptr, this);
+    m_accounts = new TOBK_Query(m_connection, &WindowTransaction(m_connection), this);
     m_accounts->setObjectName(QStringLiteral("obk_query1"));
     m_accounts->setSql(QStringLiteral("select * from t_lms_account where (acc_typ=0 or acc_typ=:typ) and "
                                       "(acc_active=1 or acc_active=:active) order by acc_active desc, acc_typ, acc_name"));
@@ -766,7 +745,6 @@ TKordaAdmin::Page& TKordaAdmin::page(ObjectPage p) const
 
 TOBK_Query& TKordaAdmin::ObjectQuery(ObjectPage p) const { return *page(p).query; }
 TOBK_Grid* TKordaAdmin::ObjectGrid(ObjectPage p) const { return page(p).grid; }
-Dataset* TKordaAdmin::MainQuery() const { return m_accounts; }
 
 int TKordaAdmin::CurrentAccountNr() const
 {
@@ -972,23 +950,7 @@ bool TKordaAdmin::EditAccountText(const QString& field)
         return false;
     const QString label = m_accounts->fieldByName(field).displayLabel;
     const QString current = m_accounts->value(field).toString();
-    std::optional<QString> text;
-    if (EditText) {
-        text = EditText(label, current);
-    } else {
-        QDialog dlg(this);
-        dlg.setWindowTitle(label);
-        auto* edit = new QPlainTextEdit(current, &dlg);
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbruch"));
-        connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-        auto* lay = new QVBoxLayout(&dlg);
-        lay->addWidget(edit);
-        lay->addWidget(buttons);
-        if (dlg.exec() == QDialog::Accepted)
-            text = edit->toPlainText();
-    }
+    const std::optional<QString> text = Prompts().EditText(label, current, false, this);
     if (!text || *text == current)
         return false;
     return guarded([&] {
@@ -1071,7 +1033,12 @@ void TKordaAdmin::Preview()
 
 int TKordaAdmin::chooseAccount(const QString& caption, const QList<AccountRow>& candidates)
 {
-    return ChooseAccount ? ChooseAccount(caption, candidates) : chooseFromList(this, caption, candidates);
+    QStringList items;
+    for (const AccountRow& a : candidates)
+        items << (a.typ == 0 ? QStringLiteral("USR_") : QStringLiteral("GRP_")) + a.name
+                + (a.active == 1 ? QString() : QStringLiteral(" (deaktiviert)"));
+    const std::optional<int> chosen = Prompts().Choose(caption, items, this);
+    return chosen ? candidates.at(*chosen).nr : 0;
 }
 
 void TKordaAdmin::AddReferenzZu()
@@ -1161,7 +1128,7 @@ void TKordaAdmin::TransferReports()
     std::shared_ptr<ISplash> progress;
     m_data->onProgress = [this, &progress](const QString& text) {
         if (!progress)
-            progress = Dialogs().Progress(this, text, {}, true);
+            progress = Prompts().Progress(this, text, {}, true);
     };
     guarded([this] { m_data->TransferReports(m_targetDb->text().trimmed()); });
     m_data->onProgress = nullptr;
@@ -1220,24 +1187,13 @@ bool TKordaAdmin::eventFilter(QObject* watched, QEvent* event)
     return TMdiChildForm::eventFilter(watched, event);
 }
 
-void TKordaAdmin::closeEvent(QCloseEvent* event)
+bool TKordaAdmin::CanClose()
 {
-    // Unposted changes of an account keep the window open until they are settled.
-    if (m_accounts->isEditing() && m_accounts->isModified()) {
-        const int answer = AlertForm(this)->YesNoCancel(TOBK_Transaction::closeQuestion());
-        if (answer == kResultCancel || (answer == kResultYes && !guarded([this] { m_accounts->post(); }))) {
-            event->ignore();
-            return;
-        }
-        if (answer == kResultNo)
-            m_accounts->cancel();
-    }
+    // First the base class's question for an unposted account, then the pending privileges.
+    if (!TMdiChildForm::CanClose())
+        return false;
     bool canClose = false;
-    if (!guarded([&] { canClose = m_data->CanClose(); }) || !canClose) {
-        event->ignore();
-        return;
-    }
-    TMdiChildForm::closeEvent(event);
+    return guarded([&] { canClose = m_data->CanClose(); }) && canClose;
 }
 
 } // namespace kv::admin

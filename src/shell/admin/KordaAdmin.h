@@ -3,7 +3,6 @@
 // news groups and intranet pages; the catalogue copy, the server privileges, passwords and
 // the report maintenance. A thin layer of widgets over TKordaAdminData.
 #include "core/Config.h"
-#include "data/rights/AlertPrompts.h"
 #include "data/rights/KordaAdminData.h"
 #include "shell/window/MdiChildForm.h"
 
@@ -52,10 +51,6 @@ public:
 
     // Runs a stored report of the report centre (the main window's CallKordaReport).
     std::function<void(const QString& reportId)> CallKordaReport;
-    // The account lookup of the membership lists; returns the chosen number, 0 for none.
-    std::function<int(const QString& caption, const QList<rights::AccountRow>& candidates)> ChooseAccount;
-    // The text editor of the representative filter and the note; nullopt when cancelled.
-    std::function<std::optional<QString>(const QString& caption, const QString& text)> EditText;
     // The module pictures (24 pixels are drawn from them).
     std::function<QPixmap(int imageIndex)> ModulePicture;
 
@@ -67,7 +62,6 @@ public:
     TOBK_Query& ObjectQuery(rights::ObjectPage page) const;
     TOBK_Grid* AccountGrid() const { return m_accountGrid; }
     TOBK_Grid* ObjectGrid(rights::ObjectPage page) const;
-    Dataset* MainQuery() const override;
 
     int CurrentAccountNr() const;
     QString CurrentAccountName() const;
@@ -108,7 +102,7 @@ public:
     void RefreshObjects();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool CanClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -137,7 +131,6 @@ private:
     TOBK_Connection& m_connection;
     const rights::TOBK_RightManager& m_catalogue;
     Options m_options;
-    rights::AlertPrompts m_prompts;
     std::unique_ptr<rights::TKordaAdminData> m_data;
     std::unique_ptr<TReportMaintenance> m_reports;
     bool m_upload = false;
@@ -145,6 +138,8 @@ private:
     TOBK_Query* m_accounts = nullptr;
     TOBK_DataSource* m_accountSource = nullptr;
     TOBK_Grid* m_accountGrid = nullptr;
+    QWidget* m_tools = nullptr;
+    QToolButton* m_print = nullptr;
     QLineEdit* m_accountSearch = nullptr;
     TOBK_Query* m_zu = nullptr;
     TOBK_Query* m_von = nullptr;

@@ -64,10 +64,10 @@ bool TReportMaintenance::LoadDefinition(int reportNr, const QString& path)
 
 int TReportMaintenance::UpdateAll()
 {
-    const rights::PromptAnswer a = prompts().YesNoCancel(QStringLiteral("Nur aktualisierte Reports berücksichtigen?"));
-    if (a == rights::PromptAnswer::Cancel)
+    const PromptAnswer a = prompts().YesNoCancel(QStringLiteral("Nur aktualisierte Reports berücksichtigen?"));
+    if (a == PromptAnswer::Cancel)
         return 0;
-    const bool onlyNewer = a == rights::PromptAnswer::Yes;
+    const bool onlyNewer = a == PromptAnswer::Yes;
     struct Stored { int nr; QString file; QDateTime time; };
     QList<Stored> reports;
     {

@@ -1,8 +1,8 @@
 #pragma once
 // Report maintenance of the administration's reports page: definitions of the report
 // centre are loaded from and saved to files in the report engine's own format and kept in
-// t_lms_report.dfm. No widgets; questions go through the administration's prompts.
-#include "data/rights/AdminPrompts.h"
+// t_lms_report.dfm. No widgets; questions go through kv::Prompts().
+#include "core/helpers/Alerts.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,8 +17,7 @@ QString ReportFileFilter();
 
 class TReportMaintenance {
 public:
-    TReportMaintenance(kv::fb::Transaction& transaction, rights::IAdminPrompts& prompts)
-        : m_tx(transaction), m_prompts(prompts) {}
+    explicit TReportMaintenance(kv::fb::Transaction& transaction) : m_tx(transaction), m_prompts(AlertForm()) {}
 
     // "Lade neuen Bericht": reads and checks the definition, then stores it with the file
     // name, the file time and the flags wf/vf, and marks the report for transfer. An
@@ -38,9 +37,9 @@ public:
     static void MarkEditedReport(Dataset& reports, bool adminMode);
 
 private:
-    rights::IAdminPrompts& prompts() { return m_prompts; }
+    IAlertForm& prompts() { return *m_prompts; }
     kv::fb::Transaction& m_tx;
-    rights::IAdminPrompts& m_prompts;
+    std::shared_ptr<IAlertForm> m_prompts;
 };
 
 } // namespace kv::admin

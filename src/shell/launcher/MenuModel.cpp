@@ -253,7 +253,7 @@ bool TMenuModel::EndCustomise()
     if (!m_changed)
         return false;
     m_changed = false;
-    if (AlertForm()->YesNo(QStringLiteral("Änderungen speichern?")) == kResultNo) {
+    if (AlertForm()->YesNo(QStringLiteral("Änderungen speichern?")) == PromptAnswer::No) {
         profilesRef() = m_copy;
         SetProfile(std::min(m_profile, profilesRef().Count() - 1));
         return false;

@@ -1,5 +1,7 @@
 #include "shell/launcher/ObjectLookup.h"
 
+#include "base/Prompts.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -76,7 +78,7 @@ void TObjectLookup::mouseDoubleClickEvent(QMouseEvent* event)
 QString TObjectLookup::Choose(const QList<TLookupRow>& rows, QWidget* parent)
 {
     TObjectLookup dialog(rows, parent);
-    return dialog.exec() == QDialog::Accepted ? dialog.SelectedID() : QString();
+    return Prompts().RunDialog(dialog) == QDialog::Accepted ? dialog.SelectedID() : QString();
 }
 
 } // namespace kv

@@ -186,7 +186,7 @@ TMdiChildForm* TModuleManager::CreateModuleWindow(const QString& className, int 
     const QString caption = policy ? policy->Caption : QString::number(number);
     const int imageIndex = policy && policy->ImageIndex >= 0 ? policy->ImageIndex : 0;
     const QPixmap picture = m_host.ModulePicture(imageIndex);
-    std::shared_ptr<ISplash> progress = Dialogs().Progress(owner, caption, picture, false);
+    std::shared_ptr<ISplash> progress = Prompts().Progress(owner, caption, picture, false);
 
     m_host.CountUsage(0, number, className);
     WriteLogAs(QStringLiteral("TMainForm"), Format(QStringLiteral("Create module id %d - %s"), number, className));
@@ -233,10 +233,8 @@ TMdiChildForm* TModuleManager::CreateModuleWindow(const QString& className, int 
         sub->showMaximized();
         mdi->setActiveSubWindow(sub);
         m_host.RebindToolbars();
-        for (const char* name : {"GroundPanel", "ib_DataSource1", "obk_DataSource1", "edit1"}) {
-            if (auto* c = w->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindChildrenRecursively); c && c->isVisible())
-                c->setFocus();
-        }
+        if (QWidget* ground = w->GroundPanel(); ground && ground->isVisible())
+            ground->setFocus();
         m_host.RefreshWindowList();
     } else {
         w->show();

@@ -64,6 +64,7 @@ const ModuleLine kLines[] = {
     {4001, 4001, "TKordaNewsWizard", A::NewsWizard},
     {5000, 5000, "TKordaWiki", A::Window},
     {5010, 5010, "", A::PriceUpdate},
+    {9000, 9000, "TWidgetGallery", A::Window}, // the developers' sample window (granted by no right)
 };
 
 QHash<QString, ModuleFactory>& factories() {

@@ -90,10 +90,13 @@ TStammdaten::TStammdaten(int module, TOBK_Connection& connection, bool canEdit, 
     lay->addWidget(tool);
     lay->addWidget(ground, 1);
 
-    SetupConventions();
-    if (!ToolPanel() || ToolPanel()->parentWidget() == this)
-        tool->show(); // no main window tool panel to move into
-    else
+    WindowParts parts;
+    parts.toolPanel = tool;
+    parts.groundPanel = ground;
+    parts.mainGrid = m_grid;
+    parts.mainQuery = &m_data->Query();
+    SetupConventions(parts);
+    if (tool->parentWidget() != this)
         m_updateBar->hide(); // the main window's data bar already serves the active window
     ground->hide();
     m_data->Open();
@@ -102,8 +105,6 @@ TStammdaten::TStammdaten(int module, TOBK_Connection& connection, bool canEdit, 
     m_grid->setFocus();
     Initialized = true;
 }
-
-Dataset* TStammdaten::MainQuery() const { return &m_data->Query(); }
 
 bool TStammdaten::ShowRecord(int kind, const QStringList& lines) {
     if (kind == 1851)

@@ -43,7 +43,6 @@ public:
     TOBK_Grid* Grid() const { return m_grid; }
     TOBK_SearchPanel* SearchPanel() const { return m_searchPanel; }
     TOBK_UpdateBar* UpdateBar() const { return m_updateBar; }
-    Dataset* MainQuery() const override;
     bool ShowRecord(int kind, const QStringList& lines) override;
 
 private:

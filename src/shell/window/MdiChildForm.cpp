@@ -1,6 +1,9 @@
 #include "shell/window/MdiChildForm.h"
 
 #include "core/IniFile.h"
+#include "base/Error.h"
+#include "core/helpers/Alerts.h"
+#include "platform/dataset/Connection.h"
 #include "shell/window/ChildGeometry.h"
 #include "core/Log.h"
 #include "platform/dataset/DataSource.h"
@@ -38,23 +41,33 @@ TMdiChildForm::TMdiChildForm(QWidget* parent)
 }
 
 TMdiChildForm::~TMdiChildForm() {
-    // Take the tool panel back from the main window so it goes with this window.
-    if (m_toolPanel && m_toolPanel->parentWidget() != this) {
-        m_toolPanel->hide();
-        delete m_toolPanel;
+    // Take the tool panel back from the main window so it goes with this window (unless the
+    // main window's tool panel went first and took it along).
+    if (m_toolPanelGuard && m_toolPanelGuard->parentWidget() != this) {
+        m_toolPanelGuard->hide();
+        delete m_toolPanelGuard.data();
     }
     m_picture = QPixmap();
     if (g_host)
         g_host->ChildDestroyed(this);
 }
 
-QWidget* TMdiChildForm::GroundPanel() const { return findChild<QWidget*>(QStringLiteral("GroundPanel")); }
+TOBK_Transaction& TMdiChildForm::WindowTransaction(TOBK_Connection& connection) {
+    if (!m_windowTransaction) {
+        fb::TransactionOptions o;
+        o.isolation = fb::Isolation::ReadCommitted;
+        o.autoCommit = true;
+        o.wait = false; // a row another user holds is reported at once, as on the default transaction
+        m_windowTransaction = std::make_unique<TOBK_Transaction>(connection, o);
+    }
+    return *m_windowTransaction;
+}
 
-void TMdiChildForm::SetupConventions() {
+void TMdiChildForm::SetupConventions(WindowParts parts) {
     Initialized = false;
     m_imageIndex = 0;
-    m_hasPrint = findChild<QAbstractButton*>(QStringLiteral("Drucken")) != nullptr;
-    m_hasTablePrint = findChild<QWidget*>(QStringLiteral("OBK_Grid1")) != nullptr;
+    m_parts = std::move(parts);
+    m_toolPanelGuard = m_parts.toolPanel;
     m_noScaling = g_host && !g_host->ScalingOn();
 
     if (auto* ground = GroundPanel()) {
@@ -64,21 +77,22 @@ void TMdiChildForm::SetupConventions() {
         }
     }
 
-    m_toolPanel = findChild<QWidget*>(QStringLiteral("ToolPanel"));
-    if (m_toolPanel) {
-        m_toolPanel->hide();
-        m_toolPanel->setFixedHeight(27);
-        for (auto* w : m_toolPanel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (QWidget* tool = m_parts.toolPanel) {
+        tool->hide();
+        tool->setFixedHeight(27);
+        for (auto* w : tool->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             w->setFixedHeight(qMin(24, w->maximumHeight()));
-        if (auto* bar = qobject_cast<QToolBar*>(m_toolPanel)) {
+        if (auto* bar = qobject_cast<QToolBar*>(tool)) {
             bar->setMovable(false);
             bar->setFloatable(false);
         }
         if (g_host && g_host->ToolPanelHost()) {
             QWidget* target = g_host->ToolPanelHost();
-            m_toolPanel->setParent(target);
+            tool->setParent(target);
             if (target->layout())
-                target->layout()->addWidget(m_toolPanel);
+                target->layout()->addWidget(tool);
+        } else {
+            tool->show(); // no main window tool panel to move into: it stays in the window
         }
     }
     PrepSuche();
@@ -88,14 +102,6 @@ void TMdiChildForm::SetupConventions() {
             if (index >= 0 && 50 + index * 10 != m_zoom)
                 SetZoomFactor(50 + index * 10);
         });
-}
-
-QLineEdit* TMdiChildForm::searchEdit(const char* name) const {
-    const QString n = QString::fromLatin1(name);
-    if (auto* e = findChild<QLineEdit*>(n))
-        return e;
-    // Search edits may already sit in the main window's tool panel.
-    return m_toolPanel ? m_toolPanel->findChild<QLineEdit*>(n) : nullptr;
 }
 
 bool TMdiChildForm::focusable(QWidget* w) const {
@@ -108,21 +114,14 @@ bool TMdiChildForm::focusable(QWidget* w) const {
     return !w->isHidden() && !(parent && parent->isHidden());
 }
 
-QAbstractButton* TMdiChildForm::button(const char* name) const {
-    const QString n = QString::fromLatin1(name);
-    if (auto* b = findChild<QAbstractButton*>(n))
-        return b;
-    return m_toolPanel ? m_toolPanel->findChild<QAbstractButton*>(n) : nullptr;
-}
-
 void TMdiChildForm::druck() {
-    if (auto* b = button("Drucken"))
-        b->click();
+    if (m_parts.printButton)
+        m_parts.printButton->click();
 }
 
 void TMdiChildForm::Suche() {
-    QLineEdit* e1 = searchEdit("Edit1");
-    QLineEdit* e2 = searchEdit("Edit2");
+    QLineEdit* e1 = m_parts.searchEdits.value(0);
+    QLineEdit* e2 = m_parts.searchEdits.value(1);
     if (e1 && e1 == e1->window()->focusWidget() && e2) {
         if (focusable(e2))
             e2->setFocus(Qt::ShortcutFocusReason);
@@ -133,20 +132,16 @@ void TMdiChildForm::Suche() {
             e1->setFocus(Qt::ShortcutFocusReason);
         return;
     }
-    for (const char* name : {"Lohnscheinsuche", "LocateButton"}) {
-        if (auto* b = button(name)) {
-            b->click();
-            return;
-        }
-    }
+    if (m_parts.searchButton)
+        m_parts.searchButton->click();
 }
 
 void TMdiChildForm::PrepSuche() {
-    for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4"}) {
-        if (auto* e = searchEdit(name)) {
-            e->removeEventFilter(this);
-            e->installEventFilter(this);
-        }
+    for (QLineEdit* e : std::as_const(m_parts.searchEdits)) {
+        if (!e)
+            continue;
+        e->removeEventFilter(this);
+        e->installEventFilter(this);
     }
 }
 
@@ -186,7 +181,24 @@ void TMdiChildForm::CloseForm() {
     });
 }
 
+bool TMdiChildForm::CanClose() {
+    if (!m_parts.transaction)
+        return true;
+    try {
+        return m_parts.transaction->closeQuery();
+    } catch (const DatasetAbort&) {
+        return false; // the refusal was shown already
+    } catch (const Error& e) {
+        AlertForm(this)->Error(e.message());
+        return false;
+    }
+}
+
 void TMdiChildForm::closeEvent(QCloseEvent* event) {
+    if (!CanClose()) {
+        event->ignore();
+        return;
+    }
     WriteLog(this, QStringLiteral("Closing module."));
     QWidget::closeEvent(event);
 }
@@ -258,8 +270,6 @@ void TMdiChildForm::LoadZoom() {
     m_zoom = qBound(50, f, 200);
     FormZoomBox->setCurrentIndex((m_zoom - 50) / 10);
 }
-
-Dataset* TMdiChildForm::MainQuery() const { return findChild<Dataset*>(QStringLiteral("obk_query1")); }
 
 QString TMdiChildForm::keyColumn(Dataset& q) const {
     const QStringList keys = q.keyFields();
@@ -347,7 +357,11 @@ bool TMdiChildForm::ShowRecord(int /*kind*/, const QStringList& lines) {
     return !key.isEmpty() && q->locate({key}, {lines.first().trimmed()}, true);
 }
 
-QString TMdiChildForm::HelpPage() const { return g_host ? g_host->DocumentationAddress() : QString(); }
+QString TMdiChildForm::HelpPage() const {
+    if (!m_parts.helpContext.isEmpty())
+        return m_parts.helpContext;
+    return g_host ? g_host->DocumentationAddress() : QString();
+}
 
 QString FormClassName(const QObject* form) {
     const QString name = QString::fromLatin1(form->metaObject()->className());

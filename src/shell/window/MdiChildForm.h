@@ -1,22 +1,45 @@
 #pragma once
-// TMdiChildForm: base of every business window. Components are found by their object name
-// ("ToolPanel", "GroundPanel", "Drucken", "Edit1".."Edit4", "Lohnscheinsuche", "LocateButton",
-// "obk_query1", "Formstorage1"); missing ones are skipped.
+// TMdiChildForm: base of every business window. A window names its parts once (WindowParts,
+// passed to SetupConventions); the base class, the main window and the module manager ask for
+// them instead of searching the widget tree by object name.
 #include <QDateTime>
+#include <QList>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
 
+#include <memory>
+
 class QAbstractButton;
 class QComboBox;
 class QLineEdit;
+class QTabWidget;
 
 namespace kv {
 
 class Dataset;
 class IniFile;
+class TOBK_Connection;
+class TOBK_Transaction;
+
+// The parts of a business window that others use. Every member may stay empty.
+struct WindowParts {
+    QWidget* toolPanel = nullptr;            // moves into the main window's tool panel
+    int toolPanelHeight = 0;                 // height of the main window's top panel while active (0: 28)
+    QWidget* groundPanel = nullptr;          // framed; takes the focus when the window opens
+    QAbstractButton* printButton = nullptr;  // the main window's "Drucken" presses it
+    QWidget* mainGrid = nullptr;             // "Tabellendruck" prints it
+    QList<QLineEdit*> searchEdits;           // quick search: the first, then the second
+    QAbstractButton* searchButton = nullptr; // quick search of a window without search edits
+    Dataset* mainQuery = nullptr;            // deep links, Zeige_Fenster positioning
+    TOBK_Transaction* transaction = nullptr; // closing asks about its pending changes
+    QTabWidget* pages = nullptr;             // searching shows its "Maske" page
+    QString helpContext;                     // the window's help page (empty: documentation start)
+    bool hideDataToolbar = false;            // the window brings its own data bar
+};
 
 // Icon, picture and caption set by the main window when it embeds a window.
 class IFormEmbeded {
@@ -77,19 +100,30 @@ public:
     QComboBox* FormZoomBox = nullptr;
     int Tag = 0; // module number once embedded
 
-    // Call after the derived window built its components: applies the conventions.
-    void SetupConventions();
+    // Call after the derived window built its components: takes its parts and applies the
+    // conventions (tool panel into the main window's tool panel, or shown in place without one;
+    // framed ground panel; quick search; zoom).
+    void SetupConventions(WindowParts parts = {});
+    const WindowParts& Parts() const { return m_parts; }
 
-    bool HasPrintButton() const { return m_hasPrint; }
-    bool TablePrintAllowed() const { return m_hasTablePrint; }
+    // A transaction of this window alone (read committed, commit after every statement, no
+    // waiting for locks), made on first use; its datasets fall back to the default
+    // transaction when the window goes. Name it in WindowParts to get the close question.
+    TOBK_Transaction& WindowTransaction(TOBK_Connection& connection);
+
+    bool HasPrintButton() const { return m_parts.printButton != nullptr; }
+    bool TablePrintAllowed() const { return m_parts.mainGrid != nullptr; }
     bool NoScaling() const { return m_noScaling; }
-    QWidget* ToolPanel() const { return m_toolPanel; }
-    QWidget* GroundPanel() const;
+    QWidget* ToolPanel() const { return m_parts.toolPanel; }
+    QWidget* GroundPanel() const { return m_parts.groundPanel; }
 
     void druck();
     void Suche();
     void PrepSuche();
     void CloseForm();
+    // Whether the window may close now: the close question for the window transaction's
+    // pending changes. Windows with further checks extend it.
+    virtual bool CanClose();
 
     // Zoom in percent; stored per window class under "FormZoomScaleFactor".
     int ZoomFactor() const { return m_zoom; }
@@ -98,8 +132,8 @@ public:
     void ApplyZoom();
     void LoadZoom();
 
-    // The main query for deep links; "obk_query1" unless a derived window names another.
-    virtual Dataset* MainQuery() const;
+    // The main query for deep links (WindowParts::mainQuery).
+    virtual Dataset* MainQuery() const { return m_parts.mainQuery; }
     // Positions the window for Zeige_Fenster: "CTL." lines are search criteria applied to the
     // main query, otherwise line 1 is the key to locate. Derived windows refine per kind.
     virtual bool ShowRecord(int kind, const QStringList& lines);
@@ -133,14 +167,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLineEdit* searchEdit(const char* name) const;
-    QAbstractButton* button(const char* name) const;
     bool focusable(QWidget* w) const;
     QString keyColumn(Dataset& q) const;
 
-    QWidget* m_toolPanel = nullptr;
-    bool m_hasPrint = false;
-    bool m_hasTablePrint = false;
+    WindowParts m_parts;
+    QPointer<QWidget> m_toolPanelGuard;
+    std::unique_ptr<TOBK_Transaction> m_windowTransaction;
     bool m_noScaling = false;
     int m_zoom = 100;
     int m_imageIndex = 0;

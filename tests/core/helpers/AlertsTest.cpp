@@ -1,15 +1,18 @@
 #include "core/helpers/Alerts.h"
 
 #include "base/Error.h"
-#include "core/helpers/ScriptedAlerts.h"
+#include "support/ScriptedPrompts.h"
 #include "core/helpers/Splash.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "QtPrinting.h"
+#include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
+
+#include <QDialog>
 
 using namespace kv;
 
@@ -17,34 +20,34 @@ namespace {
 
 TEST(AlertForm, EveryOperationShowsItsKindCaptionAndText)
 {
-    ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
     alerts.Yes().No().Yes().No().Cancel();
     auto alert = AlertForm();
     alert->Msg(QStringLiteral("Hallo"));
     alert->Info(QStringLiteral("Gespeichert."));
     EXPECT_TRUE(alert->Confirm(QStringLiteral("Löschen?")));
     EXPECT_FALSE(alert->WarnConfirm(QStringLiteral("Wirklich?")));
-    EXPECT_EQ(alert->YesNo(QStringLiteral("Drucken?")), kResultYes);
-    EXPECT_EQ(alert->YesNo(QStringLiteral("Nochmal?")), kResultNo);
+    EXPECT_EQ(alert->YesNo(QStringLiteral("Drucken?")), PromptAnswer::Yes);
+    EXPECT_EQ(alert->YesNo(QStringLiteral("Nochmal?")), PromptAnswer::No);
     alert->Warning(QStringLiteral("Vorsicht"));
     alert->Error(QStringLiteral("Kaputt"));
-    EXPECT_EQ(alert->YesNoCancel(QStringLiteral("Speichern?")), kResultCancel);
+    EXPECT_EQ(alert->YesNoCancel(QStringLiteral("Speichern?")), PromptAnswer::Cancel);
     EXPECT_EQ(alerts.pendingAnswers(), 0);
 
     const struct {
-        AlertKind kind;
+        PromptKind kind;
         const char* caption;
         const char* text;
     } expected[] = {
-        {AlertKind::Message, "Kordavent", "Hallo"},
-        {AlertKind::Information, "Information", "Gespeichert."},
-        {AlertKind::Confirmation, "Bestätigung", "Löschen?"},
-        {AlertKind::Warning, "Achtung", "Wirklich?"},
-        {AlertKind::Confirmation, "Bestätigung", "Drucken?"},
-        {AlertKind::Confirmation, "Bestätigung", "Nochmal?"},
-        {AlertKind::Warning, "Achtung", "Vorsicht"},
-        {AlertKind::Error, "Fehler", "Kaputt"},
-        {AlertKind::Confirmation, "Bestätigung", "Speichern?"},
+        {PromptKind::Message, "Kordavent", "Hallo"},
+        {PromptKind::Information, "Information", "Gespeichert."},
+        {PromptKind::Confirmation, "Bestätigung", "Löschen?"},
+        {PromptKind::Warning, "Achtung", "Wirklich?"},
+        {PromptKind::Confirmation, "Bestätigung", "Drucken?"},
+        {PromptKind::Confirmation, "Bestätigung", "Nochmal?"},
+        {PromptKind::Warning, "Achtung", "Vorsicht"},
+        {PromptKind::Error, "Fehler", "Kaputt"},
+        {PromptKind::Confirmation, "Bestätigung", "Speichern?"},
     };
     ASSERT_EQ(alerts.shown().size(), int(std::size(expected)));
     for (int i = 0; i < alerts.shown().size(); ++i) {
@@ -56,14 +59,14 @@ TEST(AlertForm, EveryOperationShowsItsKindCaptionAndText)
 
 TEST(AlertForm, LineBreaksAtBrInCapitalsAndTilde)
 {
-    ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
     AlertForm()->Error(QStringLiteral("Zeile 1<BR>Zeile 2~Zeile 3"));
     EXPECT_EQ(alerts.texts(), QStringList{QStringLiteral("Zeile 1\nZeile 2\nZeile 3")});
 }
 
 TEST(PlainDialogs, ShowTheTextUnchanged)
 {
-    ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
     alerts.Yes().No();
     EXPECT_TRUE(MessageYesNo(QStringLiteral("A<br>B~C")));
     EXPECT_FALSE(MessageYesNo(QStringLiteral("Nein?")));
@@ -71,38 +74,75 @@ TEST(PlainDialogs, ShowTheTextUnchanged)
     MessageOk(QStringLiteral("OK<br>"));
     EXPECT_EQ(alerts.texts(), (QStringList{QStringLiteral("A<br>B~C"), QStringLiteral("Nein?"),
                                           QStringLiteral("Abbruch~jetzt"), QStringLiteral("OK<br>")}));
-    EXPECT_EQ(alerts.shown()[2].kind, AlertKind::Error);
-    EXPECT_EQ(alerts.shown()[3].kind, AlertKind::Information);
+    EXPECT_EQ(alerts.shown()[2].kind, PromptKind::Error);
+    EXPECT_EQ(alerts.shown()[3].kind, PromptKind::Information);
 }
 
-TEST(ScriptedAlerts, UnexpectedQuestionFailsLoudly)
+// The double fails the running test with the question's text (and stops the code under test).
+TEST(ScriptedPrompts, UnexpectedQuestionFailsTheTestWithItsText)
 {
-    ScriptedAlerts alerts;
-    try {
-        AlertForm()->Confirm(QStringLiteral("Datensatz löschen?"));
-        FAIL() << "no error";
-    } catch (const Error& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("Datensatz löschen?"))) << e.what();
-    }
-    // Messages need no answer.
-    EXPECT_NO_THROW(AlertForm()->Info(QStringLiteral("nur Info")));
+    EXPECT_NONFATAL_FAILURE(
+        {
+            kvtest::ScriptedPrompts alerts;
+            AlertForm()->Info(QStringLiteral("nur Info")); // messages need no answer
+            try {
+                AlertForm()->Confirm(QStringLiteral("Datensatz löschen?"));
+            } catch (const kv::Error&) {
+            }
+        },
+        "Unerwartete Frage ohne vorbereitete Antwort: Datensatz löschen?");
 }
 
-TEST(ScriptedAlerts, AnswerOfTheWrongKindFailsLoudly)
+TEST(ScriptedPrompts, AnswerOfTheWrongKindFailsTheTest)
 {
-    ScriptedAlerts alerts;
-    alerts.Text(QStringLiteral("2027"));
-    EXPECT_THROW(AlertForm()->Confirm(QStringLiteral("Ja oder nein?")), Error);
-    ScriptedAlerts inner;
-    inner.Cancel();
-    EXPECT_THROW(MessageYesNo(QStringLiteral("Abbruch gibt es hier nicht")), Error);
-    inner.Yes();
-    EXPECT_THROW(InputBox(QStringLiteral("Titel"), QStringLiteral("Text:"), QString()), Error);
+    EXPECT_NONFATAL_FAILURE(
+        {
+            kvtest::ScriptedPrompts alerts;
+            alerts.Text(QStringLiteral("2027"));
+            try {
+                AlertForm()->Confirm(QStringLiteral("Ja oder nein?"));
+            } catch (const kv::Error&) {
+            }
+        },
+        "passt nicht zu: Ja oder nein?");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            kvtest::ScriptedPrompts alerts;
+            alerts.Cancel();
+            try {
+                MessageYesNo(QStringLiteral("Abbruch gibt es hier nicht"));
+            } catch (const kv::Error&) {
+            }
+        },
+        "Abbruch ist bei einer Ja/Nein-Frage nicht möglich");
 }
 
-TEST(ScriptedAlerts, InputBoxesAndFileChoicesAnswerInOrder)
+TEST(ScriptedPrompts, ChoicesTextsAndWindowsAnswerInOrder)
 {
-    ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
+    alerts.Pick(QStringLiteral("GRP_LAGER")).Cancel().Text(QStringLiteral("neu")).Dialog([](QDialog& d) {
+        d.setWindowTitle(QStringLiteral("gesehen"));
+        return int(QDialog::Accepted);
+    });
+    const QStringList items{QStringLiteral("USR_MEIER"), QStringLiteral("GRP_LAGER")};
+    EXPECT_EQ(Prompts().Choose(QStringLiteral("Gruppe"), items, nullptr), std::optional<int>(1));
+    EXPECT_EQ(Prompts().Choose(QStringLiteral("Gruppe"), items, nullptr), std::nullopt);
+    EXPECT_EQ(Prompts().EditText(QStringLiteral("Notiz"), QStringLiteral("alt"), false, nullptr),
+              std::optional<QString>(QStringLiteral("neu")));
+    EXPECT_EQ(Prompts().EditText(QStringLiteral("Lesen"), QStringLiteral("nur lesen"), true, nullptr),
+              std::optional<QString>(QStringLiteral("nur lesen"))); // read-only: no answer taken
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Tabellenlayout"));
+    EXPECT_EQ(Prompts().RunDialog(dialog), int(QDialog::Accepted));
+    EXPECT_EQ(dialog.windowTitle(), u"gesehen");
+    EXPECT_EQ(alerts.offered(PromptKind::Choice).first(), u"USR_MEIER\nGRP_LAGER");
+    EXPECT_EQ(alerts.captions(PromptKind::Dialog), QStringList{QStringLiteral("Tabellenlayout")});
+    EXPECT_EQ(alerts.pendingAnswers(), 0);
+}
+
+TEST(ScriptedPrompts, InputBoxesAndFileChoicesAnswerInOrder)
+{
+    kvtest::ScriptedPrompts alerts;
     alerts.Text(QStringLiteral("FT")).Cancel().Path(QStringLiteral("/tmp/a.csv")).Path(QString())
         .Path(QStringLiteral("/tmp/out.pdf")).Path(QStringLiteral("/tmp"));
     EXPECT_EQ(InputBox(QStringLiteral("Anwesenheitsart"), QStringLiteral("Kennzeichen:"), QStringLiteral("UR")),
@@ -113,27 +153,27 @@ TEST(ScriptedAlerts, InputBoxesAndFileChoicesAnswerInOrder)
     EXPECT_EQ(ChooseSaveFile(QStringLiteral("Speichern unter"), QString(), QString()), u"/tmp/out.pdf");
     EXPECT_EQ(ChooseFolder(QStringLiteral("Ordner"), QString()), u"/tmp");
     EXPECT_EQ(alerts.shown()[0].defaultText, u"UR");
-    EXPECT_EQ(alerts.shown()[2].kind, AlertKind::FileOpen);
-    EXPECT_EQ(alerts.shown()[4].kind, AlertKind::FileSave);
-    EXPECT_EQ(alerts.shown()[5].kind, AlertKind::Folder);
+    EXPECT_EQ(alerts.shown()[2].kind, PromptKind::FileOpen);
+    EXPECT_EQ(alerts.shown()[4].kind, PromptKind::FileSave);
+    EXPECT_EQ(alerts.shown()[5].kind, PromptKind::Folder);
 }
 
-TEST(ScriptedAlerts, NestedDoublesRestoreTheOuterOne)
+TEST(ScriptedPrompts, NestedDoublesRestoreTheOuterOne)
 {
-    ScriptedAlerts outer;
+    kvtest::ScriptedPrompts outer;
     {
-        ScriptedAlerts inner;
+        kvtest::ScriptedPrompts inner;
         MessageOk(QStringLiteral("innen"));
         EXPECT_EQ(inner.texts(), QStringList{QStringLiteral("innen")});
     }
     MessageOk(QStringLiteral("außen"));
     EXPECT_EQ(outer.texts(), QStringList{QStringLiteral("außen")});
-    EXPECT_EQ(&Dialogs(), &outer);
+    EXPECT_EQ(&Prompts(), &outer);
 }
 
-TEST(ScriptedAlerts, ProgressWindowTextsAreRecorded)
+TEST(ScriptedPrompts, ProgressWindowTextsAreRecorded)
 {
-    ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
     {
         auto splash = ShowProgress(nullptr, QStringLiteral("Bitte warten..."));
         splash->SetMax(10);
@@ -142,53 +182,61 @@ TEST(ScriptedAlerts, ProgressWindowTextsAreRecorded)
         EXPECT_EQ(splash->Max(), 10);
         EXPECT_EQ(splash->Text(), u"Schritt 3");
     }
-    EXPECT_EQ(alerts.texts(AlertKind::Progress),
+    EXPECT_EQ(alerts.texts(PromptKind::Progress),
               (QStringList{QStringLiteral("Bitte warten..."), QStringLiteral("Schritt 3")}));
 }
 
 TEST(QtDialogs, GermanCaptionsAndButtons)
 {
     const struct {
-        AlertButtons buttons;
+        PromptButtons buttons;
         QStringList labels;
-        QList<int> codes;
+        QList<PromptAnswer> codes;
     } cases[] = {
-        {AlertButtons::Ok, {QStringLiteral("OK")}, {kResultOk}},
-        {AlertButtons::Abort, {QStringLiteral("Abbruch")}, {kResultAbort}},
-        {AlertButtons::YesNo, {QStringLiteral("Ja"), QStringLiteral("Nein")}, {kResultYes, kResultNo}},
-        {AlertButtons::YesNoCancel, {QStringLiteral("Ja"), QStringLiteral("Nein"), QStringLiteral("Abbruch")},
-         {kResultYes, kResultNo, kResultCancel}},
+        {PromptButtons::Ok, {QStringLiteral("OK")}, {PromptAnswer::Ok}},
+        {PromptButtons::Abort, {QStringLiteral("Abbruch")}, {PromptAnswer::Abort}},
+        {PromptButtons::YesNo, {QStringLiteral("Ja"), QStringLiteral("Nein")}, {PromptAnswer::Yes, PromptAnswer::No}},
+        {PromptButtons::YesNoCancel, {QStringLiteral("Ja"), QStringLiteral("Nein"), QStringLiteral("Abbruch")},
+         {PromptAnswer::Yes, PromptAnswer::No, PromptAnswer::Cancel}},
     };
     for (const auto& c : cases) {
-        auto box = MakeMessageBox(AlertKind::Confirmation, AlertCaption(AlertKind::Confirmation),
+        auto box = MakeMessageBox(PromptKind::Confirmation, PromptCaption(PromptKind::Confirmation),
                                   QStringLiteral("Frage"), c.buttons, nullptr);
         EXPECT_EQ(box->windowTitle(), u"Bestätigung");
         EXPECT_EQ(box->text(), u"Frage");
         QStringList labels;
-        QList<int> codes;
+        QList<PromptAnswer> codes;
         for (QAbstractButton* b : box->buttons()) {
             labels << b->text();
-            codes << b->property("kvResult").toInt();
+            codes << PromptAnswer(b->property("kvResult").toInt());
         }
         // Qt orders the buttons by platform rules; compare as sets of label -> code.
         ASSERT_EQ(labels.size(), c.labels.size());
         for (int i = 0; i < c.labels.size(); ++i) {
             const int at = labels.indexOf(c.labels[i]);
             ASSERT_GE(at, 0) << c.labels[i].toStdString();
-            EXPECT_EQ(codes[at], c.codes[i]) << c.labels[i].toStdString();
+            EXPECT_EQ(int(codes[at]), int(c.codes[i])) << c.labels[i].toStdString();
         }
     }
-    EXPECT_EQ(AlertCaption(AlertKind::Warning), u"Achtung");
-    EXPECT_EQ(AlertCaption(AlertKind::Error), u"Fehler");
-    EXPECT_EQ(AlertCaption(AlertKind::Information), u"Information");
+    EXPECT_EQ(PromptCaption(PromptKind::Warning), u"Achtung");
+    EXPECT_EQ(PromptCaption(PromptKind::Error), u"Fehler");
+    EXPECT_EQ(PromptCaption(PromptKind::Information), u"Information");
 }
 
 TEST(QtDialogs, RefuseToBlockWithoutAScreen)
 {
-    IDialogs* previous = InstallDialogs(nullptr);
-    EXPECT_THROW(AlertForm()->Confirm(QStringLiteral("Niemand da?")), Error);
-    EXPECT_THROW(InputBox(QStringLiteral("T"), QStringLiteral("P"), QString()), Error);
-    InstallDialogs(previous);
+    IPrompts* previous = InstallPrompts(nullptr);
+    // Nothing installed (a headless tool), then the Qt dialogs on the offscreen platform.
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1)
+            InstallQtPrompts();
+        EXPECT_THROW(AlertForm()->Confirm(QStringLiteral("Niemand da?")), Error) << round;
+        EXPECT_THROW(InputBox(QStringLiteral("T"), QStringLiteral("P"), QString()), Error) << round;
+        EXPECT_THROW(Prompts().EditText(QStringLiteral("T"), QString(), false, nullptr), Error) << round;
+        EXPECT_THROW(Prompts().Choose(QStringLiteral("T"), {QStringLiteral("a")}, nullptr), Error) << round;
+        EXPECT_NE(ShowProgress(nullptr, QStringLiteral("läuft")), nullptr) << round;
+    }
+    InstallPrompts(previous);
 }
 
 } // namespace

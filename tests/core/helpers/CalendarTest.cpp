@@ -1,10 +1,10 @@
 #include "core/helpers/Calendar.h"
 
-#include "core/helpers/ScriptedAlerts.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QSet>
 
-#include "QtPrinting.h"
+#include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -214,11 +214,11 @@ TEST(ErzeugeFeiertage, AsksComputesWritesAndTheSecondRunFindsNothing)
     MemoryCalendar calendar;
     int refreshed = 0;
     {
-        ScriptedAlerts alerts;
+        kvtest::ScriptedPrompts alerts;
         alerts.Text(QStringLiteral("2027")).Text(QStringLiteral("FT")).Yes();
         ErzeugeFeiertage(calendar, nullptr, QDate(2026, 12, 13), [&] { ++refreshed; });
         EXPECT_EQ(alerts.pendingAnswers(), 0);
-        const QList<ShownAlert>& shown = alerts.shown();
+        const QList<kvtest::ShownPrompt>& shown = alerts.shown();
         ASSERT_GE(shown.size(), 5);
         EXPECT_EQ(shown[0].caption, u"Jahreszahl");
         EXPECT_EQ(shown[0].text, u"Geben Sie das Jahr ein:");
@@ -226,23 +226,23 @@ TEST(ErzeugeFeiertage, AsksComputesWritesAndTheSecondRunFindsNothing)
         EXPECT_EQ(shown[1].caption, u"Anwesenheitsart");
         EXPECT_EQ(shown[1].text, u"Geben Sie das Kennzeichen für Feiertage ein:");
         EXPECT_EQ(shown[1].defaultText, u"FT");
-        const QStringList progress = alerts.texts(AlertKind::Progress);
+        const QStringList progress = alerts.texts(PromptKind::Progress);
         EXPECT_EQ(progress.first(), u"Errechne Feiertage für 2027 ...");
         EXPECT_TRUE(progress.contains(u"Prüfe Feiertage für 2027 in Bayern (Mariä Himmelfahrt)..."));
         EXPECT_TRUE(progress.contains(u"Prüfe Feiertage für 2027 in NRW (Fronleichnam)..."));
-        EXPECT_EQ(alerts.texts(AlertKind::Confirmation),
+        EXPECT_EQ(alerts.texts(PromptKind::Confirmation),
                   QStringList{QStringLiteral("Es wurden 32 fehlende Feiertage für 2027 errechnet. Sollen sie jetzt eingetragen werden?")});
-        EXPECT_EQ(alerts.texts(AlertKind::Information), QStringList{QStringLiteral("Feiertage erfolgreich eingetragen!")});
+        EXPECT_EQ(alerts.texts(PromptKind::Information), QStringList{QStringLiteral("Feiertage erfolgreich eingetragen!")});
     }
     EXPECT_EQ(calendar.written.size(), 32);
     EXPECT_EQ(refreshed, 1);
 
-    ScriptedAlerts again;
+    kvtest::ScriptedPrompts again;
     again.Text(QStringLiteral("2027")).Text(QStringLiteral("FT"));
     ErzeugeFeiertage(calendar, nullptr, QDate(2026, 12, 13), [&] { ++refreshed; });
-    EXPECT_EQ(again.texts(AlertKind::Information),
+    EXPECT_EQ(again.texts(PromptKind::Information),
               QStringList{QStringLiteral("Es wurden keine fehlende Feiertage für 2027 errechnet.")});
-    EXPECT_TRUE(again.texts(AlertKind::Confirmation).isEmpty());
+    EXPECT_TRUE(again.texts(PromptKind::Confirmation).isEmpty());
     EXPECT_EQ(calendar.written.size(), 32);
     EXPECT_EQ(refreshed, 1);
 }
@@ -251,42 +251,42 @@ TEST(ErzeugeFeiertage, CancelNoFailureAndABadYear)
 {
     MemoryCalendar calendar;
     {
-        ScriptedAlerts alerts;
+        kvtest::ScriptedPrompts alerts;
         alerts.Cancel();
         ErzeugeFeiertage(calendar, nullptr, QDate(2026, 5, 1));
         EXPECT_EQ(alerts.shown().size(), 1);
         EXPECT_EQ(calendar.lookups, 0);
     }
     {
-        ScriptedAlerts alerts;
+        kvtest::ScriptedPrompts alerts;
         alerts.Text(QStringLiteral("2027")).Cancel();
         ErzeugeFeiertage(calendar, nullptr, QDate(2026, 5, 1));
         EXPECT_EQ(alerts.shown().size(), 2);
         EXPECT_EQ(calendar.lookups, 0);
     }
     {
-        ScriptedAlerts alerts;
+        kvtest::ScriptedPrompts alerts;
         alerts.Text(QStringLiteral("2027")).Text(QStringLiteral("FT")).No();
         ErzeugeFeiertage(calendar, nullptr, QDate(2026, 5, 1));
         EXPECT_TRUE(calendar.written.isEmpty());
-        EXPECT_TRUE(alerts.texts(AlertKind::Information).isEmpty());
+        EXPECT_TRUE(alerts.texts(PromptKind::Information).isEmpty());
     }
     {
         calendar.failWrites = true;
         int refreshed = 0;
-        ScriptedAlerts alerts;
+        kvtest::ScriptedPrompts alerts;
         alerts.Text(QStringLiteral("2027")).Text(QStringLiteral("FT")).Yes();
         ErzeugeFeiertage(calendar, nullptr, QDate(2026, 5, 1), [&] { ++refreshed; });
-        EXPECT_EQ(alerts.texts(AlertKind::Error), QStringList{QStringLiteral("Es ist ein Fehler aufgetreten!")});
-        EXPECT_TRUE(alerts.texts(AlertKind::Information).isEmpty()); // no success after a failed write
+        EXPECT_EQ(alerts.texts(PromptKind::Error), QStringList{QStringLiteral("Es ist ein Fehler aufgetreten!")});
+        EXPECT_TRUE(alerts.texts(PromptKind::Information).isEmpty()); // no success after a failed write
         EXPECT_EQ(refreshed, 0);
     }
     {
-        ScriptedAlerts alerts;
+        kvtest::ScriptedPrompts alerts;
         alerts.Text(QStringLiteral("20x7")).Text(QStringLiteral("FT"));
         ErzeugeFeiertage(calendar, nullptr, QDate(2026, 5, 1));
-        EXPECT_EQ(alerts.texts(AlertKind::Error), QStringList{QStringLiteral("'20x7' ist keine gültige Jahreszahl.")});
-        EXPECT_TRUE(alerts.texts(AlertKind::Progress).isEmpty());
+        EXPECT_EQ(alerts.texts(PromptKind::Error), QStringList{QStringLiteral("'20x7' ist keine gültige Jahreszahl.")});
+        EXPECT_TRUE(alerts.texts(PromptKind::Progress).isEmpty());
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "base/Error.h"
 
-#include "QtPrinting.h"
+#include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 

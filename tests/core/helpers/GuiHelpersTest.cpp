@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "QtPrinting.h"
+#include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 

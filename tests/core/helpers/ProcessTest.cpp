@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-#include "QtPrinting.h"
+#include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 

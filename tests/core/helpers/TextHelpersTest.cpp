@@ -1,11 +1,12 @@
 #include "core/helpers/TextHelpers.h"
+#include "base/Prompts.h"
 
 #include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
 
-#include "QtPrinting.h"
+#include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
 
@@ -175,9 +176,9 @@ TEST(XmlEscapeAmp, Table)
 
 TEST(AlertLineBreaks, BrInAnyCaseThenTilde)
 {
-    EXPECT_EQ(AlertLineBreaks(QStringLiteral("Zeile 1<BR>Zeile 2~Zeile 3<br>")), u"Zeile 1\nZeile 2\nZeile 3\n");
-    EXPECT_EQ(AlertLineBreaks(QStringLiteral("<Br>")), u"\n");
-    EXPECT_EQ(AlertLineBreaks(QStringLiteral("ohne")), u"ohne");
+    EXPECT_EQ(PromptLineBreaks(QStringLiteral("Zeile 1<BR>Zeile 2~Zeile 3<br>")), u"Zeile 1\nZeile 2\nZeile 3\n");
+    EXPECT_EQ(PromptLineBreaks(QStringLiteral("<Br>")), u"\n");
+    EXPECT_EQ(PromptLineBreaks(QStringLiteral("ohne")), u"ohne");
 }
 
 } // namespace

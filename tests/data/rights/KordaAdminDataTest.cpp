@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         RightsDb::SetUp();
-        admin = std::make_unique<TKordaAdminData>(*db, catalogue, prompts);
+        admin = std::make_unique<TKordaAdminData>(*db, catalogue);
     }
     void TearDown() override
     {
@@ -191,7 +191,7 @@ TEST_F(AdminData, ReportsAdminModeRefusesToggling)
     const int user = account(QStringLiteral("MEIER"), 0);
     admin->reportsAdminMode = true;
     EXPECT_FALSE(admin->ToggleGrant(ObjectPage::Module, user, policyNr(QStringLiteral("001"))));
-    EXPECT_EQ(prompts.shown, QStringList{QStringLiteral("Im Admin-Mode keine Berechtigung!")});
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Im Admin-Mode keine Berechtigung!")});
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from t_lms_permission")), 0);
 }
 
@@ -327,11 +327,11 @@ TEST_F(AdminData, AdministratorsGetEveryPolicy)
 
 TEST_F(AdminData, NewUserAccountGetsAHashedPasswordAndMustChangeIt)
 {
-    prompts.input(QStringLiteral("Start123"));
+    prompts.Text(QStringLiteral("Start123"));
     const int nr = admin->NewAccount(QStringLiteral("schulz"));
-    ASSERT_EQ(prompts.proposals.size(), 1);
-    EXPECT_EQ(prompts.proposals[0].size(), 8);
-    EXPECT_EQ(prompts.shown, QStringList{QStringLiteral("NEUES Passwort akzeptieren oder überschreiben:")});
+    ASSERT_EQ(prompts.offered(kv::PromptKind::Input).size(), 1);
+    EXPECT_EQ(prompts.offered(kv::PromptKind::Input)[0].size(), 8);
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("NEUES Passwort akzeptieren oder überschreiben:")});
     EXPECT_TRUE(admin->PrivilegesPending());
     const auto acc = admin->Account(nr);
     ASSERT_TRUE(acc);
@@ -348,22 +348,22 @@ TEST_F(AdminData, NewUserAccountGetsAHashedPasswordAndMustChangeIt)
 
 TEST_F(AdminData, NewAccountWithoutDialogAnswerStartsWithTheDefaultPassword)
 {
-    prompts.input(std::nullopt);
+    prompts.Cancel();
     admin->NewAccount(QStringLiteral("KOCH"));
-    prompts.input(QStringLiteral("ab")); // too short: refused, default stays
+    prompts.Text(QStringLiteral("ab")); // too short: refused, default stays
     admin->NewAccount(QStringLiteral("LANG"));
-    EXPECT_TRUE(prompts.shown.contains(QStringLiteral("Das Passwort muss mindestens 4 Zeichen enthalten.")));
+    EXPECT_TRUE(prompts.texts().contains(QStringLiteral("Das Passwort muss mindestens 4 Zeichen enthalten.")));
     kv::fb::Transaction tx(*db);
     EXPECT_TRUE(CheckLogin(tx, QStringLiteral("KOCH"), QStringLiteral("kord")).ok);
     EXPECT_TRUE(CheckLogin(tx, QStringLiteral("LANG"), QStringLiteral("kord")).ok);
     EXPECT_FALSE(CheckLogin(tx, QStringLiteral("LANG"), QStringLiteral("ab")).ok);
 
     // A group gets neither dialog nor password nor pending privileges.
-    TKordaAdminData other(*db, catalogue, prompts);
+    TKordaAdminData other(*db, catalogue);
     const int group = other.NewAccount(QStringLiteral("lager"), 1);
     EXPECT_FALSE(other.PrivilegesPending());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from t_lms_account where nr=? and acc_pw is null"), {group}), 1);
-    EXPECT_EQ(prompts.pending(), 0);
+    EXPECT_EQ(prompts.pendingAnswers(), 0);
 }
 
 TEST_F(AdminData, PasswordChangeNeverShowsTheCurrentPassword)
@@ -373,16 +373,16 @@ TEST_F(AdminData, PasswordChangeNeverShowsTheCurrentPassword)
     const int group = account(QStringLiteral("VERKAUF"), 1);
 
     EXPECT_FALSE(admin->ChangePassword(group));
-    EXPECT_EQ(prompts.shown.last(), QStringLiteral("Gruppen benötigen kein Passwort."));
+    EXPECT_EQ(prompts.texts().last(), QStringLiteral("Gruppen benötigen kein Passwort."));
 
-    prompts.input(std::nullopt);
+    prompts.Cancel();
     EXPECT_FALSE(admin->ChangePassword(user));
-    ASSERT_EQ(prompts.captions.size(), 1);
-    EXPECT_FALSE(prompts.captions[0].contains(QStringLiteral("Alt12345")));
-    EXPECT_FALSE(prompts.captions[0].contains(stored));
-    EXPECT_NE(prompts.proposals[0], QStringLiteral("Alt12345"));
+    ASSERT_EQ(prompts.captions(kv::PromptKind::Input).size(), 1);
+    EXPECT_FALSE(prompts.captions(kv::PromptKind::Input)[0].contains(QStringLiteral("Alt12345")));
+    EXPECT_FALSE(prompts.captions(kv::PromptKind::Input)[0].contains(stored));
+    EXPECT_NE(prompts.offered(kv::PromptKind::Input)[0], QStringLiteral("Alt12345"));
 
-    prompts.input(QStringLiteral("Neu98765"));
+    prompts.Text(QStringLiteral("Neu98765"));
     EXPECT_TRUE(admin->ChangePassword(user));
     kv::fb::Transaction tx(*db);
     EXPECT_FALSE(CheckLogin(tx, QStringLiteral("MEIER"), QStringLiteral("Alt12345")).ok);
@@ -440,28 +440,28 @@ TEST_F(AdminData, Memberships)
 
 TEST_F(AdminData, ClosingWithPendingPrivilegesAndCancelKeepsTheWindowOpen)
 {
-    prompts.input(QStringLiteral("Start123"));
+    prompts.Text(QStringLiteral("Start123"));
     admin->NewAccount(QStringLiteral("SCHULZ"));
     ASSERT_TRUE(admin->PrivilegesPending());
     const QString question =
         QStringLiteral("Es müssen noch Berechtigungen aktiviert werden! Soll die Aktion jetzt durchgeführt werden?");
 
-    prompts.answer(rightstest::PromptAnswer::Cancel);
+    prompts.Cancel();
     EXPECT_FALSE(admin->CanClose());
     EXPECT_TRUE(admin->PrivilegesPending());
-    EXPECT_EQ(prompts.shown.last(), question);
+    EXPECT_EQ(prompts.texts().last(), question);
 
-    prompts.answer(rightstest::PromptAnswer::No);
+    prompts.No();
     EXPECT_TRUE(admin->CanClose());
-    EXPECT_EQ(prompts.shown.last(), QStringLiteral("Bitte holen Sie diese Aktion bald nach."));
+    EXPECT_EQ(prompts.texts().last(), QStringLiteral("Bitte holen Sie diese Aktion bald nach."));
     EXPECT_TRUE(admin->PrivilegesPending());
 
-    prompts.answer(rightstest::PromptAnswer::Yes);
+    prompts.Yes();
     EXPECT_TRUE(admin->CanClose());
-    EXPECT_EQ(prompts.shown.last(), QStringLiteral("Die Berechtigungen sind jetzt auf dem neuesten Stand."));
+    EXPECT_EQ(prompts.texts().last(), QStringLiteral("Die Berechtigungen sind jetzt auf dem neuesten Stand."));
     EXPECT_FALSE(admin->PrivilegesPending());
     EXPECT_TRUE(admin->CanClose()); // nothing pending: no question
-    EXPECT_EQ(prompts.pending(), 0);
+    EXPECT_EQ(prompts.pendingAnswers(), 0);
     EXPECT_GE(scalar(QStringLiteral("select count(*) from rdb$user_privileges where rdb$user='PUBLIC' and "
                                     "rdb$relation_name='T_LMS_ACCOUNT'")), 1);
 }
@@ -475,9 +475,9 @@ TEST_F(AdminData, ServerPrivilegeScriptCoversTablesViewsAndProcedures)
     EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("RDB$")));
     EXPECT_EQ(lines.last(), QStringLiteral("COMMIT WORK;"));
 
-    prompts.answer(rightstest::PromptAnswer::No);
+    prompts.No();
     EXPECT_FALSE(admin->GrantServerPrivileges());
-    EXPECT_EQ(prompts.shown, QStringList{QStringLiteral("Berechtigungen jetzt aktualisieren?")});
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("Berechtigungen jetzt aktualisieren?")});
 }
 
 TEST_F(AdminData, FailingPrivilegeLineAsksWhetherToGoOn)
@@ -491,12 +491,12 @@ TEST_F(AdminData, FailingPrivilegeLineAsksWhetherToGoOn)
                                      "rdb$relation_name='T_ZITATE'"));
     };
 
-    prompts.answer(rightstest::PromptAnswer::No);
+    prompts.No();
     EXPECT_FALSE(admin->RunPrivilegeLines({bad, good, QStringLiteral("COMMIT WORK;")}));
-    EXPECT_EQ(prompts.shown, QStringList{question});
+    EXPECT_EQ(prompts.texts(), QStringList{question});
     EXPECT_EQ(grantedZitate(), 0); // stopped before the next line
 
-    prompts.answer(rightstest::PromptAnswer::Yes);
+    prompts.Yes();
     // Went on, but a failed line is never reported as complete.
     EXPECT_FALSE(admin->RunPrivilegeLines({bad, good, QStringLiteral("COMMIT WORK;")}));
     EXPECT_GE(grantedZitate(), 1);
@@ -513,17 +513,17 @@ TEST_F(AdminData, ReportPathChangeAsksOnceAndStopsOnNo)
         return c.next() ? c.asString(0) : QString();
     };
 
-    prompts.answer(rightstest::PromptAnswer::Yes).answer(rightstest::PromptAnswer::No);
+    prompts.Yes().No();
     EXPECT_EQ(admin->ChangeReportPaths(), 0);
-    EXPECT_EQ(prompts.shown.last(), QStringLiteral("C:\\D3\\Berichte\\a.dfm\nC:\\D7\\Berichte\\a.dfm"));
+    EXPECT_EQ(prompts.texts().last(), QStringLiteral("C:\\D3\\Berichte\\a.dfm\nC:\\D7\\Berichte\\a.dfm"));
     EXPECT_EQ(name(1), QStringLiteral("C:\\D3\\Berichte\\a.dfm"));
 
-    prompts.answer(rightstest::PromptAnswer::Yes).answer(rightstest::PromptAnswer::Yes);
+    prompts.Yes().Yes();
     EXPECT_EQ(admin->ChangeReportPaths(), 2);
     EXPECT_EQ(name(1), QStringLiteral("C:\\D7\\Berichte\\a.dfm"));
     EXPECT_EQ(name(2), QStringLiteral("C:\\D7\\b.dfm"));
     EXPECT_EQ(name(3), QStringLiteral("D:\\D3\\c.dfm"));
-    EXPECT_EQ(prompts.pending(), 0);
+    EXPECT_EQ(prompts.pendingAnswers(), 0);
 }
 
 TEST_F(AdminData, ReportTransferCopiesFlaggedReportsIntoTheTarget)
@@ -543,17 +543,17 @@ TEST_F(AdminData, ReportTransferCopiesFlaggedReportsIntoTheTarget)
     exec(QStringLiteral("insert into t_lms_report (nr, id, kurztext, formular, update_needed) values (13, '03', 'Lokal', 1, 0)"));
 
     // Declined: nothing happens.
-    prompts.answer(rightstest::PromptAnswer::No);
+    prompts.No();
     EXPECT_EQ(admin->TransferReports(targetPath), 0);
-    EXPECT_EQ(prompts.shown[0], QStringLiteral(" Übertragung der 2 Berichte ausführen?\nBerichte: 11,12\nZiel-DB: %1)").arg(targetPath));
-    EXPECT_EQ(prompts.shown.last(), QStringLiteral("Abbruch der Übertragung."));
+    EXPECT_EQ(prompts.texts()[0], QStringLiteral(" Übertragung der 2 Berichte ausführen?\nBerichte: 11,12\nZiel-DB: %1)").arg(targetPath));
+    EXPECT_EQ(prompts.texts().last(), QStringLiteral("Abbruch der Übertragung."));
 
     QStringList progress;
     admin->onProgress = [&](const QString& text) { progress << text; };
-    prompts.answer(rightstest::PromptAnswer::Yes).answer(rightstest::PromptAnswer::Yes);
+    prompts.Yes().Yes();
     EXPECT_EQ(admin->TransferReports(targetPath), 2);
     EXPECT_EQ(progress, (QStringList{"Übertrage Report 1 von 2 ...", "Übertrage Report 2 von 2 ..."}));
-    EXPECT_EQ(prompts.shown.last(), QStringLiteral("2 Reports erfolgreich umgestellt."));
+    EXPECT_EQ(prompts.texts().last(), QStringLiteral("2 Reports erfolgreich umgestellt."));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from t_lms_report where update_needed<>0")), 0);
 
     auto target = kvtest::TestDatabase::connect(targetPath);
@@ -577,7 +577,7 @@ TEST_F(AdminData, AttachedUsersAndAdministratorPasswordSetting)
     kvtest::TempDir dir;
     kv::TConfig config(dir.write(QStringLiteral("Kordavent.cfg"),
                                  "[Info]\nGP1=" + kv::ScramblePassword(QStringLiteral("masterkey")).toUtf8() + "\n"));
-    TKordaAdminData configured(*db, catalogue, prompts, &config);
+    TKordaAdminData configured(*db, catalogue, &config);
     EXPECT_EQ(configured.adminPassword(), QStringLiteral("masterkey"));
 }
 
@@ -594,4 +594,18 @@ TEST_F(AdminData, NewsGroupsAreCreatedOnlyInTheNewsAdminMode)
     EXPECT_EQ(rows[0].nr, nr);
     EXPECT_EQ(rows[0].caption, QStringLiteral("Technik"));
     EXPECT_TRUE(rows[0].holders.isEmpty()); // a new group grants nothing to anybody
+}
+
+// Closing with an account whose privileges were not granted yet asks through the prompts;
+// cancel keeps the window open.
+TEST_F(RightsDb, ClosingQuestionThroughThePrompts)
+{
+    prompts.Text(QStringLiteral("Start123")).Cancel();
+    TKordaAdminData admin(*db, catalogue);
+    admin.NewAccount(QStringLiteral("SCHULZ"));
+    EXPECT_FALSE(admin.CanClose());
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Confirmation),
+              QStringList{QStringLiteral("Es müssen noch Berechtigungen aktiviert werden! Soll die Aktion jetzt "
+                                         "durchgeführt werden?")});
+    EXPECT_TRUE(admin.PrivilegesPending());
 }

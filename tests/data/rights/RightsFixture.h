@@ -1,12 +1,12 @@
 #pragma once
 // A fresh database with the catalogue loaded, and prompts that answer from a script.
 #include "base/Error.h"
-#include "data/rights/AdminPrompts.h"
 #include "data/rights/Policy.h"
 #include "data/rights/PolicyCatalogue.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
+#include "support/ScriptedPrompts.h"
 #include "support/Statements.h"
 #include "support/TestDatabase.h"
 
@@ -15,56 +15,9 @@
 #include <QList>
 #include <QStringList>
 
-#include <deque>
 #include <memory>
-#include <variant>
 
 namespace rightstest {
-
-using kv::rights::PromptAnswer;
-
-class ScriptedPrompts final : public kv::rights::IAdminPrompts {
-public:
-    struct Typed { std::optional<QString> text; };
-    using Answer = std::variant<PromptAnswer, Typed>;
-
-    ScriptedPrompts& answer(PromptAnswer a) { m_answers.push_back(a); return *this; }
-    ScriptedPrompts& input(std::optional<QString> text) { m_answers.push_back(Typed{std::move(text)}); return *this; }
-
-    QStringList shown;     // every text, in order
-    QStringList proposals; // what input boxes offered
-    QStringList captions;  // input box captions
-    int pending() const { return int(m_answers.size()); }
-
-    bool Confirm(const QString& text) override { return takeButton(text) == PromptAnswer::Yes; }
-    PromptAnswer YesNoCancel(const QString& text) override { return takeButton(text); }
-    bool ErrorYesNo(const QString& text) override { return takeButton(text) == PromptAnswer::Yes; }
-    void Info(const QString& text) override { shown << text; }
-    void Error(const QString& text) override { shown << text; }
-    std::optional<QString> Input(const QString& caption, const QString& prompt, const QString& proposal) override
-    {
-        shown << prompt;
-        captions << caption;
-        proposals << proposal;
-        if (m_answers.empty() || !std::holds_alternative<Typed>(m_answers.front()))
-            throw kv::Error(QStringLiteral("unexpected input box: ") + prompt);
-        const Typed typed = std::get<Typed>(m_answers.front());
-        m_answers.pop_front();
-        return typed.text;
-    }
-
-private:
-    PromptAnswer takeButton(const QString& text)
-    {
-        shown << text;
-        if (m_answers.empty() || !std::holds_alternative<PromptAnswer>(m_answers.front()))
-            throw kv::Error(QStringLiteral("unexpected question: ") + text);
-        const PromptAnswer a = std::get<PromptAnswer>(m_answers.front());
-        m_answers.pop_front();
-        return a;
-    }
-    std::deque<Answer> m_answers;
-};
 
 class RightsDb : public ::testing::Test {
 protected:
@@ -109,7 +62,7 @@ protected:
     QString path;
     std::unique_ptr<kv::fb::Connection> db;
     kv::rights::TOBK_RightManager catalogue;
-    ScriptedPrompts prompts;
+    kvtest::ScriptedPrompts prompts;
 };
 
 } // namespace rightstest

@@ -1,40 +1,18 @@
 #pragma once
 // A copy of the schema template with the demo company loaded, one TOBK_Connection on it,
-// and a scripted prompter that answers in order and records every text.
+// and the prompts double that answers in order and records every text.
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/TOBK_Query.h"
 #include "platform/firebird/Script.h"
 #include "platform/firebird/Statement.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestDatabase.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
-
-class ScriptedPrompter : public kv::IDatasetPrompter {
-public:
-    kv::PromptAnswer ask(const QString& text, bool withCancel) override
-    {
-        asked << text;
-        askedWithCancel << withCancel;
-        if (answers.empty()) {
-            ADD_FAILURE() << "unexpected question: " << text.toStdString();
-            return kv::PromptAnswer::Cancel;
-        }
-        const kv::PromptAnswer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    void warn(const QString& text) override { warned << text; }
-
-    std::deque<kv::PromptAnswer> answers;
-    QStringList asked;
-    QList<bool> askedWithCancel;
-    QStringList warned;
-};
 
 class DatasetTest : public ::testing::Test {
 protected:
@@ -56,7 +34,6 @@ protected:
         path = kvtest::TestDatabase::copyOf(demoBase());
         db = kvtest::TestDatabase::connect(path);
         conn = std::make_unique<kv::TOBK_Connection>(*db);
-        conn->setPrompter(&prompter);
     }
 
     void TearDown() override
@@ -97,5 +74,14 @@ protected:
     std::unique_ptr<kv::fb::Connection> db;
     std::unique_ptr<kv::TOBK_Connection> conn;
     std::vector<std::unique_ptr<kv::TOBK_Query>> queries;
-    ScriptedPrompter prompter;
+    kvtest::ScriptedPrompts prompts;
+    // For each question asked: whether it offered "Abbruch".
+    QList<bool> askedWithCancel() const
+    {
+        QList<bool> out;
+        for (const kvtest::ShownPrompt& p : prompts.shown())
+            if (p.kind == kv::PromptKind::Confirmation)
+                out << (p.buttons == kv::PromptButtons::YesNoCancel);
+        return out;
+    }
 };

@@ -8,7 +8,6 @@
 #include <QSignalSpy>
 
 using kv::DatasetState;
-using kv::PromptAnswer;
 
 namespace {
 
@@ -180,12 +179,12 @@ TEST_F(DatasetTest, DeleteAsksFirstAndNoKeepsTheRow)
     auto& q = query("select nr, kdnr, name from t_versandadressen order by id", "t_versandadressen");
     q.setKeyFields({"kdnr", "nr"});
     q.open();
-    prompter.answers = {PromptAnswer::No, PromptAnswer::Yes};
+    prompts.No().Yes();
     q.deleteRecord();
     EXPECT_EQ(q.rowCount(), 4);
     q.deleteRecord();
     EXPECT_EQ(q.rowCount(), 3);
-    EXPECT_EQ(prompter.asked, (QStringList{"Markierten Datensatz wirklich löschen?", "Markierten Datensatz wirklich löschen?"}));
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Confirmation), (QStringList{"Markierten Datensatz wirklich löschen?", "Markierten Datensatz wirklich löschen?"}));
     EXPECT_EQ(committed("select count(*) from t_versandadressen").toInt(), 3);
     EXPECT_EQ(committed("select count(*) from t_versandadressen where kdnr = 100001 and nr = 1").toInt(), 0);
 }
@@ -201,7 +200,7 @@ TEST_F(DatasetTest, BeforePostRefusalWarnsAndKeepsTheEditOpen)
     q.setValue("name", "");
     EXPECT_THROW(q.post(), kv::DatasetAbort);
     EXPECT_EQ(q.state(), DatasetState::Edit);
-    EXPECT_EQ(prompter.warned, QStringList{"Bitte geben Sie einen Namen ein!"});
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Warning), QStringList{"Bitte geben Sie einen Namen ein!"});
     q.setValue("name", "Autoteile Nord GmbH");
     q.post();
     EXPECT_EQ(committed("select name from t_kunden where nr = 100001").toString().toStdString(), "Autoteile Nord GmbH");
@@ -380,8 +379,8 @@ TEST_F(DatasetTest, SnapshotTransactionAsksOnCloseYesCommitsNoRollsBackCancelSta
     kv::TOBK_Transaction tr(*conn, o);
     auto& q = query(kCustomers, "t_kunden", &tr);
     q.open();
-    EXPECT_TRUE(tr.closeQuery(prompter)) << "nothing pending: no question";
-    EXPECT_TRUE(prompter.asked.isEmpty());
+    EXPECT_TRUE(tr.closeQuery()) << "nothing pending: no question";
+    EXPECT_TRUE(prompts.texts(kv::PromptKind::Confirmation).isEmpty());
 
     auto change = [&](const char* name) {
         q.first();
@@ -393,24 +392,24 @@ TEST_F(DatasetTest, SnapshotTransactionAsksOnCloseYesCommitsNoRollsBackCancelSta
     EXPECT_TRUE(tr.hasPendingChanges());
     EXPECT_NE(committed("select name from t_kunden where nr = 100001").toString().toStdString(), "Erste Änderung");
 
-    prompter.answers = {PromptAnswer::Cancel, PromptAnswer::Yes};
-    EXPECT_FALSE(tr.closeQuery(prompter));
+    prompts.Cancel().Yes();
+    EXPECT_FALSE(tr.closeQuery());
     EXPECT_TRUE(tr.hasPendingChanges());
-    EXPECT_TRUE(tr.closeQuery(prompter));
+    EXPECT_TRUE(tr.closeQuery());
     EXPECT_EQ(committed("select name from t_kunden where nr = 100001").toString().toStdString(), "Erste Änderung");
     EXPECT_TRUE(q.isActive());
     EXPECT_EQ(q.value("name").toString().toStdString(), "Erste Änderung");
 
     change("Zweite Änderung");
-    prompter.answers = {PromptAnswer::No};
-    EXPECT_TRUE(tr.closeQuery(prompter));
+    prompts.No();
+    EXPECT_TRUE(tr.closeQuery());
     EXPECT_EQ(committed("select name from t_kunden where nr = 100001").toString().toStdString(), "Erste Änderung");
     EXPECT_EQ(q.value("name").toString().toStdString(), "Erste Änderung");
 
     const QString question = "Einige Änderungen am Datenbestand wurden noch nicht gespeichert.\n\n"
                              "Sollen die Änderungen zuvor gespeichert werden?";
-    EXPECT_EQ(prompter.asked, (QStringList{question, question, question}));
-    EXPECT_EQ(prompter.askedWithCancel, (QList<bool>{true, true, true}));
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Confirmation), (QStringList{question, question, question}));
+    EXPECT_EQ(askedWithCancel(), (QList<bool>{true, true, true}));
 }
 
 TEST_F(DatasetTest, CloseQuestionCoversEditsNotYetPosted)
@@ -419,12 +418,12 @@ TEST_F(DatasetTest, CloseQuestionCoversEditsNotYetPosted)
     auto& q = query(kCustomers, "t_kunden");
     q.open();
     q.edit();
-    EXPECT_TRUE(conn->defaultTransaction().closeQuery(prompter)) << "unchanged edit: no question";
+    EXPECT_TRUE(conn->defaultTransaction().closeQuery()) << "unchanged edit: no question";
     q.setValue("name", "Nicht verloren");
-    prompter.answers = {PromptAnswer::Cancel, PromptAnswer::Yes};
-    EXPECT_FALSE(conn->defaultTransaction().closeQuery(prompter));
+    prompts.Cancel().Yes();
+    EXPECT_FALSE(conn->defaultTransaction().closeQuery());
     EXPECT_EQ(q.state(), DatasetState::Edit);
-    EXPECT_TRUE(conn->defaultTransaction().closeQuery(prompter));
+    EXPECT_TRUE(conn->defaultTransaction().closeQuery());
     EXPECT_EQ(q.state(), DatasetState::Browse);
     EXPECT_EQ(committed("select name from t_kunden where nr = 100001").toString().toStdString(), "Nicht verloren");
 
@@ -436,10 +435,10 @@ TEST_F(DatasetTest, CloseQuestionCoversEditsNotYetPosted)
     s.open();
     s.edit();
     s.setValue("ort", "Ingolstadt-Nord");
-    prompter.answers = {PromptAnswer::Yes};
-    EXPECT_TRUE(tr.closeQuery(prompter));
+    prompts.Yes();
+    EXPECT_TRUE(tr.closeQuery());
     EXPECT_EQ(committed("select ort from t_kunden where nr = 100001").toString().toStdString(), "Ingolstadt-Nord");
-    EXPECT_EQ(prompter.asked.size(), 3);
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Confirmation).size(), 3);
 }
 
 TEST_F(DatasetTest, ExplicitEditSqlBindsNewAndOldValues)

@@ -63,7 +63,7 @@ TEST_F(EditsTest, TypedValuesArePostedToTheDatabase)
     stop.click();
     bar.button(QStringLiteral("editPost"))->click();
     EXPECT_EQ(q.state(), DatasetState::Browse);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
 
     EXPECT_EQ(committed(QStringLiteral("select name from t_kunden where nr = 100002")).toString(), QStringLiteral("Maschinenbau Weser SE"));
     EXPECT_DOUBLE_EQ(committed(QStringLiteral("select rabatt from t_kunden where nr = 100002")).toDouble(), 12.5);
@@ -83,7 +83,7 @@ TEST_F(EditsTest, BadNumberIsRefusedWithAGermanMessage)
     rabatt.setDataField(&source, QStringLiteral("rabatt"));
     const QVariant before = q.fieldByName(QStringLiteral("rabatt")).value();
     type(rabatt, QStringLiteral("zwoelf"));
-    EXPECT_EQ(messages, QStringList{QStringLiteral("\"zwoelf\" ist keine gültige Zahl.")});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("\"zwoelf\" ist keine gültige Zahl.")});
     EXPECT_EQ(q.fieldByName(QStringLiteral("rabatt")).value(), before);
 }
 

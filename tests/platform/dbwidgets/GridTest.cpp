@@ -192,7 +192,7 @@ TEST_F(GridTest, LayoutDialogWithNothingToOfferOnlySaysSo)
     TOBK_Grid grid;
     grid.setDataSource(&source);
     EXPECT_EQ(grid.openLayoutDialog(), int(QDialog::Rejected));
-    EXPECT_EQ(messages, QStringList{QStringLiteral("In dieser Tabelle sind keine Einstellungen vorgesehen.")});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("In dieser Tabelle sind keine Einstellungen vorgesehen.")});
 }
 
 TEST_F(GridTest, LookupFieldsBecomeEditLinksOfGridAndSearchPanel)

@@ -1,6 +1,7 @@
 #pragma once
 // The demo database fixture of the dataset tests plus recorded widget services: messages
-// and beeps are collected, modal windows run through a test callback instead of exec().
+// (through the prompts double) and beeps are collected, modal windows run through a test
+// callback instead of exec().
 #include "platform/dataset/DatasetFixture.h"
 #include "platform/dbwidgets/WidgetServices.h"
 
@@ -12,17 +13,15 @@ protected:
     {
         DatasetTest::SetUp();
         kv::WidgetServices s;
-        s.warning = [this](const QString& t) { messages << t; };
-        s.info = [this](const QString& t) { messages << t; };
         s.beep = [this] { ++beeps; };
-        s.exec = [this](QDialog& d) {
+        m_before = kv::installWidgetServices(std::move(s));
+        prompts.EveryDialog([this](QDialog& d) {
             if (!onExec) {
                 ADD_FAILURE() << "unexpected window " << d.windowTitle().toStdString();
                 return int(QDialog::Rejected);
             }
             return onExec(d);
-        };
-        m_before = kv::installWidgetServices(std::move(s));
+        });
     }
 
     void TearDown() override
@@ -31,7 +30,15 @@ protected:
         DatasetTest::TearDown();
     }
 
-    QStringList messages;
+    // Warnings and information shown, in order.
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const kvtest::ShownPrompt& p : prompts.shown())
+            if (p.kind == kv::PromptKind::Warning || p.kind == kv::PromptKind::Information)
+                out << p.text;
+        return out;
+    }
     int beeps = 0;
     std::function<int(QDialog&)> onExec;
 

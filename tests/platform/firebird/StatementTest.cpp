@@ -179,3 +179,27 @@ TEST_F(StatementTest, ClonedConnectionWorksInAnotherThread)
     EXPECT_EQ(seen, "Vorher");
     EXPECT_EQ(count(*tr), 2);
 }
+
+// Rules classes read rows by column name: the alias first, any case; a column the statement does
+// not have is a German error, not a silent null.
+TEST_F(StatementTest, TypedReadsByColumnName)
+{
+    Statement ins(*tr, "insert into kunde (nr, name, ort) values (7, 'Weser AG', null)");
+    ins.execute();
+    Cursor c(*tr, "select k.nr, k.name as firma, k.ort, cast('2026-12-13 08:30:00' as timestamp) as seit,"
+                  " cast(12.5 as double precision) as rabatt from kunde k");
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.asInt64("NR"), 7);
+    EXPECT_EQ(c.asString("firma"), "Weser AG");
+    EXPECT_EQ(c.asString("ORT"), QString()); // NULL reads as empty
+    EXPECT_DOUBLE_EQ(c.asDouble("Rabatt"), 12.5);
+    EXPECT_EQ(c.asDateTime("SEIT"), QDateTime(QDate(2026, 12, 13), QTime(8, 30)));
+    EXPECT_EQ(c.asString("name"), "Weser AG"); // the field name, after the aliases
+    try {
+        c.asString("PLZ");
+        ADD_FAILURE() << "a column the statement does not have must throw";
+    } catch (const FbError& e) {
+        EXPECT_EQ(e.message(), "Feld PLZ nicht gefunden.");
+    }
+    EXPECT_THROW(c.asInt64("KUNDE"), FbError);
+}

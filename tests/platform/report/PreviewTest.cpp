@@ -2,6 +2,7 @@
 #include "ReportTestSupport.h"
 
 #include "platform/report/ReportPreview.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -15,8 +16,7 @@ TEST(ReportPreviewWindow, NavigatesZoomsAndFinds)
 {
     Report report = reporttest::sampleDeliveryNote(40);
     ReportPreview preview(report.prepare());
-    QStringList messages;
-    preview.setMessageSink([&](const QString& m) { messages << m; });
+    kvtest::ScriptedPrompts prompts;
     preview.resize(800, 900);
     preview.show();
     ASSERT_EQ(preview.pageCount(), 3);
@@ -42,7 +42,7 @@ TEST(ReportPreviewWindow, NavigatesZoomsAndFinds)
     EXPECT_TRUE(preview.find(QStringLiteral("Ware vollständig")));
     EXPECT_EQ(preview.page(), 2); // the summary is on the last page
     EXPECT_FALSE(preview.find(QStringLiteral("gibt es nicht")));
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
 TEST(ReportPreviewWindow, SavesAndOpensByExtension)
@@ -50,23 +50,21 @@ TEST(ReportPreviewWindow, SavesAndOpensByExtension)
     kvtest::TempDir dir;
     Report report = reporttest::sampleDeliveryNote(12);
     ReportPreview preview(report.prepare());
-    QStringList messages;
-    preview.setMessageSink([&](const QString& m) { messages << m; });
+    kvtest::ScriptedPrompts prompts;
     EXPECT_TRUE(preview.saveTo(dir.file(QStringLiteral("a.frz"))));
     EXPECT_TRUE(preview.saveTo(dir.file(QStringLiteral("a.csv"))));
     EXPECT_TRUE(preview.exportPdf(dir.file(QStringLiteral("a.pdf"))));
     EXPECT_FALSE(preview.saveTo(dir.file(QStringLiteral("a.doc"))));
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], QStringLiteral("Dieser Dateityp wird nicht unterstützt.\n\nDie Datei wird nicht gespeichert!"));
+    ASSERT_EQ(prompts.texts(kv::PromptKind::Warning).size(), 1);
+    EXPECT_EQ(prompts.texts().first(), QStringLiteral("Dieser Dateityp wird nicht unterstützt.\n\nDie Datei wird nicht gespeichert!"));
 
     ReportPreview other;
-    other.setMessageSink([&](const QString& m) { messages << m; });
     EXPECT_EQ(other.pageCount(), 0);
     ASSERT_TRUE(other.openFrom(dir.file(QStringLiteral("a.frz"))));
     EXPECT_EQ(other.pageCount(), preview.pageCount());
     EXPECT_EQ(other.report().pages, preview.report().pages);
     EXPECT_FALSE(other.openFrom(dir.file(QStringLiteral("a.csv"))));
-    EXPECT_EQ(messages.last(), QStringLiteral("Dieser Dateityp wird nicht unterstützt.\n\nDie Datei wird nicht geöffnet!"));
+    EXPECT_EQ(prompts.texts().last(), QStringLiteral("Dieser Dateityp wird nicht unterstützt.\n\nDie Datei wird nicht geöffnet!"));
 
     QFile csv(dir.file(QStringLiteral("a.csv")));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));

@@ -2,7 +2,7 @@
 // The demo company's database with the catalogue copied in, the shared connection on it
 // and dialogs that answer from a script.
 #include "app/dbtool/DemoData.h"
-#include "core/helpers/ScriptedAlerts.h"
+#include "support/ScriptedPrompts.h"
 #include "data/rights/Policy.h"
 #include "data/rights/PolicyCatalogue.h"
 #include "platform/dataset/Connection.h"
@@ -45,7 +45,7 @@ protected:
     std::unique_ptr<kv::fb::Connection> db;
     std::unique_ptr<kv::TOBK_Connection> conn;
     kv::rights::TOBK_RightManager catalogue;
-    kv::ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
 };
 
 } // namespace admintest

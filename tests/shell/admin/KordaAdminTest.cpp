@@ -197,17 +197,14 @@ TEST_F(KordaAdminTest, MembershipAddedThroughTheLookupCountsAsGroupGrant)
     exec(QStringLiteral("insert into t_lms_account (nr, acc_name, acc_typ, acc_active) values (11, 'LAGER', 1, 1)"));
     exec(QStringLiteral("insert into t_lms_permission (account_nr, policy_nr) values (11, ?)"), {policyNr("032")});
     ASSERT_TRUE(window->LocateAccount(10));
-    QStringList offered;
-    window->ChooseAccount = [&](const QString&, const QList<kv::rights::AccountRow>& candidates) {
-        for (const auto& a : candidates)
-            offered << a.name;
-        return 11;
-    };
+    alerts.Pick("GRP_LAGER");
     QTest::mouseClick(child<QToolButton>("ReferenzZuNeu"), Qt::LeftButton);
+    ASSERT_EQ(alerts.captions(kv::PromptKind::Choice), QStringList{"Gleichgestellt zu"});
+    const QStringList offered = alerts.offered(kv::PromptKind::Choice).first().split(u'\n');
     // Not offered: the account itself and the group it already belongs to.
-    EXPECT_FALSE(offered.contains("MUELLER"));
-    EXPECT_FALSE(offered.contains("VERKAUF"));
-    EXPECT_TRUE(offered.contains("LAGER"));
+    EXPECT_FALSE(offered.contains("USR_MUELLER"));
+    EXPECT_FALSE(offered.contains("GRP_VERKAUF"));
+    EXPECT_TRUE(offered.contains("GRP_LAGER"));
     EXPECT_EQ(read(QStringLiteral("select count(*) from t_lms_member where acc_master=11 and acc_child=10")).toInt(), 1);
     auto& zu = window->ReferenzZuQuery();
     zu.fetchAll();
@@ -269,8 +266,8 @@ TEST_F(KordaAdminTest, PasswordDialogProposesNeverShowsAndStoresAHash)
     EXPECT_EQ(read(QStringLiteral("select acc_pw from t_lms_account where nr=10")).toString(), oldHash);
 
     // The box offers a fresh proposal of eight characters from "0".."Y", lower-cased.
-    const kv::ShownAlert& box = alerts.shown().at(alerts.shown().size() - 2);
-    EXPECT_EQ(box.kind, kv::AlertKind::Input);
+    const kvtest::ShownPrompt& box = alerts.shown().at(alerts.shown().size() - 2);
+    EXPECT_EQ(box.kind, kv::PromptKind::Input);
     EXPECT_EQ(box.text, "NEUES Passwort akzeptieren oder überschreiben:");
     EXPECT_EQ(box.caption, "Passwort für 'MUELLER' umstellen.");
     ASSERT_EQ(box.defaultText.size(), 8);
@@ -286,7 +283,7 @@ TEST_F(KordaAdminTest, PasswordDialogProposesNeverShowsAndStoresAHash)
     EXPECT_FALSE(kv::rights::VerifyPassword(stored, old));
 
     // The current password never appears in any box, neither in clear nor as its hash.
-    for (const kv::ShownAlert& a : alerts.shown())
+    for (const kvtest::ShownPrompt& a : alerts.shown())
         for (const QString& t : {a.caption, a.text, a.defaultText}) {
             EXPECT_FALSE(t.contains(old)) << t.toStdString();
             EXPECT_FALSE(t.contains(QStringLiteral("Neu-Pass-7"))) << t.toStdString();
@@ -340,18 +337,15 @@ TEST_F(KordaAdminTest, PreviewAndAccountSearch)
 TEST_F(KordaAdminTest, AccountNoteIsEditedInTheTextEditorAndPosted)
 {
     ASSERT_TRUE(window->LocateAccount(10));
-    QStringList asked;
-    window->EditText = [&](const QString& caption, const QString& text) -> std::optional<QString> {
-        asked << caption + ":" + text;
-        return caption == "Notiz" ? std::optional<QString>(QStringLiteral("SSO=mueller\nZeile 2")) : std::nullopt;
-    };
+    alerts.Cancel().Text(QStringLiteral("SSO=mueller\nZeile 2"));
     auto* grid = window->AccountGrid();
     ASSERT_TRUE(grid->EditLinks.contains("NOTIZ"));
     ASSERT_TRUE(grid->EditLinks.contains("ASS_PERSNR")); // the employee lookup
     grid->OnEditButton(*grid, QStringLiteral("ACC_VERTRETERFILTER")); // cancelled: nothing changes
     EXPECT_FALSE(window->AccountQuery().isEditing());
     grid->OnEditButton(*grid, QStringLiteral("NOTIZ"));
-    EXPECT_EQ(asked, (QStringList{"Vertreterfilter:", "Notiz:"}));
+    EXPECT_EQ(alerts.captions(kv::PromptKind::Text), (QStringList{"Vertreterfilter", "Notiz"}));
+    EXPECT_EQ(alerts.offered(kv::PromptKind::Text), (QStringList{"", ""}));
     ASSERT_TRUE(window->AccountQuery().isEditing());
     window->AccountQuery().post();
     EXPECT_EQ(read(QStringLiteral("select notiz from t_lms_account where nr=10")).toString(), "SSO=mueller\nZeile 2");

@@ -50,7 +50,7 @@ protected:
         exec(QStringLiteral("insert into t_lms_report (nr, id, kurztext, formular, update_needed) values (502, '502', "
                              "'Umsatzliste', 1, 0)"));
         tx = std::make_unique<kv::fb::Transaction>(*db, autoCommit());
-        maintenance = std::make_unique<kv::admin::TReportMaintenance>(*tx, prompts);
+        maintenance = std::make_unique<kv::admin::TReportMaintenance>(*tx);
     }
     void TearDown() override
     {
@@ -74,7 +74,6 @@ protected:
     int updateNeeded(int nr) { return read(QStringLiteral("select update_needed from t_lms_report where nr=?"), {nr}).toInt(); }
 
     kvtest::TempDir dir;
-    kv::rights::AlertPrompts prompts;
     std::unique_ptr<kv::fb::Transaction> tx;
     std::unique_ptr<kv::admin::TReportMaintenance> maintenance;
 };
@@ -139,11 +138,11 @@ TEST_F(ReportMaintenanceTest, UpdateAllReloadsNewerOrAllFiles)
     exec(QStringLiteral("insert into t_lms_report (nr, id, kurztext, dateiname, update_needed) values (503, '503', 'Weg', ?, 0)"),
          {dir.file(QStringLiteral("gibtsnicht.xml"))});
 
-    struct Case { void (*answer)(kv::ScriptedAlerts&); int reloaded; QList<int> marked; };
+    struct Case { void (*answer)(kvtest::ScriptedPrompts&); int reloaded; QList<int> marked; };
     const Case cases[] = {
-        {[](kv::ScriptedAlerts& s) { s.Cancel(); }, 0, {}},
-        {[](kv::ScriptedAlerts& s) { s.Yes(); }, 1, {501}},
-        {[](kv::ScriptedAlerts& s) { s.No(); }, 2, {501, 502}},
+        {[](kvtest::ScriptedPrompts& s) { s.Cancel(); }, 0, {}},
+        {[](kvtest::ScriptedPrompts& s) { s.Yes(); }, 1, {501}},
+        {[](kvtest::ScriptedPrompts& s) { s.No(); }, 2, {501, 502}},
     };
     for (const Case& c : cases) {
         exec(QStringLiteral("update t_lms_report set update_needed=0"));

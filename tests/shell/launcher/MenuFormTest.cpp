@@ -3,7 +3,7 @@
 #include "shell/launcher/MenuFormOptions.h"
 
 #include "core/helpers/GuiHelpers.h"
-#include "core/helpers/ScriptedAlerts.h"
+#include "support/ScriptedPrompts.h"
 #include "LauncherFixture.h"
 
 #include <QComboBox>
@@ -142,7 +142,7 @@ TEST_F(MenuFormTest, TypingANewPasswordPushesAendern)
 TEST_F(MenuFormTest, ThirdWrongPasswordEndsTheProgram)
 {
     TMenuForm1* form = open();
-    ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
     typePassword(form, "falsch");
     EXPECT_EQ(form->StatusLabel()->text(), "  Sie haben noch 2 Versuche für die Anmeldung!");
     typePassword(form, "falsch");
@@ -152,7 +152,7 @@ TEST_F(MenuFormTest, ThirdWrongPasswordEndsTheProgram)
     typePassword(form, "falsch");
     ASSERT_EQ(terminated.size(), 1);
     EXPECT_NE(terminated[0], 0);
-    EXPECT_EQ(alerts.texts(AlertKind::Error), QStringList{"Die Anwendung wird beendet!"});
+    EXPECT_EQ(alerts.texts(PromptKind::Error), QStringList{"Die Anwendung wird beendet!"});
     EXPECT_EQ(calls.size(), 3);
 }
 
@@ -281,11 +281,11 @@ TEST_F(MenuFormTest, CustomisingTheFixedProfileIsRefusedThroughTheButtons)
     EXPECT_TRUE(form->Model().Customising());
     EXPECT_TRUE(form->AddButton()->isVisibleTo(form));
     EXPECT_FALSE(form->DeleteButton()->isEnabled()); // fixed profile
-    ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
     form->CategoryList()->setFocus();
     form->OpenButton()->click(); // "Öffnen" adds an entry while customising
-    EXPECT_EQ(alerts.texts(AlertKind::Information).size(), 1);
-    EXPECT_TRUE(alerts.texts(AlertKind::Information).value(0).startsWith("Das Profil 'Standard' kann nicht"));
+    EXPECT_EQ(alerts.texts(PromptKind::Information).size(), 1);
+    EXPECT_TRUE(alerts.texts(PromptKind::Information).value(0).startsWith("Das Profil 'Standard' kann nicht"));
     form->CustomiseButton()->click();
     EXPECT_FALSE(form->Model().Customising());
     EXPECT_FALSE(form->AddButton()->isVisibleTo(form));
@@ -298,7 +298,7 @@ TEST_F(MenuFormTest, ConfirmedProfileChangesFireOnChangeLayout)
     TMenuForm1* form = open();
     typePassword(form, "geheim");
     form->CustomiseButton()->click();
-    ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
     alerts.Text("Versand").Yes();
     form->ProfileBox()->setFocus();
     form->AddButton()->click();
@@ -422,7 +422,7 @@ TEST_F(MenuFormTest, OptionsPopupLinkBarAndHeaderButton)
     EXPECT_EQ(form->DetailList()->topLevelItem(0)->text(0), "Verkauf");
     form->Options()->hide();
 
-    ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
     alerts.Yes();
     for (QPushButton* b : form->findChildren<QPushButton*>())
         if (b->text() == "Symbolleiste")
@@ -480,7 +480,7 @@ TEST_F(MenuFormTest, DroppingMovesTheLineAndReloadsWithTheMovedEntrySelected)
     EXPECT_TRUE(form->DropCategory(0, 1));
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->CategoryList()->item(0)->text() == "Leer"; }));
     EXPECT_EQ(form->CategoryList()->currentRow(), 1);
-    ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
     alerts.Yes();
     form->CustomiseButton()->click();
     EXPECT_EQ(alerts.texts(), QStringList{"Änderungen speichern?"});
@@ -507,7 +507,7 @@ TEST_F(MenuFormTest, WithoutTerminateHandlerTheEventLoopEndsWithANonZeroCode)
 {
     lms.OnTerminate = nullptr;
     TMenuForm1* form = open();
-    ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
     QTimer::singleShot(0, form, [&] {
         for (int i = 0; i < 3; ++i)
             typePassword(form, "falsch");
@@ -515,5 +515,5 @@ TEST_F(MenuFormTest, WithoutTerminateHandlerTheEventLoopEndsWithANonZeroCode)
     const int code = QCoreApplication::exec();
     SetApplicationTerminating(false); // the following tests go on with the same application
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(alerts.texts(AlertKind::Error), QStringList{"Die Anwendung wird beendet!"});
+    EXPECT_EQ(alerts.texts(PromptKind::Error), QStringList{"Die Anwendung wird beendet!"});
 }

@@ -1,7 +1,7 @@
 #include "shell/launcher/MenuModel.h"
 #include "shell/launcher/ObjectLookup.h"
 
-#include "core/helpers/ScriptedAlerts.h"
+#include "support/ScriptedPrompts.h"
 #include "LauncherFixture.h"
 
 #include <QLabel>
@@ -139,10 +139,10 @@ TEST_F(MenuModelTest, FixedProfileIsRefusedWithTheMessageAndLeftAlone)
         [&] { return model.Delete(TMenuModel::Target::Entry, "001"); },
     };
     for (const auto& command : commands) {
-        ScriptedAlerts alerts;
+        kvtest::ScriptedPrompts alerts;
         EXPECT_FALSE(command());
         ASSERT_EQ(alerts.shown().size(), 1);
-        EXPECT_EQ(alerts.shown()[0].kind, AlertKind::Information);
+        EXPECT_EQ(alerts.shown()[0].kind, PromptKind::Information);
         EXPECT_EQ(alerts.shown()[0].text, expected);
     }
     EXPECT_FALSE(model.MoveEntry("041", "001"));
@@ -150,7 +150,7 @@ TEST_F(MenuModelTest, FixedProfileIsRefusedWithTheMessageAndLeftAlone)
     EXPECT_FALSE(model.Changed());
 
     // A new profile may be added while the fixed one is shown.
-    ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
     alerts.Text("Versand");
     EXPECT_TRUE(model.Add(TMenuModel::Target::Profile));
     EXPECT_EQ(data.profiles.Count(), 3);
@@ -167,7 +167,7 @@ TEST_F(MenuModelTest, CustomisingEditsCategoriesAndEntriesAndNoRestoresTheCopy)
     model.SetProfile(1);
     model.BeginCustomise();
     {
-        ScriptedAlerts alerts;
+        kvtest::ScriptedPrompts alerts;
         alerts.Text("Versand").Text("Vertrieb").Yes().No();
         EXPECT_TRUE(model.Add(TMenuModel::Target::Category));
         EXPECT_EQ(data.profiles[1].Lines.last(), "Versand=");
@@ -177,16 +177,16 @@ TEST_F(MenuModelTest, CustomisingEditsCategoriesAndEntriesAndNoRestoresTheCopy)
         EXPECT_EQ(data.profiles[1].Lines[0], "Vertrieb=|001|002");
         EXPECT_TRUE(model.Delete(TMenuModel::Target::Entry, "001"));
         EXPECT_EQ(data.profiles[1].Lines[0], "Vertrieb=|002");
-        EXPECT_EQ(alerts.texts(AlertKind::Confirmation),
+        EXPECT_EQ(alerts.texts(PromptKind::Confirmation),
                   QStringList{"Objekt \"VK: Auftrag (Objekt-ID: 001)\" wirklich löschen?"});
         EXPECT_FALSE(model.EndCustomise()); // "Nein"
-        EXPECT_EQ(alerts.texts(AlertKind::Confirmation).last(), "Änderungen speichern?");
+        EXPECT_EQ(alerts.texts(PromptKind::Confirmation).last(), "Änderungen speichern?");
     }
     EXPECT_EQ(data.profiles.SaveToText(), before);
 
     model.BeginCustomise();
     {
-        ScriptedAlerts alerts;
+        kvtest::ScriptedPrompts alerts;
         alerts.Yes().Yes();
         model.SetCategory(1);
         EXPECT_TRUE(model.Delete(TMenuModel::Target::Category));
@@ -203,7 +203,7 @@ TEST_F(MenuModelTest, AddOnAnEmptyEntryListAddsACategory)
     model.BeginCustomise();
     bool asked = false;
     model.ChooseObject = [&](const QList<TLookupRow>&) { asked = true; return QStringLiteral("090"); };
-    ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
     alerts.Text("Neu");
     EXPECT_TRUE(model.Add(TMenuModel::Target::Entry));
     EXPECT_FALSE(asked);
@@ -215,7 +215,7 @@ TEST_F(MenuModelTest, DeleteProfileAsksWithQuotedNameAndSelectsThePrevious)
 {
     model.SetProfile(1);
     model.BeginCustomise();
-    ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
     alerts.No().Yes();
     EXPECT_FALSE(model.Delete(TMenuModel::Target::Profile));
     EXPECT_EQ(data.profiles.Count(), 2);
@@ -296,7 +296,7 @@ TEST_F(MenuModelTest, DraggingMovesCategoriesAndEntries)
 TEST_F(MenuModelTest, LinkBarCategoryIsSetAndClearedOnConfirmation)
 {
     model.SetProfile(1);
-    ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
     alerts.No().Yes().Yes();
     EXPECT_FALSE(model.ToggleShortCut().has_value());
     EXPECT_EQ(model.ShortCutProfileIndex, -1);

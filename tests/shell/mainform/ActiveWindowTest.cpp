@@ -4,7 +4,7 @@
 
 #include "core/Config.h"
 #include "core/IniFile.h"
-#include "core/helpers/ScriptedAlerts.h"
+#include "support/ScriptedPrompts.h"
 #include "data/SharedDM.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/DataSource.h"
@@ -38,15 +38,17 @@ public:
     TTestWindow(kv::TOBK_Connection& connection, bool withPrint, bool withGrid, int toolTag = 0)
     {
         auto* lay = new QVBoxLayout(this);
+        kv::WindowParts parts;
         if (withPrint || toolTag) {
             tool = new QWidget(this);
             tool->setObjectName(QStringLiteral("ToolPanel"));
             new QHBoxLayout(tool);
-            if (toolTag)
-                tool->setProperty("Tag", toolTag);
+            parts.toolPanel = tool;
+            parts.toolPanelHeight = toolTag;
             if (withPrint) {
                 auto* print = new QPushButton(QStringLiteral("Drucken"), tool);
                 print->setObjectName(QStringLiteral("Drucken"));
+                parts.printButton = print;
                 tool->layout()->addWidget(print);
                 connect(print, &QPushButton::clicked, this, [this] { ++printed; });
             }
@@ -55,6 +57,7 @@ public:
         if (withGrid) {
             auto* grid = new QLabel(QStringLiteral("Tabelle"), this);
             grid->setObjectName(QStringLiteral("OBK_Grid1"));
+            parts.mainGrid = grid;
             lay->addWidget(grid);
         }
         query = new kv::TOBK_Query(connection, nullptr, this);
@@ -64,7 +67,8 @@ public:
         source = new kv::TOBK_DataSource(query, this);
         source->setObjectName(QStringLiteral("obk_DataSource1"));
         lay->addWidget(new QLabel(QStringLiteral("Maske"), this));
-        SetupConventions();
+        parts.mainQuery = query;
+        SetupConventions(parts);
     }
     void SetVertreterFilter(const QString& filter) override { filters << filter; }
 
@@ -128,7 +132,7 @@ protected:
     }
 
     kvtest::TempDir tmp;
-    kv::ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
     std::unique_ptr<kv::TShared_DM> dm;
     std::unique_ptr<kv::TMainForm> form;
 };
@@ -190,7 +194,9 @@ TEST_F(ActiveWindowTest, MenusAndToolControlsFollowTheActiveWindow)
     EXPECT_TRUE(enabled(form->DatensatzMenu(), "insert"));
 
     // Without the data panel the height comes from the window's tool control.
-    b->setProperty("HideDataToolbar", true);
+    kv::WindowParts parts = b->Parts();
+    parts.hideDataToolbar = true;
+    b->SetupConventions(parts);
     form->RebindToolbars();
     EXPECT_FALSE(form->DataPanelVisible());
     EXPECT_EQ(form->TopPanelHeight(), 40);
@@ -229,6 +235,9 @@ TEST_F(ActiveWindowTest, InfoPanelColourFollowsTheStateAndSearchingShowsTheMask)
     auto* w = new TTestWindow(dm->IB_Connection1(), false, false);
     auto* pages = new QTabWidget(w);
     pages->setObjectName(QStringLiteral("PageControl1"));
+    kv::WindowParts parts = w->Parts();
+    parts.pages = pages;
+    w->SetupConventions(parts);
     pages->addTab(new QLabel(QStringLiteral("Tabelle")), QStringLiteral("&Tabelle"));
     pages->addTab(new QLabel(QStringLiteral("Maske")), QStringLiteral("&Maske"));
     w->layout()->addWidget(pages);

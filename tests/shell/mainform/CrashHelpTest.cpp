@@ -4,7 +4,7 @@
 #include "core/helpers/Printing.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/Render.h"
-#include "core/helpers/ScriptedAlerts.h"
+#include "support/ScriptedPrompts.h"
 #include "shell/MainForm.h"
 #include "shell/mainform/CrashReports.h"
 #include "shell/mainform/Documents.h"
@@ -181,7 +181,7 @@ protected:
         kv::AppPaths::setInstallDir({});
     }
     kvtest::TempDir tmp;
-    kv::ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
     QStringList opened;
 };
 

@@ -1,6 +1,6 @@
 #include "MainFormFixture.h"
 
-#include "core/helpers/ScriptedAlerts.h"
+#include "support/ScriptedPrompts.h"
 #include "data/SharedDM.h"
 #include "data/rights/PasswordStore.h"
 #include "shell/MainForm.h"
@@ -45,7 +45,7 @@ protected:
 
 TEST_F(MainWindowDb, LoginBuildsTheMenusAndEachLoginReplacesThem)
 {
-    kv::ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
     const QStringList ids = plainMenuIds(2);
     const int verkauf = account(QStringLiteral("VERKAUF"), 1, {}, 1, QStringLiteral("[Verkauf]\r\nVerkauf=|%1\r\n").arg(ids[0]));
     const int user = account(QStringLiteral("MEIER"), 0, kv::rights::HashPassword(QStringLiteral("Sommer24")));
@@ -120,7 +120,7 @@ TEST_F(MainWindowDb, LoginBuildsTheMenusAndEachLoginReplacesThem)
 
 TEST_F(MainWindowDb, LinkBarShowsTheGrantedModulesOfTheChosenCategory)
 {
-    kv::ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
     const QStringList ids = plainMenuIds(2);
     const int user = account(QStringLiteral("LINK"), 0, kv::rights::HashPassword(QStringLiteral("Linkbar1")));
     grant(user, ids[0]);
@@ -150,7 +150,7 @@ TEST_F(MainWindowDb, LinkBarShowsTheGrantedModulesOfTheChosenCategory)
 
 TEST_F(MainWindowDb, ConfirmedProfileChangesAreStoredWithTheAccount)
 {
-    kv::ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
     const QStringList ids = plainMenuIds(1);
     const int user = account(QStringLiteral("PROFIL"), 0, kv::rights::HashPassword(QStringLiteral("Profil12")));
     kv::TMainForm form;

@@ -2,7 +2,7 @@
 // login and single sign-on, each ending on a connection of the account's own server user.
 #include "core/Config.h"
 #include "base/Error.h"
-#include "core/helpers/ScriptedAlerts.h"
+#include "support/ScriptedPrompts.h"
 #include "data/SSO.h"
 #include "data/SharedDM.h"
 #include "data/rights/Policy.h"
@@ -122,7 +122,7 @@ protected:
     static QString setupError;
     QString path;
     kvtest::TempDir tmp;
-    kv::ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
     std::unique_ptr<kv::TShared_DM> dm;
 };
 

@@ -2,7 +2,7 @@
 #include "MainFormFixture.h"
 
 #include "core/Config.h"
-#include "core/helpers/ScriptedAlerts.h"
+#include "support/ScriptedPrompts.h"
 #include "data/SSO.h"
 #include "data/SharedDM.h"
 #include "shell/MainForm.h"
@@ -30,7 +30,7 @@ protected:
         MainFormDb::TearDown();
     }
     kvtest::TempDir tmp;
-    kv::ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
 };
 
 TEST_F(SsoLoginTest, OnlyAnActiveUserAccountNamingTheWorkstationUserLogsIn)

@@ -3,7 +3,7 @@
 #include "data/services/ServiceRegistry.h"
 #include "app/dbtool/DemoData.h"
 #include "base/Error.h"
-#include "core/helpers/ScriptedAlerts.h"
+#include "support/ScriptedPrompts.h"
 #include "data/rights/Policy.h"
 #include "data/rights/PolicyCatalogue.h"
 #include "shell/admin/KordaAdmin.h"
@@ -19,6 +19,7 @@
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "support/TestDatabase.h"
+#include "support/WindowFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -46,19 +47,9 @@ public:
 
 namespace {
 
-struct Host final : kv::IModuleHost {
-    QWidget main;
-    QMdiArea* mdi;
-    kv::rights::TOBK_RightManager rights;
-    QStringList calls;
-    bool terminating = false;
-    kv::TOBK_Connection* connection = nullptr;
-
+// The window fixture's host with the policies these tests use.
+struct Host final : kvtest::WindowHost {
     Host() {
-        auto* lay = new QVBoxLayout(&main);
-        mdi = new QMdiArea(&main);
-        lay->addWidget(mdi);
-        main.resize(800, 600);
         struct Row { const char* id; const char* caption; int tag; bool granted; };
         const Row rows[] = {
             {"001", "VK: Auftrag", 10, true},
@@ -71,39 +62,16 @@ struct Host final : kv::IModuleHost {
             {"041.010.", "ZE-Pers: Kalendarium", 910, false},
             {"037", "Prod: Grammatur", 829, true},
         };
-        for (const Row& r : rows) {
-            auto& p = rights.Policies.Add();
-            p.ID = r.id;
-            p.Caption = r.caption;
-            p.Tag = r.tag;
-            p.Granted = r.granted;
-        }
+        for (const Row& r : rows)
+            AddPolicy(QString::fromUtf8(r.id), QString::fromUtf8(r.caption), r.tag, r.granted);
     }
-    QWidget* MainWidget() override { return &main; }
-    QMdiArea* MdiArea() override { return mdi; }
-    kv::rights::TOBK_RightManager& Rights() override { return rights; }
-    QString UserName() override { return QStringLiteral("DEMO"); }
-    QString UserVertreterFilter() override { return {}; }
-    kv::TOBK_Connection* Connection() override { return connection; }
-    bool Terminating() override { return terminating; }
-    QPixmap ModulePicture(int) override { QPixmap p(48, 48); p.fill(Qt::blue); return p; }
-    void CountUsage(int type, int number, const QString& cls) override { calls << QStringLiteral("usage %1 %2 %3").arg(type).arg(number).arg(cls); }
-    void HideLauncher() override { calls << "hideLauncher"; }
-    void ResetUpdateBarInfo() override {}
-    void RebindToolbars() override {}
-    void RefreshWindowList() override {}
-    void LogInAnew() override { calls << "loginAnew"; }
-    void DisconnectAll() override { calls << "disconnect"; }
-    void ShowInfo() override { calls << "showInfo"; }
-    bool IsAdminMode() const override { return false; }
-    void CallKordaReport(const QString& id) override { calls << "report " + id; }
 };
 
 class ModuleManagerTest : public ::testing::Test {
 protected:
     Host host;
     kv::TModuleManager mm{host};
-    kv::ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
     int created = 0;
     std::function<void()> whileOpening;
 
@@ -178,7 +146,7 @@ TEST_F(ModuleManagerTest, SpecialNumbers) {
         {48, {}, {"Modul 48 ist in dieser Version noch nicht verfügbar."}},
     };
     for (const Case& c : cases) {
-        kv::ScriptedAlerts local;
+        kvtest::ScriptedPrompts local;
         host.calls.clear();
         mm.OpenModule(c.number);
         EXPECT_EQ(host.calls, c.calls) << c.number;
@@ -206,7 +174,7 @@ TEST_F(ModuleManagerTest, ZeigeFensterFindsTheKindInTheRegistry) {
     EXPECT_EQ(windows(), 1);
 
     // Nobody registered 9999; 41 is a module whose window no subsystem provides yet.
-    kv::ScriptedAlerts local;
+    kvtest::ScriptedPrompts local;
     mm.Zeige_Fenster(9999, "1");
     mm.Zeige_Fenster(41, "1");
     EXPECT_EQ(local.texts(), QStringList{"Modul VS: Lieferpapiere ist in dieser Version noch nicht verfügbar."});
@@ -301,7 +269,7 @@ class DatabaseModuleTest : public ::testing::Test {
 protected:
     Host host;
     kv::TModuleManager mm{host};
-    kv::ScriptedAlerts alerts;
+    kvtest::ScriptedPrompts alerts;
     std::unique_ptr<kv::fb::Connection> db;
     std::unique_ptr<kv::TOBK_Connection> conn;
 
@@ -316,6 +284,8 @@ protected:
     void TearDown() override {
         host.mdi->closeAllSubWindows();
         qDeleteAll(host.mdi->subWindowList());
+        // Closed windows are deleted later; they go before the connection their queries use.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         conn.reset();
         db.reset();
     }
@@ -350,8 +320,8 @@ TEST_F(MasterDataModuleTest, DeepLinkWithFilterOpensTheWindowFilteredOnTheRow) {
     q.fetchAll();
     EXPECT_EQ(q.rowCount(), 2);
     EXPECT_EQ(w->GetLinkCaption(), "VS: Versandart");
-    EXPECT_TRUE(alerts.texts(kv::AlertKind::Message).isEmpty());
-    EXPECT_TRUE(alerts.texts(kv::AlertKind::Progress).contains("VS: Versandart")); // the progress window
+    EXPECT_TRUE(alerts.texts(kv::PromptKind::Message).isEmpty());
+    EXPECT_TRUE(alerts.texts(kv::PromptKind::Progress).contains("VS: Versandart")); // the progress window
 }
 
 TEST_F(MasterDataModuleTest, ZeigeFensterPositionsTheMasterDataWindowAndReusesIt) {
@@ -378,7 +348,7 @@ TEST_F(MasterDataModuleTest, MasterDataModulesWithoutGrantOrTableDoNotOpen) {
     p.Granted = true;
     mm.OpenModule(855);
     EXPECT_TRUE(host.mdi->subWindowList().isEmpty());
-    EXPECT_EQ(alerts.texts(kv::AlertKind::Message), QStringList{"Modul Stammtabelle ohne Tabelle ist in dieser Version noch nicht verfügbar."});
+    EXPECT_EQ(alerts.texts(kv::PromptKind::Message), QStringList{"Modul Stammtabelle ohne Tabelle ist in dieser Version noch nicht verfügbar."});
     EXPECT_FALSE(mm.ModuleBusy());
 }
 
@@ -421,10 +391,10 @@ TEST_F(CatalogueMasterDataTest, EveryMasterDataModuleOfTheCatalogueOpensItsTable
     QList<int> sorted(modules.begin(), modules.end());
     std::sort(sorted.begin(), sorted.end());
     for (int module : sorted) {
-        kv::ScriptedAlerts local;
+        kvtest::ScriptedPrompts local;
         mm.OpenModule(module);
-        EXPECT_TRUE(local.texts(kv::AlertKind::Message).isEmpty()) << module << ": " << local.texts().join(" | ").toStdString();
-        EXPECT_TRUE(local.texts(kv::AlertKind::Error).isEmpty()) << module << ": " << local.texts().join(" | ").toStdString();
+        EXPECT_TRUE(local.texts(kv::PromptKind::Message).isEmpty()) << module << ": " << local.texts().join(" | ").toStdString();
+        EXPECT_TRUE(local.texts(kv::PromptKind::Error).isEmpty()) << module << ": " << local.texts().join(" | ").toStdString();
         kv::TStammdaten* w = active();
         ASSERT_NE(w, nullptr) << module;
         EXPECT_EQ(w->Tag, module);
@@ -470,7 +440,7 @@ TEST_F(CatalogueMasterDataTest, AdministrationOpensAsModule110AndPrintsThroughTh
     ASSERT_NE(sub, nullptr);
     auto* w = qobject_cast<kv::admin::TKordaAdmin*>(sub->widget());
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(alerts.texts(kv::AlertKind::Message).isEmpty());
+    EXPECT_TRUE(alerts.texts(kv::PromptKind::Message).isEmpty());
     w->Print(903);
     EXPECT_TRUE(host.calls.contains("report 903")) << host.calls.join(", ").toStdString();
 }

@@ -75,7 +75,10 @@ TEST_F(MdiChildFormTest, ToolPanelMovesToTheMainWindowAndComesBack) {
     print->setObjectName("Drucken");
     int pressed = 0;
     QObject::connect(print, &QPushButton::clicked, [&] { ++pressed; });
-    w->SetupConventions();
+    kv::WindowParts parts;
+    parts.toolPanel = tool;
+    parts.printButton = print;
+    w->SetupConventions(parts);
     EXPECT_EQ(tool->parentWidget(), &host.toolHost);
     EXPECT_EQ(tool->height(), 27);
     EXPECT_TRUE(w->HasPrintButton());
@@ -95,7 +98,9 @@ TEST_F(MdiChildFormTest, QuickSearchAlternatesBetweenEdit1AndEdit2) {
     e2->setObjectName("Edit2");
     lay->addWidget(e1);
     lay->addWidget(e2);
-    w.SetupConventions();
+    kv::WindowParts parts;
+    parts.searchEdits = {e1, e2};
+    w.SetupConventions(parts);
     w.show();
     w.Suche();
     EXPECT_EQ(w.focusWidget(), e1);
@@ -114,8 +119,9 @@ TEST_F(MdiChildFormTest, QuickSearchAlternatesBetweenEdit1AndEdit2) {
 TEST_F(MdiChildFormTest, SearchEditsTakeTheSearchingColourWhileFocused) {
     kv::TMdiChildForm w;
     auto* e3 = new QLineEdit(&w);
-    e3->setObjectName("Edit3");
-    w.SetupConventions();
+    kv::WindowParts parts;
+    parts.searchEdits = {nullptr, nullptr, e3};
+    w.SetupConventions(parts);
     const QColor normal = e3->palette().color(QPalette::Base);
     QFocusEvent in(QEvent::FocusIn);
     QApplication::sendEvent(e3, &in);
@@ -128,10 +134,11 @@ TEST_F(MdiChildFormTest, SearchEditsTakeTheSearchingColourWhileFocused) {
 TEST_F(MdiChildFormTest, QuickSearchWithoutEditsPressesTheSearchButton) {
     kv::TMdiChildForm w;
     auto* b = new QPushButton(&w);
-    b->setObjectName("LocateButton");
     int pressed = 0;
     QObject::connect(b, &QPushButton::clicked, [&] { ++pressed; });
-    w.SetupConventions();
+    kv::WindowParts parts;
+    parts.searchButton = b;
+    w.SetupConventions(parts);
     w.Suche();
     EXPECT_EQ(pressed, 1);
 }
