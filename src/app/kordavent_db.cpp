@@ -2,6 +2,7 @@
 // schema scripts. Each command is one entry of the table in main(); exit codes: 0 done,
 // 1 failed, 2 refused or wrong arguments.
 #include "app/dbtool/DbCommands.h"
+#include "app/dbtool/ToolDatabase.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Script.h"
@@ -35,33 +36,13 @@ QString schemaDir()
     return QStringLiteral(KV_SCHEMA_SOURCE_DIR);
 }
 
-// Server logins come from the environment as Firebird's own tools take them, so no
-// password appears in the process list.
-kv::fb::ConnectParams connectParams(const QString& path)
-{
-    kv::fb::ConnectParams p;
-    p.database = path;
-    const QString user = qEnvironmentVariable("ISC_USER");
-    if (!user.isEmpty())
-        p.user = user;
-    p.password = qEnvironmentVariable("ISC_PASSWORD");
-    return p;
-}
-
-// "host/port:/path" or "host:/path" goes to a server; anything else is a local file.
-bool isLocalPath(const QString& path)
-{
-    const qsizetype colon = path.indexOf(u':');
-    return colon < 0 || path.startsWith(u'/') || path.startsWith(u'.');
-}
-
 // create PATH
 int cmdCreate(const QStringList& args, const QString& schema, const kv::fb::ConnectParams& params)
 {
     if (args.size() != 1)
         return kUsage;
     const QString path = params.database;
-    const bool local = isLocalPath(path);
+    const bool local = kv::dbtool::isLocalPath(path);
     if (local && QFileInfo::exists(path)) {
         err(QStringLiteral("Die Datei \"%1\" existiert bereits und wird nicht überschrieben.").arg(path));
         return kRefused;
@@ -148,7 +129,7 @@ int main(int argc, char** argv)
                 err(QStringLiteral("Schema-Ordner \"%1\" nicht gefunden.").arg(schema));
                 return kFailed;
             }
-            const int rc = c.run(args, schema, connectParams(args.first()));
+            const int rc = c.run(args, schema, kv::dbtool::connectParams(args.first()));
             if (rc == kUsage) {
                 usage();
                 return kRefused;

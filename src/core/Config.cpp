@@ -32,6 +32,12 @@ QString ensureDir(const QString& dir, const char* errorText)
     return dir;
 }
 
+// "<user data>/Kordavent/", created on first use.
+QString userDataDir()
+{
+    return ensureDir(AppPaths::userDataBase() + QStringLiteral("Kordavent/"), "Could not create AppData directory.");
+}
+
 // Each 16-bit pair of the scrambled password is shifted by this offset.
 constexpr int kScrambleOffset = 37219;
 
@@ -114,34 +120,31 @@ IniFile& UserIni()
     static QMutex mutex;
     QMutexLocker lock(&mutex);
     if (!file) {
-        const QString dir = ensureDir(AppPaths::userDataBase() + QStringLiteral("Kordavent/"),
-                                      "Could not create AppData directory.");
-        file = new IniFile(dir + QStringLiteral("Kordavent.ini"));
+        file = new IniFile(userDataDir() + QStringLiteral("Kordavent.ini"));
     }
     return *file;
 }
 
+QString UserLogDir()
+{
+    return ensureDir(userDataDir() + QStringLiteral("Log/"), "Could not create AppData\\Log directory.");
+}
+
+QString UserLogArchiveDir()
+{
+    return ensureDir(UserLogDir() + QStringLiteral("Archiv/"), "Could not create Zip-Log directory.");
+}
+
 TConfig::TConfig(const QString& path) : m_file(path) {}
 
-QString TConfig::AppDataDir()
-{
-    return ensureDir(AppPaths::userDataBase() + QStringLiteral("Kordavent/"),
-                     "Could not create AppData directory.");
-}
+QString TConfig::AppDataDir() { return userDataDir(); }
 
 QString TConfig::UserIniFile() { return AppDataDir() + QStringLiteral("Kordavent.ini"); }
 QString TConfig::ReportIniFile() { return AppDataDir() + QStringLiteral("KordaReport.ini"); }
 QString TConfig::BugReportFile() { return LogDir() + QStringLiteral("KordaBugReport.txt"); }
 
-QString TConfig::LogDir()
-{
-    return ensureDir(AppDataDir() + QStringLiteral("Log/"), "Could not create AppData\\Log directory.");
-}
-
-QString TConfig::LogArchiveDir()
-{
-    return ensureDir(LogDir() + QStringLiteral("Archiv/"), "Could not create Zip-Log directory.");
-}
+QString TConfig::LogDir() { return UserLogDir(); }
+QString TConfig::LogArchiveDir() { return UserLogArchiveDir(); }
 
 QString TConfig::LocalUpdateFile() { return ReadConfig(QStringLiteral("LocalUpdate"), QStringLiteral("UpdateFile")); }
 

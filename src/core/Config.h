@@ -72,6 +72,11 @@ IniFile& UserIni();
 // Path of the machine configuration, or empty when there is none.
 QString FindConfigFile();
 
+// The per-user log folder "<user data>/Kordavent/Log/" and its archive "Log/Archiv/", created
+// on first use; they need no machine configuration (kordavent-batch logs without one).
+QString UserLogDir();
+QString UserLogArchiveDir();
+
 class TConfig : public IConfig {
 public:
     explicit TConfig(const QString& path);

@@ -3,6 +3,7 @@
 #include "app/dbtool/BenchData.h"
 #include "app/dbtool/DemoData.h"
 #include "app/dbtool/SchemaUpgrade.h"
+#include "app/dbtool/ToolDatabase.h"
 #include "base/Error.h"
 #include "data/rights/KordaAdminData.h"
 #include "data/rights/PasswordStore.h"
@@ -11,8 +12,6 @@
 #include "platform/firebird/Transaction.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <cstdio>
@@ -34,39 +33,14 @@ void out(const QString& text)
 
 namespace {
 
-// "host/port:/path" or "host:/path" goes to a server; anything else is a local file.
-bool isLocalPath(const QString& path)
+// openForWriting with the reason on standard error: kOk when attached, else kRefused.
+int attachForWriting(const kv::fb::ConnectParams& params, kv::fb::Connection& connection)
 {
-    return path.indexOf(u':') < 0 || path.startsWith(u'/') || path.startsWith(u'.');
-}
-
-// Opens the database for a command that writes; refuses before touching the file when it is
-// not a writable Firebird database. Returns an exit code other than kOk on refusal.
-int openForWriting(const QString& path, const kv::fb::ConnectParams& params, kv::fb::Connection& connection)
-{
-    if (isLocalPath(path)) {
-        const QString reason = checkLocalDatabaseFile(path);
-        if (!reason.isEmpty()) {
-            err(reason);
-            return kRefused;
-        }
-    }
-    try {
-        connection.attach(params);
-    } catch (const kv::fb::FbError& e) {
-        err(QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden:\n%2").arg(path, e.message()));
-        return kRefused;
-    }
-    try {
-        if (readSchemaVersion(connection) < 1) {
-            err(QStringLiteral("\"%1\" ist keine Kordavent-Datenbank (keine Schema-Version).").arg(path));
-            return kRefused;
-        }
-    } catch (const kv::Error& e) {
-        err(QStringLiteral("Die Datenbank \"%1\" kann nicht gelesen werden:\n%2").arg(path, e.message()));
-        return kRefused;
-    }
-    return kOk;
+    const QString refused = kv::dbtool::openForWriting(params, connection);
+    if (refused.isEmpty())
+        return kOk;
+    err(refused);
+    return kRefused;
 }
 
 } // namespace
@@ -101,31 +75,6 @@ bool grantAll(kv::fb::Connection& connection, const QString& path)
     }
 }
 
-QString checkLocalDatabaseFile(const QString& path)
-{
-    const QFileInfo fi(path);
-    if (!fi.exists())
-        return QStringLiteral("Die Datei \"%1\" existiert nicht.").arg(path);
-    if (!fi.isFile())
-        return QStringLiteral("\"%1\" ist keine Datei.").arg(path);
-    // The mode bits, not access(): the tool often runs as root, who may write anyway (Qt's
-    // "User" flags ask access() and so say yes for root).
-    const QFile::Permissions writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    if (!(fi.permissions() & writeBits) || !fi.isWritable())
-        return QStringLiteral("Keine Schreibberechtigung für die Datei \"%1\"; sie bleibt unverändert.").arg(path);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(path, f.errorString());
-    // Page 0 of every Firebird database is the header page: page type 1, ODS major 12 for
-    // Firebird 3 (with the ODS_FIREBIRD_FLAG 0x8000) at offset 18.
-    const QByteArray head = f.read(20);
-    const bool header = head.size() == 20 && static_cast<unsigned char>(head[0]) == 1
-                        && (static_cast<unsigned char>(head[19]) & 0x80) != 0;
-    if (!header)
-        return QStringLiteral("Die Datei \"%1\" ist keine Firebird-Datenbank; sie bleibt unverändert.").arg(path);
-    return {};
-}
-
 int cmdUpgrade(const QStringList& args, const QString& schemaDir, const kv::fb::ConnectParams& params)
 {
     if (args.size() != 1)
@@ -139,7 +88,7 @@ int cmdUpgrade(const QStringList& args, const QString& schemaDir, const kv::fb::
         return kFailed;
     }
     kv::fb::Connection connection;
-    if (const int refused = openForWriting(path, params, connection))
+    if (const int refused = attachForWriting(params, connection))
         return refused;
     const int current = readSchemaVersion(connection);
     if (current > known) {
@@ -172,7 +121,7 @@ int cmdDemo(const QStringList& args, const QString& schemaDir, const kv::fb::Con
         return kUsage;
     const QString path = args.value(0);
     kv::fb::Connection connection;
-    if (const int refused = openForWriting(path, params, connection))
+    if (const int refused = attachForWriting(params, connection))
         return refused;
     try {
         if (!isEmptyOfBusinessData(connection)) {
@@ -201,7 +150,7 @@ int cmdGenerate(const QStringList& args, const QString& /*schemaDir*/, const kv:
         return kRefused;
     }
     kv::fb::Connection connection;
-    if (const int refused = openForWriting(path, params, connection))
+    if (const int refused = attachForWriting(params, connection))
         return refused;
     try {
         if (!isEmptyOfBusinessData(connection)) {

@@ -33,8 +33,4 @@ int grantServerPrivileges(kv::fb::Connection& connection);
 // The same with the command's report line; false (reason on standard error) when it failed.
 bool grantAll(kv::fb::Connection& connection, const QString& path);
 
-// For a local path: empty when the file can be opened for writing as a database, else the German
-// reason to refuse. Looks at the file only (existence, write permission, Firebird header page).
-QString checkLocalDatabaseFile(const QString& path);
-
 } // namespace kv::dbtool

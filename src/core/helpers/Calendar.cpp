@@ -1,5 +1,6 @@
 #include "core/helpers/Calendar.h"
 
+#include "base/Error.h"
 #include "core/helpers/Alerts.h"
 #include "core/helpers/Format.h"
 #include "core/helpers/Splash.h"
@@ -213,6 +214,20 @@ QList<HolidayRow> MissingHolidayRows(int year, const QString& anwart, IPlantCale
     return rows;
 }
 
+int HolidayYear(const QString& text)
+{
+    bool ok = false;
+    const int year = text.trimmed().toInt(&ok);
+    if (!ok || !EasterSunday(year).isValid())
+        throw Error(Format("'%s' ist keine gültige Jahreszahl.", text.trimmed()));
+    return year;
+}
+
+QString NoMissingHolidaysText(int year)
+{
+    return Format("Es wurden keine fehlende Feiertage für %d errechnet.", year);
+}
+
 void ErzeugeFeiertage(IPlantCalendarStore& store, QWidget* owner, const QDate& today,
                       const std::function<void()>& refresh)
 {
@@ -226,10 +241,11 @@ void ErzeugeFeiertage(IPlantCalendarStore& store, QWidget* owner, const QDate& t
     if (!anwart)
         return;
     auto alert = AlertForm(owner);
-    bool ok = false;
-    const int year = yearText->trimmed().toInt(&ok);
-    if (!ok || !EasterSunday(year).isValid()) {
-        alert->Error(Format("'%s' ist keine gültige Jahreszahl.", yearText->trimmed()));
+    int year = 0;
+    try {
+        year = HolidayYear(*yearText);
+    } catch (const Error& e) {
+        alert->Error(e.message());
         return;
     }
 
@@ -241,7 +257,7 @@ void ErzeugeFeiertage(IPlantCalendarStore& store, QWidget* owner, const QDate& t
         });
     }
     if (rows.isEmpty()) {
-        alert->Info(Format("Es wurden keine fehlende Feiertage für %d errechnet.", year));
+        alert->Info(NoMissingHolidaysText(year));
         return;
     }
     if (!alert->Confirm(Format("Es wurden %d fehlende Feiertage für %d errechnet. Sollen sie jetzt eingetragen werden?",

@@ -79,6 +79,13 @@ public:
 QList<HolidayRow> MissingHolidayRows(int year, const QString& anwart, IPlantCalendarStore& store,
                                      const std::function<void(int, const QString&)>& progress = {});
 
+// The year typed for the holiday generation: a whole number Easter is known for. Throws
+// kv::Error "'%s' ist keine gültige Jahreszahl." otherwise.
+int HolidayYear(const QString& text);
+
+// "Es wurden keine fehlende Feiertage für %d errechnet."
+QString NoMissingHolidaysText(int year);
+
 // The menu command "Erzeuge Feiertage": asks year and attendance kind, computes the
 // missing rows under a progress window, asks before writing and reports the outcome.
 // `refresh` runs after a successful write (the table view).

@@ -55,11 +55,16 @@ QString TextOption(const QStringList& options, const QString& name, const QStrin
     return options[i + 1];
 }
 
-int IntOption(const QStringList& options, const QString& name)
+QString RequiredOption(const QStringList& options, const QString& name)
 {
     if (!HasOption(options, name))
         throw BadInput(QStringLiteral("Option %1 fehlt.").arg(name));
-    const QString text = TextOption(options, name);
+    return TextOption(options, name);
+}
+
+int IntOption(const QStringList& options, const QString& name)
+{
+    const QString text = RequiredOption(options, name);
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (!ok)

@@ -55,6 +55,7 @@ QList<Command> Commands();
 // number throws BadInput with a German message.
 bool HasOption(const QStringList& options, const QString& name);
 QString TextOption(const QStringList& options, const QString& name, const QString& fallback = {});
+QString RequiredOption(const QStringList& options, const QString& name);
 int IntOption(const QStringList& options, const QString& name);
 // Options other than `known` (with their values) are refused with BadInput.
 void RefuseUnknownOptions(const QStringList& options, const QStringList& known);

@@ -5,6 +5,7 @@
 #include "data/services/ServiceRegistry.h"
 #include "shell/modules/ModuleHost.h"
 #include "shell/modules/Subsystem.h"
+#include "shell/stammdaten/HolidayBatch.h"
 #include "shell/stammdaten/Stammdaten.h"
 #include "shell/stammdaten/StammdatenTables.h"
 
@@ -30,6 +31,8 @@ void Register(Subsystem& registry)
     registry.AddShowKind(914, table(914));
     registry.AddShowKind(919, table(919));
     registry.AddShowKind(1851, table(851));
+
+    registry.AddBatchCommand(FeiertageCommand());
 }
 
 } // namespace kv::stammdaten
