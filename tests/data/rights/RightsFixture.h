@@ -6,6 +6,7 @@
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
+#include "support/Builders.h"
 #include "support/ScriptedPrompts.h"
 #include "support/Statements.h"
 #include "support/TestDatabase.h"
@@ -42,22 +43,10 @@ protected:
     }
     int account(const QString& name, int typ, const QString& pw = {}, int active = 1)
     {
-        kv::fb::Transaction tx(*db);
-        kv::fb::Statement st(tx, QStringLiteral("insert into t_lms_account (acc_name, acc_pw, acc_typ, acc_active) "
-                                                "values (:n, :p, :t, :a) returning nr"));
-        st.setParam(QStringLiteral("n"), name);
-        st.setParam(QStringLiteral("p"), pw.isEmpty() ? QVariant() : QVariant(pw));
-        st.setParam(QStringLiteral("t"), typ);
-        st.setParam(QStringLiteral("a"), active);
-        st.execute();
-        const int nr = int(st.asInt64(0));
-        tx.commit();
-        return nr;
+        return kvtest::build::account(
+            *db, {.name = name, .typ = typ, .password = pw.isEmpty() ? QVariant() : QVariant(pw), .active = active != 0});
     }
-    void member(int group, int child)
-    {
-        exec(QStringLiteral("insert into t_lms_member (acc_master, acc_child) values (?, ?)"), {group, child});
-    }
+    void member(int group, int child) { kvtest::build::addMember(*db, group, child); }
 
     QString path;
     std::unique_ptr<kv::fb::Connection> db;

@@ -5,6 +5,7 @@
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
+#include "support/Builders.h"
 #include "support/Statements.h"
 #include "support/TestDatabase.h"
 
@@ -24,26 +25,10 @@ protected:
 
     int account(const QString& name, int typ, const QVariant& pw = {}, int active = 1, const QString& profil = {})
     {
-        kv::fb::Transaction tx(*db);
-        kv::fb::Statement st(tx, QStringLiteral("insert into t_lms_account (acc_name, acc_pw, acc_typ, acc_active, acc_profil) "
-                                                "values (?, ?, ?, ?, ?) returning nr"));
-        st.setParam(0, name);
-        st.setParam(1, pw);
-        st.setParam(2, typ);
-        st.setParam(3, active);
-        st.setParam(4, profil.isEmpty() ? QVariant() : QVariant(profil));
-        st.execute();
-        const int nr = int(st.asInt64(0));
-        tx.commit();
-        return nr;
+        return build::account(*db, {.name = name, .typ = typ, .password = pw, .active = active != 0, .profil = profil});
     }
-    void member(int group, int child) { exec("insert into t_lms_member (acc_master, acc_child) values (?, ?)", {group, child}); }
-    void grant(int accountNr, const QString& id)
-    {
-        exec("insert into t_lms_policy (id, caption) values (?, ?)", {id, id});
-        exec("insert into t_lms_permission (account_nr, policy_nr) select ?, max(nr) from t_lms_policy where id=?",
-             {accountNr, id});
-    }
+    void member(int group, int child) { build::addMember(*db, group, child); }
+    void grant(int accountNr, const QString& id) { build::grantPolicy(*db, accountNr, id); }
     void exec(const char* sql, const QVariantList& params) { kvtest::exec(*db, QString::fromUtf8(sql), params); }
     // Catalogue menu policies that are not granted to everybody.
     QStringList plainMenuIds(int count) const
