@@ -319,11 +319,13 @@ QMap<int, QList<Holder>> TKordaAdminData::holdersOf(ObjectPage page)
 {
     const PageTables t = tablesOf(page);
     QMap<int, QList<Holder>> map;
-    kv::fb::Cursor c(*m_tx, QStringLiteral("select pe.%1, a.nr, a.acc_typ, a.acc_name from %2 pe join t_lms_account a "
+    kv::fb::Cursor c(*m_tx, QStringLiteral("select pe.%1 as objekt, a.nr, a.acc_typ, a.acc_name from %2 pe join t_lms_account a "
                                            "on a.nr=pe.account_nr")
                                 .arg(QLatin1StringView(t.objColumn), QLatin1StringView(t.perm)));
     while (c.next())
-        map[int(c.asInt64(0))].append({int(c.asInt64(1)), int(c.asInt64(2)), c.asString(3)});
+        map[int(c.asInt64(QStringLiteral("OBJEKT")))].append({int(c.asInt64(QStringLiteral("NR"))),
+                                                              int(c.asInt64(QStringLiteral("ACC_TYP"))),
+                                                              c.asString(QStringLiteral("ACC_NAME"))});
     for (auto& list : map)
         std::sort(list.begin(), list.end(), [](const Holder& a, const Holder& b) { return a.label() < b.label(); });
     return map;
@@ -500,9 +502,9 @@ CopyResult TKordaAdminData::CopyCatalogue()
         {
             kv::fb::Cursor c(tx, QStringLiteral("select nr, id from t_lms_policy order by nr"));
             while (c.next()) {
-                const QString id = c.asString(1);
+                const QString id = c.asString(QStringLiteral("ID"));
                 if (!stored.contains(id))
-                    stored.insert(id, int(c.asInt64(0)));
+                    stored.insert(id, int(c.asInt64(QStringLiteral("NR"))));
             }
         }
         // "is distinct from": a NULL column must count as a change, or the row never heals.
@@ -576,9 +578,9 @@ int TKordaAdminData::ChangeReportPaths()
     {
         kv::fb::Cursor c(*m_tx, QStringLiteral("select nr, dateiname from t_lms_report where dateiname is not null order by nr"));
         while (c.next()) {
-            const QString name = c.asString(1);
+            const QString name = c.asString(QStringLiteral("DATEINAME"));
             if (name.startsWith(from, Qt::CaseInsensitive))
-                changes.append({int(c.asInt64(0)), to + name.mid(from.size())});
+                changes.append({int(c.asInt64(QStringLiteral("NR"))), to + name.mid(from.size())});
         }
     }
     kv::fb::Statement st(*m_tx, QStringLiteral("update t_lms_report set dateiname=:name where nr=:nr"));

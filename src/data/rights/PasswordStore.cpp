@@ -92,9 +92,9 @@ int HashClearTextPasswords(kv::fb::Transaction& tx)
     {
         kv::fb::Cursor c(tx, QStringLiteral("select nr, acc_pw from t_lms_account where acc_pw is not null and acc_pw<>''"));
         while (c.next()) {
-            const QString pw = c.asString(1);
+            const QString pw = c.asString(QStringLiteral("ACC_PW"));
             if (!IsPasswordHash(pw))
-                clear.append({int(c.asInt64(0)), pw});
+                clear.append({int(c.asInt64(QStringLiteral("NR"))), pw});
         }
     }
     kv::fb::Statement st(tx, QStringLiteral("update t_lms_account set acc_pw=:pw where nr=:nr"));

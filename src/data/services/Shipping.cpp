@@ -40,8 +40,8 @@ std::optional<QDate> DispatchDate(kv::fb::Transaction& tr, int kdnr, int adrNr, 
     if (!st.hasRow())
         return std::nullopt;
 
-    int days = qMax<qint64>(st.asInt64(0), 0);
-    const QString cutoff = st.asString(1);
+    int days = qMax<qint64>(st.asInt64(QStringLiteral("VLZ_LT_ABHT")), 0);
+    const QString cutoff = st.asString(QStringLiteral("CUTOFF"));
     if (!cutoff.isEmpty() && !lieferZeit.isEmpty() && lieferDatum.dayOfWeek() <= Qt::Friday
         && lieferZeit.compare(cutoff) < 0)
         days += 1;

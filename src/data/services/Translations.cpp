@@ -76,7 +76,8 @@ void LoadTranslations(kv::fb::Transaction& tr, int kdnr, const QString& formular
             " where  ((select aktiv from t_sprachid si where si.nr=st.sprachid)=1) "
             " and ((select aktiv from t_sprache s where s.nr=st.sprache)=1) "));
         while (texts.next())
-            values.insert((TwoDigits(texts.asInt64(0)) + u'_' + texts.asString(1)).toUpper(), texts.asString(2));
+            values.insert((TwoDigits(texts.asInt64(QStringLiteral("SPRACHE"))) + u'_' + texts.asString(QStringLiteral("SPRACHNAME"))).toUpper(),
+                          texts.asString(QStringLiteral("NAME")));
     }
     const QString code = formular.toUpper();
     values.insert(QStringLiteral("SPRACHE"), QStringLiteral("01"));
@@ -87,10 +88,10 @@ void LoadTranslations(kv::fb::Transaction& tr, int kdnr, const QString& formular
         kv::fb::Cursor assignments(tr, QStringLiteral(" select SPRACHE, FORMULAR  from t_sprachzuordnung where kdnr=:kdnr order by nr"),
                                    {kdnr});
         while (assignments.next()) {
-            const QString codes = assignments.asString(1);
+            const QString codes = assignments.asString(QStringLiteral("FORMULAR"));
             if (!FormularApplies(codes, code))
                 continue;
-            values.insert(QStringLiteral("SPRACHE"), TwoDigits(assignments.asInt64(0)));
+            values.insert(QStringLiteral("SPRACHE"), TwoDigits(assignments.asInt64(QStringLiteral("SPRACHE"))));
             QStringList lines = codes.split(u',');
             for (QString& line : lines)
                 line = line.trimmed();

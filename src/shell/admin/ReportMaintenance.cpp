@@ -74,7 +74,8 @@ int TReportMaintenance::UpdateAll()
         kv::fb::Cursor c(m_tx, QStringLiteral("select nr, dateiname, datei_datum from t_lms_report where dateiname is "
                                               "not null order by nr"));
         while (c.next())
-            reports.append({int(c.asInt64(0)), c.asString(1), c.isNull(2) ? QDateTime() : c.value(2).toDateTime()});
+            reports.append({int(c.asInt64(QStringLiteral("NR"))), c.asString(QStringLiteral("DATEINAME")),
+                            c.isNull(QStringLiteral("DATEI_DATUM")) ? QDateTime() : c.asDateTime(QStringLiteral("DATEI_DATUM"))});
     }
     int done = 0;
     for (const Stored& r : std::as_const(reports)) {

@@ -77,7 +77,7 @@ bool KordaNotizlog(kv::fb::Transaction& tx, const QString& selectSql, TNotizKind
                          {table});
         if (!c.next())
             return false;
-        for (const QString& col : c.asString(1).split(u',', Qt::SkipEmptyParts))
+        for (const QString& col : c.asString(QStringLiteral("TABFELD")).split(u',', Qt::SkipEmptyParts))
             columns << col.trimmed().toUpper();
     }
     if (columns.isEmpty()) {
