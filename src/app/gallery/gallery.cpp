@@ -9,6 +9,7 @@
 #include "data/grids/GridServices.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/TOBK_Query.h"
+#include "platform/dbwidgets/DataBars.h"
 #include "platform/dbwidgets/TOBK_Grid.h"
 #include "gallery/WidgetGallery.h"
 #include "gallery/WidgetGalleryData.h"
@@ -16,6 +17,8 @@
 #include "platform/firebird/Script.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -63,13 +66,31 @@ int main(int argc, char** argv)
         kv::IniFile ini(temp.path() + QStringLiteral("/Kordavent.ini")); // layouts stay out of the user's file
         kv::InstallLayoutHooks(dm.IB_Connection1(), &ini);
 
-        kv::gallery::TWidgetGallery window(dm.IB_Connection1());
+        // The data bars the main window would bring, above the gallery window.
+        QWidget window;
         window.setWindowTitle(QStringLiteral("Kordavent – Kunden (Widget-Galerie)"));
-        window.resize(1180, 640);
-        window.setAttribute(Qt::WA_DeleteOnClose, false);
+        auto* bars = new QHBoxLayout;
+        auto* navigation = new kv::TOBK_NavigationBar(&window);
+        auto* update = new kv::TOBK_UpdateBar(&window);
+        auto* search = new kv::TOBK_SearchBar(&window);
+        for (kv::TOBK_DataBar* bar : {static_cast<kv::TOBK_DataBar*>(navigation), static_cast<kv::TOBK_DataBar*>(update),
+                                      static_cast<kv::TOBK_DataBar*>(search)}) {
+            bar->followFocus(true);
+        }
+        bars->addWidget(navigation);
+        bars->addSpacing(12);
+        bars->addWidget(update);
+        bars->addSpacing(12);
+        bars->addWidget(search, 1);
+        auto* gallery = new kv::gallery::TWidgetGallery(dm.IB_Connection1(), &window);
+        gallery->setAttribute(Qt::WA_DeleteOnClose, false);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addLayout(bars);
+        layout->addWidget(gallery, 1);
+        window.resize(1180, 680);
         window.show();
-        window.Grid()->setFocus();
-        window.Data().Customers().setCurrentRow(1);
+        gallery->Grid()->setFocus();
+        gallery->Data().Customers().setCurrentRow(1);
         if (!screenshot.isEmpty()) {
             QApplication::processEvents();
             const bool ok = window.grab().save(screenshot);
