@@ -70,7 +70,7 @@ TEST(ColumnDictionary, Table)
         SCOPED_TRACE(std::string(c.table) + "." + c.column);
         c.check(d.lookup(QString::fromLatin1(c.table), QString::fromLatin1(c.column), QString::fromLatin1(c.domain)));
     }
-    EXPECT_EQ(columns::Labels().size(), 356u);
+    EXPECT_EQ(columns::Labels().size(), 492u);
 }
 
 TEST(ColumnDictionary, PlantLabelNamesTheMainPlant)

@@ -80,6 +80,9 @@ QString Field::displayText() const { return displayText(value()); }
 Qt::Alignment Field::effectiveAlignment() const
 {
     if (alignment) return alignment;
+    // The check box is drawn at the left of its cell; its title stands above it, not at the right
+    // edge where it reads as the title of the next column.
+    if (checkBox) return Qt::AlignLeft | Qt::AlignVCenter;
     const bool scaled = m_column.scale > 0;
     return (isNumeric() || scaled) ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter);
 }

@@ -95,6 +95,8 @@ TEST_F(GridTest, CheckBoxColumnTogglesBetweenOneAndTwo)
     grid.setDataSource(&source);
     grid.datasetModel()->rebuildColumns();
     const int col = grid.datasetModel()->columnOfField(QStringLiteral("ist_grosshdlrnr"));
+    // A numeric check-box column: its title stands left, over the box.
+    EXPECT_EQ(grid.model()->headerData(col, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
     const int row = int(q.currentRow());
     const int nr = int(q.fieldByName(QStringLiteral("nr")).asInteger());
     grid.setCurrentIndex(grid.model()->index(row, col));

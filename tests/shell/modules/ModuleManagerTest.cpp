@@ -1,4 +1,6 @@
 #include "shell/modules/Subsystem.h"
+#include "data/SharedDM.h"
+#include "platform/dataset/Field.h"
 #include "data/services/ModuleServices.h"
 #include "data/services/ServiceRegistry.h"
 #include "app/dbtool/DemoData.h"
@@ -407,6 +409,37 @@ TEST_F(CatalogueMasterDataTest, EveryMasterDataModuleOfTheCatalogueOpensItsTable
         host.mdi->closeActiveSubWindow();
         QCoreApplication::processEvents();
     }
+}
+
+// Every column a master-data window shows has a German label from the column dictionary, not
+// its raw name. Columns whose name is the right label already are listed here.
+TEST_F(CatalogueMasterDataTest, EveryShownMasterDataColumnHasALabel) {
+    conn->fieldDictionary = [](kv::Field& f) { kv::TShared_DM::applyDictionary(f); };
+    const QSet<QString> nameIsTheLabel = {};
+    int count = 0;
+    const kv::rights::PolicyEntry* entries = kv::rights::CatalogueEntries(&count);
+    QSet<int> modules;
+    for (int i = 0; i < count; ++i)
+        if (entries[i].tag >= 800 && entries[i].tag <= 990)
+            modules.insert(entries[i].tag);
+    QList<int> sorted(modules.begin(), modules.end());
+    std::sort(sorted.begin(), sorted.end());
+    QStringList raw;
+    for (int module : sorted) {
+        mm.OpenModule(module);
+        kv::TStammdaten* w = active();
+        ASSERT_NE(w, nullptr) << module;
+        kv::Dataset& q = *w->MainQuery();
+        for (int i = 0; i < q.fieldCount(); ++i) {
+            const kv::Field& f = q.field(i);
+            if (f.visible && f.displayLabel == f.fieldName().toUpper()
+                && !nameIsTheLabel.contains(f.fieldName().toUpper()))
+                raw << QStringLiteral("%1.%2").arg(w->Data().Table(), f.fieldName());
+        }
+        host.mdi->closeActiveSubWindow();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(raw.isEmpty()) << raw.size() << " columns without a label: " << raw.join(", ").toStdString();
 }
 
 TEST_F(CatalogueMasterDataTest, ArticleGroupJumpPositionsTheArticleGroupTable) {
