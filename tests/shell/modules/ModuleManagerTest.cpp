@@ -368,6 +368,18 @@ TEST_F(MasterDataModuleTest, OpenedWindowIsMaximisedAndRestoresInSight) {
 // Every master-data module of the catalogue, granted, on the demo company.
 class CatalogueMasterDataTest : public DatabaseModuleTest {
 protected:
+    // The master-data module numbers (800-990) of the catalogue, in order.
+    static QList<int> masterDataModules() {
+        int count = 0;
+        const kv::rights::PolicyEntry* entries = kv::rights::CatalogueEntries(&count);
+        QSet<int> modules;
+        for (int i = 0; i < count; ++i)
+            if (entries[i].tag >= 800 && entries[i].tag <= 990)
+                modules.insert(entries[i].tag);
+        QList<int> sorted(modules.begin(), modules.end());
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }
     void SetUp() override {
         openDatabase([](kv::fb::Connection& c) { kv::dbtool::loadDemo(c, QStringLiteral(KV_SOURCE_DIR "/schema")); });
         kv::rights::LoadCatalogue(host.rights);
@@ -383,15 +395,8 @@ TEST_F(CatalogueMasterDataTest, EveryMasterDataModuleOfTheCatalogueOpensItsTable
         "t_inventur", "t_lieferstop", "t_fibu_summen", "t_lagerart", "t_lagerartmerkmal", "t_lagerart_zuordnung",
         "t_lagername", "t_lagerreihe", "t_ze_la_gruppe", "t_ze_la_variante", "t_ze_gzart", "t_dokgruppe", "t_doktyp",
         "t_dokzuordnung"};
-    int count = 0;
-    const kv::rights::PolicyEntry* entries = kv::rights::CatalogueEntries(&count);
-    QSet<int> modules;
-    for (int i = 0; i < count; ++i)
-        if (entries[i].tag >= 800 && entries[i].tag <= 990)
-            modules.insert(entries[i].tag);
-    ASSERT_GE(modules.size(), 70); // the catalogue was read
-    QList<int> sorted(modules.begin(), modules.end());
-    std::sort(sorted.begin(), sorted.end());
+    const QList<int> sorted = masterDataModules();
+    ASSERT_GE(sorted.size(), 70); // the catalogue was read
     for (int module : sorted) {
         kvtest::ScriptedPrompts local;
         mm.OpenModule(module);
@@ -416,14 +421,7 @@ TEST_F(CatalogueMasterDataTest, EveryMasterDataModuleOfTheCatalogueOpensItsTable
 TEST_F(CatalogueMasterDataTest, EveryShownMasterDataColumnHasALabel) {
     conn->fieldDictionary = [](kv::Field& f) { kv::TShared_DM::applyDictionary(f); };
     const QSet<QString> nameIsTheLabel = {};
-    int count = 0;
-    const kv::rights::PolicyEntry* entries = kv::rights::CatalogueEntries(&count);
-    QSet<int> modules;
-    for (int i = 0; i < count; ++i)
-        if (entries[i].tag >= 800 && entries[i].tag <= 990)
-            modules.insert(entries[i].tag);
-    QList<int> sorted(modules.begin(), modules.end());
-    std::sort(sorted.begin(), sorted.end());
+    const QList<int> sorted = masterDataModules();
     QStringList raw;
     for (int module : sorted) {
         mm.OpenModule(module);
