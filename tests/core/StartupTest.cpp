@@ -70,8 +70,9 @@ TEST(Startup, WithConfigurationTheProgramStartsAndLogsItsRun)
     const QString text = QString::fromUtf8(f.readAll());
     EXPECT_EQ(text.count(QStringLiteral("Hello.")), 1);
     EXPECT_EQ(text.count(QStringLiteral("Goodbye.")), 1);
-    EXPECT_TRUE(text.contains(QStringLiteral("App is up-to-date... ")) || text.contains(QStringLiteral("No update file found. Exit.")))
-        << text.toStdString();
+    // The copy has no update list beside it and no local installation configured: no update check.
+    EXPECT_EQ(text.count(QStringLiteral("No update file found. Exit.")), 1) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("App is up-to-date"))) << text.toStdString();
 }
 
 TEST(GermanTexts, DialogButtonsAndShortcutsAreGerman)

@@ -193,8 +193,13 @@ TEST_F(QueryLayer, QueryThreadErrorEndsWithoutDone)
     TQueryThread* t = TQueryThread::Start(
         *shared, [&](TQueryThread&) { done = true; },
         [&](TQueryThread& th) { ThreadQuery(th, QStringLiteral("select * from gibtsnicht")); });
-    QObject::connect(t, &QThread::finished, &loop, &QEventLoop::quit);
+    bool finished = false;
+    QObject::connect(t, &QThread::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     loop.exec();
+    EXPECT_TRUE(finished) << "the worker did not end within 30 s";
     EXPECT_FALSE(done);
 }

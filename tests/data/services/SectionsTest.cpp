@@ -74,14 +74,18 @@ TEST(FilterSections, EmptyTextAndLineEndings)
 
 TEST(FilterSections, SameResultsFromManyThreads)
 {
+    const QStringList kinds{"EXT", "INT", "!", ""};
+    const QStringList expected{Lines({"für alle", "nur Kunde", "wieder alle"}),
+                               Lines({"für alle", "intern und Planung", "wieder alle"}),
+                               Lines({"für alle", "wieder alle", "Zeiterfassung"}), Lines({"für alle", "wieder alle"})};
     QList<QString> readers;
     for (int i = 0; i < 400; ++i)
-        readers << QStringList{"EXT", "INT", "!", ""}.at(i % 4);
+        readers << kinds.at(i % 4);
     const QList<QString> results = QtConcurrent::blockingMapped(readers, [](const QString& r) {
         return FilterSections(Note(), r);
     });
     for (int i = 0; i < readers.size(); ++i)
-        ASSERT_EQ(results[i], FilterSections(Note(), readers[i])) << i;
+        ASSERT_EQ(results[i], expected.at(i % 4)) << i;
 }
 
 } // namespace

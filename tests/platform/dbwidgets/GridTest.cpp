@@ -124,11 +124,10 @@ TEST_F(GridTest, FooterSumsAndCountsTheWholeResult)
     TOBK_Grid grid;
     grid.setDataSource(&source);
     ASSERT_TRUE(grid.hasFooter());
-    const double sum = committed(QStringLiteral("select sum(rabatt) from t_kunden")).toDouble();
-    const qint64 count = committed(QStringLiteral("select count(*) from t_kunden")).toLongLong();
-    ASSERT_GT(count, 2);
-    EXPECT_EQ(grid.footerText(grid.datasetModel()->columnOfField(QStringLiteral("rabatt"))), formatNumber(sum, QStringLiteral("#,##0.00")));
-    EXPECT_EQ(grid.footerText(grid.datasetModel()->columnOfField(QStringLiteral("nr"))), QString::number(count));
+    // The demo company: six customers, one with 3 % discount; two of them fetched so far.
+    EXPECT_EQ(q.rowCount(), 2);
+    EXPECT_EQ(grid.footerText(grid.datasetModel()->columnOfField(QStringLiteral("rabatt"))), QStringLiteral("3,00"));
+    EXPECT_EQ(grid.footerText(grid.datasetModel()->columnOfField(QStringLiteral("nr"))), QStringLiteral("6"));
     EXPECT_TRUE(grid.footerText(grid.datasetModel()->columnOfField(QStringLiteral("name"))).isEmpty());
 }
 

@@ -19,11 +19,14 @@ TEST_F(DialectTest, DoubleQuotedStringsFirstAndDivision)
 TEST_F(DialectTest, NowAndToday)
 {
     const QDateTime before = QDateTime::currentDateTime().addSecs(-2);
-    const QDateTime now = scalar("select cast('now' as date) from rdb$database").toDateTime();
+    // Both in one statement, so that "today" is the day of "now" even across midnight.
+    Statement st(*tr, "select cast('now' as date), cast(\"today\" as date) from rdb$database");
+    st.execute();
+    const QDateTime now = st.value(0).toDateTime();
+    const QDateTime today = st.value(1).toDateTime();
     const QDateTime after = QDateTime::currentDateTime().addSecs(2);
     EXPECT_TRUE(now >= before && now <= after) << now.toString().toStdString();
-    const QDateTime today = scalar("select cast(\"today\" as date) from rdb$database").toDateTime();
-    EXPECT_EQ(today, QDateTime(QDate::currentDate(), QTime(0, 0)));
+    EXPECT_EQ(today, QDateTime(now.date(), QTime(0, 0)));
     ddl("create table d (dt date)");
     Statement ins(*tr, "insert into d values (?)");
     ins.setParam(0, "31.12.2026");

@@ -1,6 +1,7 @@
 // The same layer through a real Firebird server on loopback ("host/port:path").
 #include "FbFixture.h"
 
+#include <QRegularExpression>
 #include <QFile>
 #include <QProcess>
 
@@ -98,7 +99,8 @@ TEST_F(ServerTest, TwoProcessesWorkOnOneDatabase)
     ASSERT_TRUE(other.waitForFinished(30000));
     const QString output = QString::fromLocal8Bit(other.readAll());
     EXPECT_EQ(other.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("1")) << output.toStdString();  // it saw our row
+    // It saw our row: the count is 1 (isql prints the column name, a rule and the value).
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("COUNT\\s+=+\\s+1\\s")).match(output).hasMatch()) << output.toStdString();
 
     Transaction t(here);
     Cursor c(t, "select wer from t_gemeinsam where nr = 2");

@@ -78,6 +78,7 @@ TEST_F(StammdatenTest, ModuleWithoutTableIsRefused) {
 TEST_F(StammdatenTest, EveryMappedTableOpens) {
     int count = 0;
     const kv::StammdatenTable* tables = kv::StammdatenTables(&count);
+    ASSERT_GE(count, 70); // the table map was read
     QSet<int> seen;
     for (int i = 0; i < count; ++i) {
         EXPECT_GE(tables[i].module, 800);

@@ -189,9 +189,17 @@ TEST_F(MdiChildFormTest, BillingBanner) {
     EXPECT_EQ(static_cast<QBoxLayout*>(parent.layout())->itemAt(0)->widget(), banner);
 }
 
-TEST_F(MdiChildFormTest, HelpPageIsTheConfiguredAddress) {
-    kv::TMdiChildForm w;
-    EXPECT_EQ(w.HelpPage(), "https://doku.example.org/");
+TEST_F(MdiChildFormTest, HelpPageIsTheWindowsOwnOrTheDocumentationStart) {
+    kv::TMdiChildForm plain;
+    EXPECT_EQ(plain.HelpPage(), "https://doku.example.org/"); // no page of its own: the documentation start
+    kv::TMdiChildForm own;
+    kv::WindowParts parts;
+    parts.helpContext = QStringLiteral("https://doku.example.org/auftrag.html");
+    own.SetupConventions(parts);
+    EXPECT_EQ(own.HelpPage(), "https://doku.example.org/auftrag.html");
+    kv::TMdiChildForm::SetHost(nullptr);
+    EXPECT_EQ(plain.HelpPage(), QString()); // without a main window there is no address at all
+    EXPECT_EQ(own.HelpPage(), "https://doku.example.org/auftrag.html");
 }
 
 TEST(ChildGeometry, InitialAndRestoredPlaces) {
