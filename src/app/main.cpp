@@ -130,10 +130,31 @@ int main(int argc, char** argv)
         stdinAlerts = std::make_unique<kv::ConsolePrompts>();
     }
 
+    // Per-user files of older releases were readable by everyone. A folder that cannot be made
+    // is reported by the first configuration access below.
+    try {
+        kv::TightenUserDataDir();
+    } catch (const kv::Error&) {
+    }
+
     // At most two copies per user; a third hands its command line to the first and ends.
     kv::TAppInstance instance(kv::AppPaths::userDataBase() + QStringLiteral("Kordavent"));
-    if (!instance.Start(QCoreApplication::arguments().mid(1)))
-        return 0;
+    if (!instance.Start(QCoreApplication::arguments().mid(1))) {
+        // This start ends before its log is set up: its lines still go to the user's log.
+        try {
+            kv::KV_LogIntf().SetLogDir(kv::UserLogDir());
+        } catch (const kv::Error& e) {
+            std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+        }
+        if (instance.HandOverError().isEmpty())
+            return 0;
+        try {
+            kv::AlertForm()->Error(instance.HandOverError());
+        } catch (const kv::Error&) {
+            std::fprintf(stderr, "%s\n", instance.HandOverError().toLocal8Bit().constData()); // no screen
+        }
+        return 1;
+    }
 
     kv::IConfigPtr config;
     try {

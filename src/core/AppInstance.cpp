@@ -1,8 +1,10 @@
 #include "core/AppInstance.h"
 
 #include "core/Log.h"
+#include "core/PrivateFiles.h"
 
 #include <QCoreApplication>
+#include <QtEndian>
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
@@ -42,7 +44,22 @@ bool processAlive(qint64 pid)
 #endif
 }
 
-QByteArray frame(const QByteArray& kind, const QStringList& args = {})
+// A kind is one of the words above; more arguments than this are no command line.
+constexpr quint32 kMaxKindBytes = 32;
+constexpr quint32 kMaxArgs = 1024;
+constexpr quint32 kNullMarker = 0xFFFFFFFF;
+
+qsizetype commandLineChars(const QStringList& args)
+{
+    qsizetype n = 0;
+    for (const QString& a : args)
+        n += a.size();
+    return n;
+}
+
+} // namespace
+
+QByteArray InstanceFrameBytes(const QByteArray& kind, const QStringList& args)
 {
     QByteArray out;
     QDataStream s(&out, QIODevice::WriteOnly);
@@ -50,12 +67,69 @@ QByteArray frame(const QByteArray& kind, const QStringList& args = {})
     return out;
 }
 
-} // namespace
+FrameStatus ReadInstanceFrame(QByteArrayView data, InstanceFrame& frame, qsizetype& used, QString* reason)
+{
+    qsizetype pos = 0;
+    auto number = [&](quint32& value) {
+        if (data.size() - pos < 4)
+            return false;
+        value = qFromBigEndian<quint32>(data.data() + pos);
+        pos += 4;
+        return true;
+    };
+    auto invalid = [&](const QString& why) {
+        if (reason)
+            *reason = why;
+        return FrameStatus::Invalid;
+    };
+    quint32 kindBytes = 0;
+    if (!number(kindBytes))
+        return FrameStatus::Incomplete;
+    if (kindBytes == kNullMarker)
+        kindBytes = 0;
+    if (kindBytes > kMaxKindBytes)
+        return invalid(QStringLiteral("kind of %1 bytes").arg(kindBytes));
+    if (data.size() - pos < qsizetype(kindBytes))
+        return FrameStatus::Incomplete;
+    InstanceFrame out;
+    out.kind = data.sliced(pos, kindBytes).toByteArray();
+    pos += kindBytes;
+    quint32 count = 0;
+    if (!number(count))
+        return FrameStatus::Incomplete;
+    if (count > kMaxArgs)
+        return invalid(QStringLiteral("%1 arguments").arg(count));
+    qsizetype chars = 0;
+    for (quint32 i = 0; i < count; ++i) {
+        quint32 bytes = 0;
+        if (!number(bytes))
+            return FrameStatus::Incomplete;
+        if (bytes == kNullMarker) {
+            out.args << QString();
+            continue;
+        }
+        if (bytes % 2)
+            return invalid(QStringLiteral("text of an odd byte count"));
+        chars += bytes / 2;
+        if (chars > TAppInstance::MaxCommandLineChars)
+            return invalid(QStringLiteral("command line longer than %1 characters").arg(TAppInstance::MaxCommandLineChars));
+        if (data.size() - pos < qsizetype(bytes))
+            return FrameStatus::Incomplete;
+        QString text(bytes / 2, Qt::Uninitialized);
+        for (quint32 c = 0; c < bytes / 2; ++c)
+            text[c] = QChar(qFromBigEndian<quint16>(data.data() + pos + 2 * c));
+        out.args << text;
+        pos += bytes;
+    }
+    frame = std::move(out);
+    used = pos;
+    return FrameStatus::Complete;
+}
 
 TAppInstance::TAppInstance(const QString& registryDir, QObject* parent)
     : QObject(parent), m_dir(registryDir), m_id(QString::number(QCoreApplication::applicationPid()))
 {
-    QDir().mkpath(m_dir);
+    MakePrivateDir(m_dir);
 }
 
 TAppInstance::~TAppInstance()
@@ -69,7 +143,7 @@ TAppInstance::~TAppInstance()
         ids.removeAll(m_id);
         writeIds(ids);
     }
-    notifyOthers(frame(kChanged));
+    notifyOthers(InstanceFrameBytes(kChanged));
 }
 
 QString TAppInstance::serverName(const QString& id) const
@@ -93,7 +167,7 @@ QStringList TAppInstance::liveIds() const
 void TAppInstance::writeIds(const QStringList& ids) const
 {
     QFile f(m_dir + QStringLiteral("/instances.lst"));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate, kPrivateFile))
         f.write(ids.join(u'\n').toLatin1() + '\n');
 }
 
@@ -111,10 +185,20 @@ bool TAppInstance::Start(const QStringList& commandLine)
         }
     }
     if (!m_registered) {
+        const qsizetype chars = commandLineChars(commandLine);
+        if (chars > MaxCommandLineChars) {
+            WriteLog(this, QStringLiteral("%1 copies already running; command line of %2 characters not passed on (limit %3).")
+                               .arg(ids.size()).arg(chars).arg(MaxCommandLineChars), 2);
+            m_handOverError = QStringLiteral("Der Link ist zu lang, um ihn an das laufende Programm zu übergeben "
+                                             "(%1 Zeichen, erlaubt sind höchstens %2 Zeichen).")
+                                  .arg(chars).arg(MaxCommandLineChars);
+            return false;
+        }
         WriteLog(this, QStringLiteral("%1 copies already running; passing the command line on.").arg(ids.size()));
-        sendTo(ids.first(), frame(kActivate));
+        sendTo(ids.first(), InstanceFrameBytes(kActivate));
         for (const QString& id : ids)
-            sendTo(id, frame(kCommandLine, commandLine));
+            if (!sendTo(id, InstanceFrameBytes(kCommandLine, commandLine)))
+                WriteLog(this, QStringLiteral("Command line could not be handed to copy %1.").arg(id), 2);
         return false;
     }
 
@@ -124,7 +208,7 @@ bool TAppInstance::Start(const QStringList& commandLine)
     if (!m_server->listen(serverName(m_id)))
         WriteLog(this, QStringLiteral("Instance channel not available: ") + m_server->errorString());
     connect(m_server, &QLocalServer::newConnection, this, &TAppInstance::onConnection);
-    notifyOthers(frame(kChanged));
+    notifyOthers(InstanceFrameBytes(kChanged));
     QTimer::singleShot(100, this, &TAppInstance::refreshTitle);
     return true;
 }
@@ -136,10 +220,15 @@ bool TAppInstance::sendTo(const QString& id, const QByteArray& message) const
     if (!socket.waitForConnected(2000))
         return false;
     socket.write(message);
-    socket.waitForBytesWritten(2000);
+    // One wait may write only part of a longer frame; what is left would die with the socket.
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(2000))
+            return false;
     socket.disconnectFromServer();
     return true;
 }
+
+QString TAppInstance::ChannelName() const { return m_server ? m_server->fullServerName() : QString(); }
 
 void TAppInstance::notifyOthers(const QByteArray& message) const
 {
@@ -152,28 +241,51 @@ void TAppInstance::onConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        auto handle = [this, socket] {
-            QDataStream s(socket);
-            s.startTransaction();
-            QByteArray kind;
-            QStringList args;
-            s >> kind >> args;
-            if (!s.commitTransaction())
-                return;  // wait for the rest
-            if (kind == kChanged) {
-                refreshTitle();
-            } else if (kind == kActivate) {
-                Q_EMIT activationRequested();
-            } else if (kind == kCommandLine) {
-                if (Position() == 1 && !args.isEmpty()) {
-                    WriteLog(this, QStringLiteral("Command line received: ") + args.join(u' '));
-                    Q_EMIT commandLineReceived(args);
+        // Senders close right after their frame: one that stops half-way, or stays, is cut off.
+        auto* deadline = new QTimer(socket);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, this, [this, socket] {
+            if (socket->bytesAvailable() > 0)
+                WriteLog(this, QStringLiteral("Incomplete message from another copy dropped after %1 ms (%2 bytes).")
+                                   .arg(m_frameTimeoutMs).arg(socket->bytesAvailable()), 2);
+            socket->abort();
+        });
+        deadline->start(m_frameTimeoutMs);
+        auto handle = [this, socket, deadline] {
+            while (socket->bytesAvailable() > 0) {
+                InstanceFrame f;
+                qsizetype used = 0;
+                QString reason;
+                const QByteArray buffered = socket->peek(socket->bytesAvailable());
+                const FrameStatus status = ReadInstanceFrame(buffered, f, used, &reason);
+                if (status == FrameStatus::Incomplete)
+                    return; // the deadline runs on
+                if (status == FrameStatus::Invalid) {
+                    WriteLog(this, QStringLiteral("Message from another copy refused: ") + reason, 2);
+                    socket->abort();
+                    return;
                 }
+                socket->skip(used);
+                dispatch(f);
             }
         };
         connect(socket, &QLocalSocket::readyRead, this, handle);
         if (socket->bytesAvailable())
             handle();
+    }
+}
+
+void TAppInstance::dispatch(const InstanceFrame& frame)
+{
+    if (frame.kind == kChanged) {
+        refreshTitle();
+    } else if (frame.kind == kActivate) {
+        Q_EMIT activationRequested();
+    } else if (frame.kind == kCommandLine) {
+        if (Position() == 1 && !frame.args.isEmpty()) {
+            WriteLog(this, QStringLiteral("Command line received: ") + frame.args.join(u' '));
+            Q_EMIT commandLineReceived(frame.args);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The instance guard: at most two running copies per user. A third start hands its
 // command line to the first copy, brings it to the front and ends with exit code 0.
+#include <QByteArrayView>
 #include <QObject>
 #include <QStringList>
 
@@ -8,10 +9,28 @@ class QLocalServer;
 
 namespace kv {
 
+// One message between the copies: a kind and its arguments (QDataStream layout).
+struct InstanceFrame {
+    QByteArray kind;
+    QStringList args;
+};
+
+enum class FrameStatus { Complete, Incomplete, Invalid };
+
+QByteArray InstanceFrameBytes(const QByteArray& kind, const QStringList& args = {});
+// Reads the frame at the front of `data`: Complete sets `frame` and `used` (its length),
+// Incomplete waits for more bytes, Invalid (with `reason`) never completes. Sizes are checked
+// before anything is allocated.
+FrameStatus ReadInstanceFrame(QByteArrayView data, InstanceFrame& frame, qsizetype& used, QString* reason = nullptr);
+
 class TAppInstance : public QObject {
     Q_OBJECT
 public:
     static constexpr int MaxInstances = 2;
+    // Characters of a command line handed to the first copy (all arguments together).
+    static constexpr qsizetype MaxCommandLineChars = 8192;
+    // How long a connection may take to deliver its frame.
+    static constexpr int DefaultFrameTimeoutMs = 3000;
 
     // registryDir: the per-user folder holding the list of running copies.
     explicit TAppInstance(const QString& registryDir, QObject* parent = nullptr);
@@ -25,6 +44,13 @@ public:
     QString Title() const;
     int Position() const;   // from 1; 0 when not registered
     int Count() const;
+
+    // The German message for the user when Start() returned false without handing the
+    // command line on (too long); empty otherwise.
+    QString HandOverError() const { return m_handOverError; }
+    // Name of this copy's local channel (empty before Start).
+    QString ChannelName() const;
+    void setFrameTimeout(int milliseconds) { m_frameTimeoutMs = milliseconds; }
 
 Q_SIGNALS:
     void titleChanged(const QString& title);
@@ -40,12 +66,15 @@ private:
     QString serverName(const QString& id) const;
     void refreshTitle();
     void onConnection();
+    void dispatch(const InstanceFrame& frame);
 
     QString m_dir;
     QString m_id;
     QString m_title;
     QLocalServer* m_server = nullptr;
     bool m_registered = false;
+    QString m_handOverError;
+    int m_frameTimeoutMs = DefaultFrameTimeoutMs;
 };
 
 } // namespace kv

@@ -1,6 +1,7 @@
 #include "core/Config.h"
 
 #include "base/Error.h"
+#include "core/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -25,9 +26,10 @@ QString withSlash(QString dir)
     return dir;
 }
 
+// Every folder made here is per-user, hence owner-only.
 QString ensureDir(const QString& dir, const char* errorText)
 {
-    if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir())
+    if (!MakePrivateDir(dir) || !QFileInfo(dir).isDir())
         throw Error(QString::fromUtf8(errorText));
     return dir;
 }
@@ -120,9 +122,14 @@ IniFile& UserIni()
     static QMutex mutex;
     QMutexLocker lock(&mutex);
     if (!file) {
-        file = new IniFile(userDataDir() + QStringLiteral("Kordavent.ini"));
+        file = new IniFile(userDataDir() + QStringLiteral("Kordavent.ini"), IniFile::Access::Private);
     }
     return *file;
+}
+
+int TightenUserDataDir()
+{
+    return TightenPrivateTree(userDataDir());
 }
 
 QString UserLogDir()

@@ -72,6 +72,10 @@ IniFile& UserIni();
 // Path of the machine configuration, or empty when there is none.
 QString FindConfigFile();
 
+// Makes the per-user folder and what it holds owner-only (files written by older releases were
+// readable by everyone); returns how many entries changed.
+int TightenUserDataDir();
+
 // The per-user log folder "<user data>/Kordavent/Log/" and its archive "Log/Archiv/", created
 // on first use; they need no machine configuration (kordavent-batch logs without one).
 QString UserLogDir();

@@ -66,7 +66,7 @@ TKV_CrashMonitor::~TKV_CrashMonitor()
 
 void TKV_CrashMonitor::Breadcrumb(const QString& status)
 {
-    IniFile ini(m_opt.crashFile);
+    IniFile ini(m_opt.crashFile, IniFile::Access::Private);
     const QString own = sectionName();
     if (m_firstBreadcrumb) {
         m_firstBreadcrumb = false;
@@ -135,7 +135,7 @@ void TKV_CrashMonitor::CleanExit()
     if (m_exited)
         return;
     m_exited = true;
-    IniFile ini(m_opt.crashFile);
+    IniFile ini(m_opt.crashFile, IniFile::Access::Private);
     const QString own = sectionName();
     const QString date = ini.readString(own, QStringLiteral("StartDate"), m_opt.now().toString(kDateFormat));
     increment(ini, m_opt.release, QStringLiteral("Succ__") + date);

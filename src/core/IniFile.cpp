@@ -1,6 +1,7 @@
 #include "core/IniFile.h"
 
 #include "base/Error.h"
+#include "core/PrivateFiles.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -64,7 +65,7 @@ std::pair<int, int> findSection(const QStringList& lines, const QString& section
 
 } // namespace
 
-IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+IniFile::IniFile(QString path, Access access) : m_path(std::move(path)), m_access(access) {}
 
 bool IniFile::exists() const { return QFileInfo::exists(m_path); }
 
@@ -101,6 +102,9 @@ void IniFile::saveLines(const QStringList& lines)
         out += '\n';
     }
     f.write(out);
+    // Set on the temporary file, so the file is never readable by others under its own name.
+    if (m_access == Access::Private && !f.setPermissions(kPrivateFile))
+        f.cancelWriting();
     if (!f.commit())
         throw Error(QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(m_path));
 }

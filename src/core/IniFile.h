@@ -9,7 +9,10 @@ namespace kv {
 
 class IniFile {
 public:
-    explicit IniFile(QString path);
+    // Private: per-user files; every write leaves the file owner-only (POSIX 0600).
+    enum class Access { Shared, Private };
+
+    explicit IniFile(QString path, Access access = Access::Shared);
 
     const QString& path() const { return m_path; }
     bool exists() const;
@@ -35,6 +38,7 @@ private:
     void saveLines(const QStringList& lines);
 
     QString m_path;
+    Access m_access = Access::Shared;
 };
 
 } // namespace kv

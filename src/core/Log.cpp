@@ -1,5 +1,7 @@
 #include "core/Log.h"
 
+#include "core/PrivateFiles.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,10 @@
 
 #include <mutex>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace kv {
 
@@ -44,6 +50,8 @@ bool archiveFile(const QString& source, const QString& archiveDir)
     ok = (gzclose(gz) == Z_OK) && ok;
     in.close();
     if (ok)
+        ok = MakePrivateFile(target);
+    if (ok)
         QFile::remove(source);
     else
         QFile::remove(target);
@@ -66,10 +74,19 @@ public:
             dir += u'/';
         if (dir == m_dir && m_logger)
             return *this;
-        QDir().mkpath(dir);
+        MakePrivateDir(dir);
         m_dir = dir;
         const std::string base = QFile::encodeName(dir + QLatin1String(kLogPrefix) + QStringLiteral(".log")).toStdString();
-        auto sink = std::make_shared<spdlog::sinks::daily_file_sink_mt>(base, 0, 0);
+        // Log lines name users and links: each day's file is owner-only, also one left by an older release.
+        spdlog::file_event_handlers handlers;
+        handlers.after_open = [](const spdlog::filename_t&, std::FILE* file) {
+#ifdef Q_OS_UNIX
+            ::fchmod(::fileno(file), S_IRUSR | S_IWUSR);
+#else
+            Q_UNUSED(file);
+#endif
+        };
+        auto sink = std::make_shared<spdlog::sinks::daily_file_sink_mt>(base, 0, 0, false, 0, handlers);
         auto logger = std::make_shared<spdlog::logger>("kordavent", sink);
         logger->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
         logger->set_level(spdlog::level::trace);
@@ -88,7 +105,7 @@ public:
         QString dir = folder;
         if (!dir.endsWith(u'/') && !dir.endsWith(u'\\'))
             dir += u'/';
-        QDir().mkpath(dir);
+        MakePrivateDir(dir);
         if (m_dir.isEmpty())
             return *this;
         // Logs of earlier days go to the archive; today's file stays open.

@@ -38,6 +38,9 @@ TShared_DM::TShared_DM(WorkstationSettings udp, QObject* parent)
     m_connection = std::make_unique<TOBK_Connection>(*m_db);
     m_connection->fieldDictionary = [this](Field& f) { applyDictionary(f); };
     m_connection->errorHandler = [this](const fb::FbError& e) { return handleError(e); };
+    m_disconnectWait = new QTimer(this);
+    m_disconnectWait->setInterval(500);
+    connect(m_disconnectWait, &QTimer::timeout, this, &TShared_DM::disconnectWhenSettled);
     m_messenger = std::make_unique<TWorkstationMessenger>(*this, std::move(udp));
     m_messenger->listen();
     if (!g_instance)
@@ -104,6 +107,11 @@ bool TShared_DM::Connected() const { return m_db->isConnected(); }
 
 void TShared_DM::connectShared()
 {
+    if (m_disconnectWait->isActive()) {
+        m_disconnectWait->stop();
+        WriteLog(this, QStringLiteral("Waiting disconnect called off by a login message; the connection stays."));
+        return;
+    }
     if (!m_lastParams)
         return;
     try {
@@ -113,7 +121,46 @@ void TShared_DM::connectShared()
     }
 }
 
-void TShared_DM::disconnectShared() { Disconnect(); }
+void TShared_DM::disconnectShared()
+{
+    if (!Connected() || m_disconnectWait->isActive())
+        return;
+    if (!m_connection->hasPendingChanges()) {
+        WriteLog(this, QStringLiteral("Disconnected on request of a workstation message."));
+        Disconnect();
+        return;
+    }
+    // Disconnecting now would roll the user's edits back without a word.
+    WriteLog(this, QStringLiteral("Disconnect requested by a workstation message; waiting until the unsaved edits are "
+                                  "saved or cancelled."));
+    m_disconnectWait->start();
+    // Shown after the datagram's handling, so that further messages are not held up by the box.
+    QTimer::singleShot(0, this, [] { AlertForm()->Warning(DisconnectWaitNotice()); });
+}
+
+bool TShared_DM::disconnectPending() { return m_disconnectWait->isActive(); }
+
+void TShared_DM::disconnectWhenSettled()
+{
+    if (!Connected()) {
+        m_disconnectWait->stop();
+        return;
+    }
+    if (m_connection->hasPendingChanges())
+        return;
+    m_disconnectWait->stop();
+    WriteLog(this, QStringLiteral("Edits saved or cancelled; disconnected as requested by a workstation message."));
+    Disconnect();
+}
+
+QString TShared_DM::DisconnectWaitNotice()
+{
+    return QStringLiteral("Die Verbindung zur Datenbank soll auf Anforderung getrennt werden.~~"
+                          "Sie haben noch Änderungen, die nicht gespeichert sind. Bitte speichern oder verwerfen Sie "
+                          "diese; danach wird die Verbindung getrennt.");
+}
+
+void TShared_DM::setDisconnectPollInterval(int milliseconds) { m_disconnectWait->setInterval(milliseconds); }
 
 QString TShared_DM::connectionUser() { return m_lastParams ? m_lastParams->user : QString(); }
 

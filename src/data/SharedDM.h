@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
 class QWidget;
 
 namespace kv {
@@ -76,7 +77,9 @@ public:
     // IWorkstationHost
     bool isConnected() override { return Connected(); }
     void connectShared() override;
+    // Waits (with a notice to the user) while edits are unsaved, then disconnects.
     void disconnectShared() override;
+    bool disconnectPending() override;
     QString connectionUser() override;
     void showStatus(int kind, const QString& text) override;
     void notify(const QString& header, const QString& text, int milliseconds) override;
@@ -88,13 +91,20 @@ public:
     // Translates and shows a database error; the answer for the dataset layer.
     ErrorAction handleError(const fb::FbError& error);
 
+    // The notice while a requested disconnect waits for unsaved edits.
+    static QString DisconnectWaitNotice();
+    // How often the waiting disconnect looks at the edits again.
+    void setDisconnectPollInterval(int milliseconds);
+
 private:
     void loadMainPlant();
+    void disconnectWhenSettled();
 
     std::unique_ptr<fb::Connection> m_db;
     std::unique_ptr<TOBK_Connection> m_connection;
     std::unique_ptr<TWorkstationMessenger> m_messenger;
     std::unique_ptr<fb::ConnectParams> m_lastParams;
+    QTimer* m_disconnectWait = nullptr;
 };
 
 } // namespace kv

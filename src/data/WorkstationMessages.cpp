@@ -35,6 +35,21 @@ bool senderMatches(const QHostAddress& sender, const QString& allowed)
     return sender.isEqual(a, QHostAddress::TolerantConversion);
 }
 
+bool listed(const QHostAddress& sender, const QStringList& addresses)
+{
+    return std::any_of(addresses.begin(), addresses.end(), [&](const QString& a) { return senderMatches(sender, a); });
+}
+
+QStringList addressList(const IniFile& ini, const QString& section, const QString& key)
+{
+    return ini.readString(section, key).split(u',', Qt::SkipEmptyParts);
+}
+
+// Senders ignored within this many seconds of their last log line are only counted.
+constexpr int kIgnoredLogSeconds = 60;
+// Forged senders must not grow the table without end.
+constexpr int kIgnoredTableLimit = 1024;
+
 } // namespace
 
 WorkstationSettings WorkstationSettingsFromConfig()
@@ -49,7 +64,8 @@ WorkstationSettings WorkstationSettingsFromConfig()
     if (!bc.isEmpty())
         s.broadcastAddress = QHostAddress(bc);
     s.remoteCommands = ini.readInteger(section, QStringLiteral("RemoteCommands"), 0) == 1;
-    s.remoteCommandSenders = ini.readString(section, QStringLiteral("RemoteCommandSenders")).split(u',', Qt::SkipEmptyParts);
+    s.remoteCommandSenders = addressList(ini, section, QStringLiteral("RemoteCommandSenders"));
+    s.controlSenders = addressList(ini, section, QStringLiteral("ControlSenders"));
     return s;
 }
 
@@ -131,11 +147,20 @@ void TWorkstationMessenger::handleDatagram(const QByteArray& datagram, const QHo
     if (!target.isEmpty() && target != LocalAddress())
         return;
 
+    // "RC" has its own, stricter list; every other command acts only for trusted senders.
+    static const QStringList controlCommands = {QStringLiteral("LO"), QStringLiteral("LI"), QStringLiteral("ED"),
+                                                QStringLiteral("TL"), QStringLiteral("OT"), QStringLiteral("ZE"),
+                                                QStringLiteral("ST")};
+    if (controlCommands.contains(command) && !listed(sender, m_settings.controlSenders) && !isOwnAddress(sender)) {
+        logIgnored(command, sender);
+        return;
+    }
+
     if (command == QLatin1String("LO")) {
         if (m_host.isConnected())
             m_host.disconnectShared();
     } else if (command == QLatin1String("LI")) {
-        if (!m_host.isConnected())
+        if (!m_host.isConnected() || m_host.disconnectPending())
             m_host.connectShared();
     } else if (command == QLatin1String("ED") || command == QLatin1String("TL") || command == QLatin1String("OT")
                || command == QLatin1String("ZE")) {
@@ -154,13 +179,43 @@ void TWorkstationMessenger::handleDatagram(const QByteArray& datagram, const QHo
     Q_EMIT datagramHandled(command);
 }
 
+bool TWorkstationMessenger::isOwnAddress(const QHostAddress& sender) const
+{
+    if (sender.isLoopback() || senderMatches(sender, LocalAddress()))
+        return true;
+    const QList<QHostAddress> own = QNetworkInterface::allAddresses();
+    return std::any_of(own.begin(), own.end(),
+                       [&](const QHostAddress& a) { return sender.isEqual(a, QHostAddress::TolerantConversion); });
+}
+
+void TWorkstationMessenger::logIgnored(const QString& command, const QHostAddress& sender)
+{
+    const QDateTime now = m_now();
+    const QString key = sender.toString();
+    auto it = m_ignored.find(key);
+    if (it != m_ignored.end() && it->logged.secsTo(now) < kIgnoredLogSeconds) {
+        ++it->since;
+        return;
+    }
+    if (it == m_ignored.end() && m_ignored.size() >= kIgnoredTableLimit) {
+        for (auto old = m_ignored.begin(); old != m_ignored.end();)
+            old = old->logged.secsTo(now) >= kIgnoredLogSeconds ? m_ignored.erase(old) : std::next(old);
+        if (m_ignored.size() >= kIgnoredTableLimit)
+            return; // a flood of forged senders: counted nowhere rather than growing
+    }
+    const int since = it == m_ignored.end() ? 0 : it->since;
+    WriteLog(this, QStringLiteral("Workstation message \"%1\" from %2 ignored: sender is not in [Workstation] ControlSenders%3.")
+                       .arg(command, key,
+                            since ? QStringLiteral(" (%1 more ignored since the last note)").arg(since) : QString()),
+             2);
+    m_ignored.insert(key, {now, 0});
+}
+
 void TWorkstationMessenger::runRemoteCommand(const QStringList& lines, const QHostAddress& sender)
 {
     if (lines.size() < 2)
         return;
-    const bool allowed = m_settings.remoteCommands
-        && std::any_of(m_settings.remoteCommandSenders.begin(), m_settings.remoteCommandSenders.end(),
-                       [&](const QString& a) { return senderMatches(sender, a); });
+    const bool allowed = m_settings.remoteCommands && listed(sender, m_settings.remoteCommandSenders);
     if (!allowed) {
         WriteLog(this, QStringLiteral("Remote command from %1 refused (not enabled for this sender).").arg(sender.toString()));
         return;

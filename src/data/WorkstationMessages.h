@@ -1,6 +1,8 @@
 #pragma once
 // Workstation messages over UDP: status lights, who-is-online answers, connection
 // commands and (when enabled) remote program starts between the workstations.
+#include <QDateTime>
+#include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <QStringList>
@@ -17,6 +19,8 @@ public:
     virtual bool isConnected() = 0;
     virtual void connectShared() = 0;
     virtual void disconnectShared() = 0;
+    // A disconnect that waits for unsaved edits; a later "LI" calls it off.
+    virtual bool disconnectPending() { return false; }
     virtual QString connectionUser() = 0;
     // kind 0 EDI, 1 invoicing, 2 openTRANS, 3 time recording; empty text clears the light.
     virtual void showStatus(int kind, const QString& text) = 0;
@@ -33,6 +37,9 @@ struct WorkstationSettings {
     // Remote program starts ("RC") run only when enabled and sent from a listed address.
     bool remoteCommands = false;
     QStringList remoteCommandSenders;
+    // Connection commands, status lights, notifications and status answers ("LO", "LI",
+    // "ED"/"TL"/"OT"/"ZE", "ST") are taken from these addresses and this workstation only.
+    QStringList controlSenders;
 };
 
 // Reads the "Workstation" section of the machine configuration (defaults above).
@@ -72,6 +79,8 @@ private:
     bool broadcast(const QByteArray& data, quint16 port);
     void answerStatus(const QStringList& lines);
     void runRemoteCommand(const QStringList& lines, const QHostAddress& sender);
+    bool isOwnAddress(const QHostAddress& sender) const;
+    void logIgnored(const QString& command, const QHostAddress& sender);
 
     IWorkstationHost& m_host;
     WorkstationSettings m_settings;
@@ -81,6 +90,12 @@ private:
     QString m_localAddress;  // empty: ask the network interfaces
     ProgramStarter m_starter;
     std::function<QDateTime()> m_now;
+    // Per untrusted sender: when it was last logged and how many were ignored since.
+    struct Ignored {
+        QDateTime logged;
+        int since = 0;
+    };
+    QHash<QString, Ignored> m_ignored;
 };
 
 } // namespace kv

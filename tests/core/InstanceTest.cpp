@@ -1,4 +1,12 @@
+#include "core/AppInstance.h"
+#include "core/Log.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QLocalSocket>
+#include <QtEndian>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -7,6 +15,8 @@
 #include <QThread>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -100,6 +110,31 @@ TEST_F(ProgramCopies, ThirdStartHandsItsCommandLineToTheFirstCopy)
     EXPECT_TRUE(waitForLog(QStringLiteral("TAppInstance: Title: Kordavent 1/2"), 1));
 }
 
+// A third start with a link over the limit says so and logs it; one at the limit is handed on whole.
+TEST_F(ProgramCopies, ThirdStartRefusesALinkOverTheLimit)
+{
+    start({});
+    ASSERT_TRUE(waitForLog(QStringLiteral("TAppInstance: Title: Kordavent\n"))) << logText().toStdString();
+    start({});
+    ASSERT_TRUE(waitForLog(QStringLiteral("TAppInstance: Title: Kordavent 2/2"))) << logText().toStdString();
+
+    const QString prefix = QStringLiteral("kordavent://auftrag/");
+    QProcess* tooLong = start({prefix + QString(120000, u'7')});
+    ASSERT_TRUE(tooLong->waitForFinished(30000));
+    EXPECT_EQ(tooLong->exitCode(), 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(tooLong->readAllStandardError())
+                    .contains(QStringLiteral("Der Link ist zu lang, um ihn an das laufende Programm zu übergeben "
+                                             "(120020 Zeichen, erlaubt sind höchstens 8192 Zeichen).")));
+    EXPECT_TRUE(waitForLog(QStringLiteral("command line of 120020 characters not passed on (limit 8192)")));
+
+    const QString atLimit = prefix + QString(8192 - prefix.size(), u'8');
+    QProcess* third = start({atLimit});
+    ASSERT_TRUE(third->waitForFinished(30000));
+    EXPECT_EQ(third->exitCode(), 0);
+    ASSERT_TRUE(waitForLog(QStringLiteral("Command line received: ") + prefix + QStringLiteral("8888")));
+    EXPECT_FALSE(logText().contains(QStringLiteral("Command line received: ") + prefix + QStringLiteral("7")));
+}
+
 TEST_F(ProgramCopies, TwoCopiesAnswerTheStatusServiceOverUdp)
 {
     // This test plays the status service: it hears the copies' status requests and asks them
@@ -150,4 +185,109 @@ TEST_F(ProgramCopies, TwoCopiesAnswerTheStatusServiceOverUdp)
     }
     titles.sort();
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Kordavent 1/2"), QStringLiteral("Kordavent 2/2")}));
+}
+
+namespace {
+
+QByteArray rawCommandLine(const QStringList& args)
+{
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s << QByteArray("CMDLINE") << args;
+    return out;
+}
+
+} // namespace
+
+TEST(InstanceFrame, ReadsWhatIsWrittenAndRefusesWhatCannotComplete)
+{
+    const QStringList args = {QStringLiteral("kordavent://auftrag/4711"), QString(), QStringLiteral("ä€")};
+    const QByteArray bytes = kv::InstanceFrameBytes("CMDLINE", args);
+    kv::InstanceFrame f;
+    qsizetype used = 0;
+    ASSERT_EQ(kv::ReadInstanceFrame(bytes + "rest", f, used), kv::FrameStatus::Complete);
+    EXPECT_EQ(used, bytes.size());
+    EXPECT_EQ(f.kind, QByteArray("CMDLINE"));
+    EXPECT_EQ(f.args, args);
+    EXPECT_TRUE(f.args[1].isNull());
+    for (qsizetype n = 0; n < bytes.size(); ++n)
+        EXPECT_EQ(kv::ReadInstanceFrame(bytes.left(n), f, used), kv::FrameStatus::Incomplete) << n;
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    };
+    auto be = [](quint32 v) {
+        QByteArray b(4, 0);
+        qToBigEndian(v, b.data());
+        return b;
+    };
+    const Case invalid[] = {
+        {"kind of 2 GB announced", be(0x7FFFFFFF), "kind of 2147483647 bytes"},
+        {"a billion arguments announced", be(7) + "CMDLINE" + be(1000000000), "1000000000 arguments"},
+        {"text of an odd byte count", be(7) + "CMDLINE" + be(1) + be(3) + "abc", "text of an odd byte count"},
+        {"one argument over the limit, announced only", be(7) + "CMDLINE" + be(1) + be(2 * 8193),
+         "command line longer than 8192 characters"},
+        {"the limit over two arguments", rawCommandLine({QString(8000, u'a'), QString(193, u'b')}),
+         "command line longer than 8192 characters"},
+    };
+    for (const Case& c : invalid) {
+        SCOPED_TRACE(c.name);
+        QString reason;
+        EXPECT_EQ(kv::ReadInstanceFrame(c.bytes, f, used, &reason), kv::FrameStatus::Invalid);
+        EXPECT_EQ(reason, QString::fromLatin1(c.reason));
+    }
+    EXPECT_EQ(kv::ReadInstanceFrame(rawCommandLine({QString(8192, u'a')}), f, used), kv::FrameStatus::Complete);
+}
+
+// The first copy's side: frames that do not complete in time, or that are too long, are dropped
+// with a log line; a frame that arrives in parts is taken.
+TEST(InstanceChannel, IncompleteAndOversizedFramesAreDroppedWithALogLine)
+{
+    kvtest::TempDir tmp;
+    kv::KV_LogIntf().SetLogDir(tmp.file(QStringLiteral("Log")));
+    kv::TAppInstance first(tmp.file(QStringLiteral("registry")));
+    ASSERT_TRUE(first.Start({}));
+    first.setFrameTimeout(300);
+    QStringList received;
+    QObject::connect(&first, &kv::TAppInstance::commandLineReceived, [&](const QStringList& a) { received = a; });
+    auto log = [] {
+        kv::FlushLog();
+        QFile f(kv::CurrentLogFile());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const QByteArray frame = kv::InstanceFrameBytes("CMDLINE", {QStringLiteral("kordavent://auftrag/4711")});
+
+    // Half a frame, then silence: cut off after the time-out.
+    QLocalSocket stalled;
+    stalled.connectToServer(first.ChannelName());
+    ASSERT_TRUE(stalled.waitForConnected(2000));
+    stalled.write(frame.left(10));
+    stalled.flush();
+    EXPECT_TRUE(kvtest::waitUntil([&] { return stalled.state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_TRUE(log().contains(QStringLiteral("Incomplete message from another copy dropped after 300 ms (10 bytes).")))
+        << log().toStdString();
+    EXPECT_TRUE(received.isEmpty());
+
+    // Too long: refused at once, nothing passed on.
+    QLocalSocket tooLong;
+    tooLong.connectToServer(first.ChannelName());
+    ASSERT_TRUE(tooLong.waitForConnected(2000));
+    tooLong.write(rawCommandLine({QStringLiteral("kordavent://auftrag/") + QString(120000, u'9')}));
+    tooLong.flush();
+    EXPECT_TRUE(kvtest::waitUntil([&] { return log().contains(QStringLiteral("Message from another copy refused: command line longer than 8192 characters")); }));
+    EXPECT_TRUE(received.isEmpty());
+
+    // In two parts within the time: taken.
+    QLocalSocket parts;
+    parts.connectToServer(first.ChannelName());
+    ASSERT_TRUE(parts.waitForConnected(2000));
+    parts.write(frame.left(20));
+    parts.flush();
+    kvtest::waitUntil([] { return false; }, 100);
+    parts.write(frame.mid(20));
+    parts.flush();
+    EXPECT_TRUE(kvtest::waitUntil([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(received, QStringList{QStringLiteral("kordavent://auftrag/4711")});
 }

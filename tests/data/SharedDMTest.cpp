@@ -9,8 +9,12 @@
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "support/TempDir.h"
+#include "support/Wait.h"
+#include "support/Builders.h"
 #include "support/TestDatabase.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -206,4 +210,92 @@ TEST(SharedModuleSso, LooksUpTheWorkstationUserOnTheFirstDatabase)
     EXPECT_EQ(acc.userName, QStringLiteral("SSOUSER"));
     EXPECT_EQ(acc.database, QStringLiteral("Haupt"));
     EXPECT_TRUE(dm.Connected());
+}
+
+namespace {
+
+QString storedName(const QString& path, int nr)
+{
+    fb::Connection c;
+    c.attach(kvtest::TestDatabase::params(path));
+    fb::Transaction tx(c);
+    fb::Cursor cur(tx, QStringLiteral("select name from t_kunden where nr = ?"), {nr});
+    return cur.next() ? cur.asString(QStringLiteral("NAME")).trimmed() : QString();
+}
+
+} // namespace
+
+// "LO" while a window holds an unsaved edit: the user is told, the connection waits until the
+// edit is saved or cancelled; a later "LI" calls the disconnect off.
+TEST(SharedModuleLogout, LogoutWaitsForUnsavedEdits)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TShared_DM&, TOBK_Query&)> then;
+        bool disconnected;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"edit saved", [](TShared_DM&, TOBK_Query& q) { q.post(); }, true, "Geändert GmbH"},
+        {"edit cancelled", [](TShared_DM&, TOBK_Query& q) { q.cancel(); }, true, "Autoteile Süd GmbH"},
+        {"login message calls it off",
+         [](TShared_DM& dm, TOBK_Query& q) {
+             dm.messenger().handleDatagram("LI", QHostAddress::LocalHost);
+             q.post();
+         },
+         false, "Geändert GmbH"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvtest::ScriptedPrompts prompts;
+        const QString path = kvtest::TestDatabase::fresh();
+        TShared_DM dm(quietUdp());
+        dm.setDisconnectPollInterval(20);
+        dm.Connect(kvtest::TestDatabase::params(path));
+        const int nr = kvtest::build::customer(dm.database()).nr;
+
+        // As a window has it: its own transaction, a row in edit.
+        fb::TransactionOptions o;
+        o.autoCommit = true;
+        o.wait = false;
+        TOBK_Transaction windowTransaction(dm.IB_Connection1(), o);
+        TOBK_Query q(dm.IB_Connection1(), &windowTransaction);
+        q.setTableName(QStringLiteral("t_kunden"));
+        q.setSql(QStringLiteral("select nr, name from t_kunden where nr = %1").arg(nr));
+        q.open();
+        q.edit();
+        q.fieldByName(QStringLiteral("name")).setValue(QStringLiteral("Geändert GmbH"));
+
+        dm.messenger().handleDatagram("LO", QHostAddress::LocalHost);
+        ASSERT_TRUE(kvtest::waitUntil([&] { return !prompts.texts().isEmpty(); }));
+        EXPECT_EQ(prompts.texts(PromptKind::Warning), QStringList{PromptLineBreaks(TShared_DM::DisconnectWaitNotice())});
+        // Still connected while the edit is open, also after several looks and a second "LO".
+        dm.messenger().handleDatagram("LO", QHostAddress::LocalHost);
+        kvtest::waitUntil([] { return false; }, 200);
+        EXPECT_TRUE(dm.Connected());
+        EXPECT_EQ(prompts.texts().size(), 1);
+
+        c.then(dm, q);
+        if (c.disconnected) {
+            EXPECT_TRUE(kvtest::waitUntil([&] { return !dm.Connected(); }));
+        } else {
+            kvtest::waitUntil([] { return false; }, 200);
+            EXPECT_TRUE(dm.Connected());
+        }
+        EXPECT_EQ(storedName(path, nr), QString::fromUtf8(c.stored));
+    }
+}
+
+TEST(SharedModuleLogout, LogoutWithoutEditsDisconnectsAtOnce)
+{
+    kvtest::ScriptedPrompts prompts;
+    TShared_DM dm(quietUdp());
+    dm.Connect(kvtest::TestDatabase::params(kvtest::TestDatabase::fresh()));
+    TOBK_Query q(dm.IB_Connection1());
+    q.setSql(QStringLiteral("select nr, name from t_kunden"));
+    q.open();
+    dm.messenger().handleDatagram("LO", QHostAddress::LocalHost);
+    EXPECT_FALSE(dm.Connected());
+    kvtest::waitUntil([] { return false; }, 50);
+    EXPECT_TRUE(prompts.texts().isEmpty());
 }

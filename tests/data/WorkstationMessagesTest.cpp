@@ -1,5 +1,8 @@
+#include "core/Log.h"
 #include "data/WorkstationMessages.h"
+#include "support/TempDir.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
@@ -14,7 +17,7 @@ struct FakeHost : IWorkstationHost {
     bool isConnected() override { return connected; }
     void connectShared() override { calls << QStringLiteral("connect"); connected = true; }
     void disconnectShared() override { calls << QStringLiteral("disconnect"); connected = false; }
-    QString connectionUser() override { return QStringLiteral("MUELLER"); }
+    QString connectionUser() override { calls << QStringLiteral("user"); return QStringLiteral("MUELLER"); }
     void showStatus(int kind, const QString& text) override { calls << QStringLiteral("status %1 [%2]").arg(kind).arg(text); }
     void notify(const QString& header, const QString& text, int ms) override
     {
@@ -63,12 +66,94 @@ TEST(WorkstationMessages, DatagramTable)
         SCOPED_TRACE(c.name);
         FakeHost host;
         host.connected = c.connectedBefore;
-        TWorkstationMessenger m(host, {});
+        WorkstationSettings trusting;
+        trusting.controlSenders = {QStringLiteral("10.1.1.7")};
+        TWorkstationMessenger m(host, trusting);
         m.setLocalAddress(QStringLiteral("10.1.1.5"));
         m.setNow([] { return QDateTime(QDate(2026, 12, 13), QTime(10, 15)); });
         m.handleDatagram(QString::fromUtf8(c.datagram).toLatin1(), QHostAddress(QStringLiteral("10.1.1.7")));
         EXPECT_EQ(host.calls, c.expected);
     }
+}
+
+// Every control command × the kinds of sender: the listed ones and this workstation act, others do not.
+TEST(WorkstationMessages, ControlCommandsActOnlyForTrustedSenders)
+{
+    struct Command {
+        QByteArray datagram;
+        bool connectedBefore;
+        QString call; // the host call the command makes when it acts
+    };
+    const Command commands[] = {
+        {"LO", true, QStringLiteral("disconnect")},
+        {"LI", false, QStringLiteral("connect")},
+        {"ED\r\nImport", true, QStringLiteral("status 0 [Import]")},
+        {"TL\r\nFakturierung", true, QStringLiteral("status 1 [Fakturierung]")},
+        {"OT\r\nfertig", true, QStringLiteral("status 2 [fertig]")},
+        {"ZE\r\nUpdate", true, QStringLiteral("status 3 [Update]")},
+        {"ST 1", true, QStringLiteral("user")}, // the answer names the login
+    };
+    struct Sender {
+        const char* address;
+        bool trusted;
+    };
+    const Sender senders[] = {
+        {"10.1.1.7", true},   // listed
+        {"10.1.1.8", true},   // listed, with blanks around it
+        {"10.1.1.5", true},   // this workstation's address
+        {"127.0.0.1", true},  // this workstation over loopback
+        {"10.1.1.99", false}, // anyone else
+        {"10.1.1.70", false}, // a prefix of a listed one
+    };
+    for (const Command& c : commands)
+        for (const Sender& from : senders) {
+            SCOPED_TRACE(c.datagram.constData() + std::string(" from ") + from.address);
+            FakeHost host;
+            host.connected = c.connectedBefore;
+            WorkstationSettings s;
+            s.controlSenders = {QStringLiteral("10.1.1.7"), QStringLiteral(" 10.1.1.8 ")};
+            s.broadcastAddress = QHostAddress::LocalHost;
+            TWorkstationMessenger m(host, s);
+            m.setLocalAddress(QStringLiteral("10.1.1.5"));
+            QSignalSpy handled(&m, &TWorkstationMessenger::datagramHandled);
+            m.handleDatagram(c.datagram, QHostAddress(QString::fromLatin1(from.address)));
+            EXPECT_EQ(host.calls.contains(c.call), from.trusted) << host.calls.join(u'|').toStdString();
+            EXPECT_EQ(handled.size(), from.trusted ? 1 : 0);
+            if (!from.trusted)
+                EXPECT_TRUE(host.calls.isEmpty());
+            EXPECT_EQ(host.connected, c.connectedBefore != (from.trusted && c.datagram.startsWith('L')));
+        }
+}
+
+// An untrusted sender is logged once a minute, with the number ignored in between.
+TEST(WorkstationMessages, IgnoredSendersAreLoggedOncePerMinute)
+{
+    kvtest::TempDir tmp;
+    KV_LogIntf().SetLogDir(tmp.file(QStringLiteral("Log")));
+    FakeHost host;
+    TWorkstationMessenger m(host, {});
+    m.setLocalAddress(QStringLiteral("10.1.1.5"));
+    QDateTime now(QDate(2026, 12, 13), QTime(10, 15));
+    m.setNow([&] { return now; });
+    const QHostAddress stranger(QStringLiteral("10.9.9.9")), other(QStringLiteral("10.9.9.10"));
+    for (int i = 0; i < 5; ++i) {
+        m.handleDatagram("LO", stranger);
+        now = now.addSecs(10); // 10:15:00 … 10:15:40: one line
+    }
+    m.handleDatagram("ST 4000", other); // another sender has its own minute
+    now = QDateTime(QDate(2026, 12, 13), QTime(10, 16, 0));
+    m.handleDatagram("ED\r\nx", stranger); // a minute after the first line
+    FlushLog();
+    QFile f(CurrentLogFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(f.readAll());
+    EXPECT_EQ(log.count(QStringLiteral("from 10.9.9.9 ignored")), 2) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Workstation message \"LO\" from 10.9.9.9 ignored: sender is not in "
+                                            "[Workstation] ControlSenders.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Workstation message \"ED\" from 10.9.9.9 ignored: sender is not in "
+                                            "[Workstation] ControlSenders (4 more ignored since the last note).")));
+    EXPECT_EQ(log.count(QStringLiteral("\"ST\" from 10.9.9.10 ignored")), 1);
+    EXPECT_TRUE(host.calls.isEmpty());
 }
 
 TEST(WorkstationMessages, RemoteCommandsRunOnlyWhenEnabledForTheSender)

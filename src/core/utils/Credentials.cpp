@@ -3,16 +3,13 @@
 #include "core/Config.h"
 #include "base/Error.h"
 #include "core/IniFile.h"
+#include "core/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace kv {
-
-namespace {
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-}
 
 CredentialStore::CredentialStore() : m_path(DefaultPath()) {}
 CredentialStore::CredentialStore(QString path) : m_path(std::move(path)) {}
@@ -25,15 +22,8 @@ QString CredentialStore::DefaultPath()
 void CredentialStore::ensurePrivateFile() const
 {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QFile f(m_path);
-    if (!f.exists()) {
-        // Created owner-only from the start: no moment in which others could open it.
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
-            throw Error(QStringLiteral("Die Datei %1 kann nicht angelegt werden.").arg(m_path));
-        f.close();
-    }
-    // Later writes replace the file and keep these permissions.
-    if (!f.setPermissions(kOwnerOnly))
+    // Created owner-only from the start; later writes keep it so.
+    if (!MakePrivateFile(m_path))
         throw Error(QStringLiteral("Die Rechte der Datei %1 können nicht gesetzt werden.").arg(m_path));
 }
 
@@ -52,8 +42,7 @@ QString CredentialStore::read(const QString& section, const QString& key) const
 void CredentialStore::write(const QString& section, const QString& key, const QString& secret)
 {
     ensurePrivateFile();
-    IniFile(m_path).writeString(section, key, secret);
-    QFile::setPermissions(m_path, kOwnerOnly);
+    IniFile(m_path, IniFile::Access::Private).writeString(section, key, secret);
 }
 
 void CredentialStore::remove(const QString& section, const QString& key)
@@ -61,7 +50,7 @@ void CredentialStore::remove(const QString& section, const QString& key)
     if (!QFile::exists(m_path))
         return;
     ensurePrivateFile();
-    IniFile(m_path).deleteKey(section, key);
+    IniFile(m_path, IniFile::Access::Private).deleteKey(section, key);
 }
 
 QString ReadSecret(const CredentialStore& store, const IniFile& legacy, const QString& section,

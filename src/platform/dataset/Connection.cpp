@@ -71,13 +71,21 @@ void TOBK_Connection::raise(const kv::fb::FbError& error)
 
 // ------------------------------------------------------------------ TOBK_Transaction
 
+bool TOBK_Connection::hasPendingChanges() const
+{
+    return std::any_of(m_transactions.begin(), m_transactions.end(),
+                       [](const TOBK_Transaction* t) { return t->hasPendingChanges(); });
+}
+
 TOBK_Transaction::TOBK_Transaction(TOBK_Connection& connection, kv::fb::TransactionOptions options)
     : m_connection(connection), m_tr(connection.database(), options)
 {
+    m_connection.m_transactions.append(this);
 }
 
 TOBK_Transaction::~TOBK_Transaction()
 {
+    m_connection.m_transactions.removeAll(this);
     // Datasets that outlive their window transaction are closed and fall back to the default.
     const QList<Dataset*> left = m_datasets;
     for (Dataset* d : left) {

@@ -61,11 +61,17 @@ public:
     QString domainOf(const QString& table, const QString& column);
     void clearMetadataCache() { m_keys.clear(); m_domains.clear(); }
 
+    // Open edits that changed something, or changes not yet committed, on any transaction of
+    // this connection (the default one and every window's).
+    bool hasPendingChanges() const;
+
     // Passes an error to errorHandler; throws DatasetAbort or the error itself.
     [[noreturn]] void raise(const kv::fb::FbError& error);
 
 private:
+    friend class TOBK_Transaction;
     kv::fb::Connection& m_db;
+    QList<TOBK_Transaction*> m_transactions; // before m_default: the default one leaves it on destruction
     std::unique_ptr<TOBK_Transaction> m_default;
     QHash<QString, QStringList> m_keys;
     QHash<QString, QHash<QString, QString>> m_domains; // table -> column -> domain
