@@ -272,5 +272,3 @@ INSERT INTO t_dokgruppe (nr, dokgruppename) VALUES (2, 'Unterweisungen');
 INSERT INTO t_doktyp (nr, doktypname) VALUES (1, 'Artikel-Dokument');
 INSERT INTO t_doktyp (nr, doktypname) VALUES (2, 'Personal-Dokument');
 INSERT INTO t_dokzuordnung (nr, dokgruppe, doktyp, magruppe, pflicht, bemerkung) VALUES (1, 2, 2, 1, 1, 'Jährliche Sicherheitsunterweisung');
-
-COMMIT WORK;

@@ -179,5 +179,3 @@ INSERT INTO t_msg_body (nr, account_nr, account_name, group_nr, parent_nr, msg_l
     'Jahresgespräch geführt, Abrufmengen für 2026 bestätigt.', 10);
 INSERT INTO t_msg_to (nr, msg_nr, account_nr, to_type) VALUES (1, 1, 3, 'A');
 INSERT INTO t_nr_link (nr, tabtyp, nr1, nr2) VALUES (1, '1', 1, 100001);
-
-COMMIT WORK;

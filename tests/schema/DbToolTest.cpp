@@ -6,6 +6,9 @@
 #include "app/dbtool/SchemaUpgrade.h"
 #include "base/Error.h"
 #include "data/rights/PasswordStore.h"
+#include "platform/firebird/Script.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
 
@@ -126,6 +129,22 @@ void dropCreatedAbove(kv::fb::Connection& db, int version)
         exec(db, QStringLiteral("drop generator %1").arg(gen));
 }
 
+// A database as version 1 left it: no "must change" flag, passwords in clear (accounts 7 MEIER
+// with "geheim1", 8 the group ADMIN without password).
+QString versionOneDatabase()
+{
+    const QString path = TestDatabase::fresh();
+    {
+        auto db = TestDatabase::connect(path);
+        dropCreatedAbove(*db, 2);
+        exec(*db, QStringLiteral("alter table t_lms_account drop acc_pw_aendern"));
+        exec(*db, QStringLiteral("update t_kv_schema_version set version = 1"));
+        exec(*db, QStringLiteral("insert into t_lms_account (nr, acc_name, acc_pw, acc_typ) values (7, 'MEIER', 'geheim1', 0)"));
+        exec(*db, QStringLiteral("insert into t_lms_account (nr, acc_name, acc_pw, acc_typ) values (8, 'ADMIN', null, 1)"));
+    }
+    return path;
+}
+
 // Columns (type, length, scale, not null, domain, default), triggers and indexes of a table.
 QString tableShape(kv::fb::Connection& db, const QString& table)
 {
@@ -163,11 +182,12 @@ TEST(SchemaUpgradeTest, AppliesMissingStepsInOrderAndKeepsRows)
         addCustomers(*db);
         ASSERT_EQ(kv::dbtool::readSchemaVersion(*db), base);
         QList<int> hooked;
-        const auto report = kv::dbtool::upgradeDatabase(*db, schema, [&](kv::fb::Connection&, int v) { hooked << v; });
+        const auto report = kv::dbtool::upgradeDatabase(*db, schema, [&](kv::fb::Transaction&, int v) { hooked << v; });
         EXPECT_EQ(report.from, base);
         EXPECT_EQ(report.to, base + 2);
         EXPECT_EQ(report.applied, QStringList({stepName(1, "kundenklasse"), stepName(2, "kundenklasse_fuellen")}));
-        EXPECT_EQ(hooked, QList<int>({base + 1, base + 2}));
+        // In each step's transaction, then once more at the end.
+        EXPECT_EQ(hooked, QList<int>({base + 1, base + 2, base + 2}));
         EXPECT_EQ(kv::dbtool::readSchemaVersion(*db), base + 2);
         EXPECT_EQ(scalarText(*db, QStringLiteral("select list(nr || ':' || kundenklasse, ',') from (select * from t_kunden order by nr)")),
                   QStringLiteral("100001:A,100002:B"));
@@ -418,15 +438,7 @@ TEST(KordaventDbTest, UpgradeFromVersionOneKeepsAccountsAndHashesClearPasswords)
     if (baseVersion() < 2)
         GTEST_SKIP() << "no upgrade step in the source schema yet";
     // A database as version 1 left it: no "must change" flag, passwords in clear.
-    const QString path = TestDatabase::fresh();
-    {
-        auto db = TestDatabase::connect(path);
-        dropCreatedAbove(*db, 2);
-        exec(*db, QStringLiteral("alter table t_lms_account drop acc_pw_aendern"));
-        exec(*db, QStringLiteral("update t_kv_schema_version set version = 1"));
-        exec(*db, QStringLiteral("insert into t_lms_account (nr, acc_name, acc_pw, acc_typ) values (7, 'MEIER', 'geheim1', 0)"));
-        exec(*db, QStringLiteral("insert into t_lms_account (nr, acc_name, acc_pw, acc_typ) values (8, 'ADMIN', null, 1)"));
-    }
+    const QString path = versionOneDatabase();
     const ToolRun r = kordaventDb({QStringLiteral("upgrade"), path});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     auto db = TestDatabase::connect(path);
@@ -533,4 +545,208 @@ TEST(KordaventDbTest, UpgradeOverTheServerLetsServerUsersUseTheNewTables)
     // The key of the new table comes from its generator, drawn by the trigger as this user.
     EXPECT_TRUE(usable(QStringLiteral("insert into t_warengruppe (bezeichnung) values ('Wellpappe')")));
     EXPECT_TRUE(usable(QStringLiteral("select count(*) from v_lieferungen2")));
+}
+
+namespace {
+
+constexpr int kKilled = 86; // kordavent-db's exit code under KORDAVENT_DB_KILL_AFTER
+
+QProcessEnvironment killAfter(int statements)
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("KORDAVENT_DB_KILL_AFTER"), QString::number(statements));
+    return env;
+}
+
+// Every account password is a hash or empty: no clear text left anywhere.
+int clearTextPasswords(kv::fb::Connection& db)
+{
+    int clear = 0;
+    kv::fb::Transaction tx(db);
+    kv::fb::Cursor c(tx, QStringLiteral("select acc_pw from t_lms_account where acc_pw is not null and acc_pw <> ''"));
+    while (c.next())
+        clear += kv::rights::IsPasswordHash(c.asString(QStringLiteral("ACC_PW"))) ? 0 : 1;
+    return clear;
+}
+
+} // namespace
+
+// The tool is ended abruptly after each statement (and commit) of every step in turn; whatever
+// the interruption left, a rerun reaches the current version with every row and no clear text.
+TEST(KordaventDbTest, UpgradeKilledAfterAnyStatementIsFinishedByARerun)
+{
+    if (baseVersion() < 3)
+        GTEST_SKIP() << "no steps 2 and 3 in the source schema";
+    // A database as version 1 left it: passwords in clear, customers and accounts to keep.
+    const QString base = versionOneDatabase();
+    {
+        auto db = TestDatabase::connect(base);
+        addCustomers(*db);
+    }
+    int killedRuns = 0;
+    int lastVersion = 1;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        const QString path = TestDatabase::copyOf(base);
+        const ToolRun killed = kordaventDb({QStringLiteral("upgrade"), path}, {}, {}, killAfter(n));
+        ASSERT_TRUE(killed.exitCode == kKilled || killed.exitCode == 0) << killed.exitCode << killed.err.toStdString();
+        const bool finished = killed.exitCode == 0;
+        if (!finished) {
+            ++killedRuns;
+            // The rerun as the tool runs it (validation and grants included) where the old tool lost
+            // the passwords: right after a step's commit; elsewhere in-process, which is quicker.
+            const int version = [&] {
+                auto db = TestDatabase::connect(path);
+                return kv::dbtool::readSchemaVersion(*db);
+            }();
+            const bool afterCommit = version != lastVersion;
+            lastVersion = version;
+            if (afterCommit) {
+                const ToolRun rerun = kordaventDb({QStringLiteral("upgrade"), path});
+                ASSERT_EQ(rerun.exitCode, 0) << rerun.out.toStdString() << rerun.err.toStdString();
+            } else {
+                auto db = TestDatabase::connect(path);
+                ASSERT_NO_THROW(kv::dbtool::upgradeDatabase(*db, kSourceSchema, &kv::rights::AfterSchemaStep));
+            }
+        }
+        auto db = TestDatabase::connect(path);
+        EXPECT_EQ(kv::dbtool::readSchemaVersion(*db), baseVersion());
+        EXPECT_EQ(scalarText(*db, QStringLiteral("select list(acc_name || ':' || coalesce(acc_pw_aendern, 0), ',') "
+                                                 "from (select * from t_lms_account order by nr)")),
+                  QStringLiteral("MEIER:0,ADMIN:0"));
+        EXPECT_EQ(clearTextPasswords(*db), 0);
+        kv::fb::Transaction tx(*db);
+        EXPECT_TRUE(kv::rights::CheckLogin(tx, QStringLiteral("MEIER"), QStringLiteral("geheim1")).ok);
+        EXPECT_EQ(scalarText(*db, QStringLiteral("select list(nr || ':' || name, ',') from (select * from t_kunden order by nr)")),
+                  QStringLiteral("100001:Groß,100002:Klein"));
+        EXPECT_EQ(count(*db, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name in ('T_STICHWORT', 'T_WARENGRUPPE')")), 2);
+        EXPECT_EQ(count(*db, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name starting with 'KV_FREI_'")), 0);
+        if (finished || HasFatalFailure())
+            break;
+    }
+    // Both steps' statements, the version marks and commits were each a kill point.
+    EXPECT_GT(killedRuns, 40);
+}
+
+// A database whose older tool committed a step but not the hashing: clear text is hashed by any
+// later upgrade, also when nothing is left to upgrade.
+TEST(KordaventDbTest, UpgradeOfACurrentDatabaseHashesClearTextLeftBehind)
+{
+    const QString path = TestDatabase::fresh();
+    {
+        auto db = TestDatabase::connect(path);
+        exec(*db, QStringLiteral("insert into t_lms_account (nr, acc_name, acc_pw, acc_typ) values (7, 'MEIER', 'geheim1', 0)"));
+    }
+    const ToolRun r = kordaventDb({QStringLiteral("upgrade"), path});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("ist aktuell"))) << r.out.toStdString();
+    auto db = TestDatabase::connect(path);
+    EXPECT_EQ(clearTextPasswords(*db), 0);
+    kv::fb::Transaction tx(*db);
+    EXPECT_TRUE(kv::rights::CheckLogin(tx, QStringLiteral("MEIER"), QStringLiteral("geheim1")).ok);
+}
+
+// The demo load is one transaction: killed anywhere before its commit it leaves nothing, and the
+// rerun loads the whole company; killed after the commit the rerun refuses and says what it found.
+TEST(DemoDataTest, DemoLoadKilledAnywhereIsAllOrNothing)
+{
+    const QString base = TestDatabase::fresh();
+    const QString rows = QStringLiteral("select (select count(*) from t_kunden) || '|' || (select count(*) from t_auftrag) || '|' || "
+                                        "(select count(*) from t_lms_account) || '|' || (select count(*) from t_personal) from rdb$database");
+    const QString emptyRows = scalarText(*TestDatabase::connect(base), rows);
+    auto isEmpty = [&](kv::fb::Connection& db) { return scalarText(db, rows) == emptyRows; };
+    // Every 25th statement, then one by one through the end of the load (password, commit).
+    int n = 1;
+    int lastKilled = 0;
+    bool stepping = false;
+    for (;;) {
+        SCOPED_TRACE(n);
+        const QString path = TestDatabase::copyOf(base);
+        const ToolRun killed = kordaventDb({QStringLiteral("demo"), path}, {}, {}, killAfter(n));
+        ASSERT_TRUE(killed.exitCode == kKilled || killed.exitCode == 0) << killed.exitCode << killed.err.toStdString();
+        if (killed.exitCode == 0) {
+            if (!stepping) {
+                stepping = true;
+                n = lastKilled + 1;
+                continue;
+            }
+            break;
+        }
+        lastKilled = n;
+        auto db = TestDatabase::connect(path);
+        if (isEmpty(*db)) {
+            db.reset();
+            const ToolRun rerun = kordaventDb({QStringLiteral("demo"), path});
+            ASSERT_EQ(rerun.exitCode, 0) << rerun.err.toStdString();
+            db = TestDatabase::connect(path);
+            EXPECT_EQ(count(*db, QStringLiteral("select count(*) from t_auftrag")), 3);
+            const QString stored = scalarText(*db, QStringLiteral("select acc_pw from t_lms_account where acc_name = 'DEMO'"));
+            EXPECT_TRUE(kv::rights::VerifyPassword(stored, QStringLiteral("Demo2026!")));
+        } else {
+            // Only the kill right after the commit may leave data, and then all of it.
+            EXPECT_EQ(count(*db, QStringLiteral("select count(*) from t_auftrag")), 3);
+            const QString stored = scalarText(*db, QStringLiteral("select acc_pw from t_lms_account where acc_name = 'DEMO'"));
+            EXPECT_TRUE(kv::rights::VerifyPassword(stored, QStringLiteral("Demo2026!")));
+            db.reset();
+            const ToolRun rerun = kordaventDb({QStringLiteral("demo"), path});
+            EXPECT_EQ(rerun.exitCode, 2);
+            EXPECT_TRUE(rerun.err.contains(QStringLiteral("Kunden, 3 Aufträge"))) << rerun.err.toStdString();
+        }
+        if (HasFatalFailure())
+            break;
+        n += stepping ? 1 : 25;
+    }
+    EXPECT_GT(lastKilled, 200);
+}
+
+// What an older tool left when it was ended between its demo files: the refusal names it.
+TEST(DemoDataTest, RefusalSaysWhatAnEarlierHalfLoadLeft)
+{
+    const QString path = TestDatabase::fresh();
+    {
+        auto db = TestDatabase::connect(path);
+        QFile f(kSourceSchema + QStringLiteral("/demo/010_stammdaten.sql"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        kv::fb::Script script(*db);
+        ASSERT_TRUE(script.run(QString::fromUtf8(f.readAll()))) << script.failure().message.toStdString();
+    }
+    const ToolRun r = kordaventDb({QStringLiteral("demo"), path});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Kunden, 0 Aufträge"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("abgebrochenen Laden der Demo-Daten aus (keine Aufträge, Konto DEMO ohne Passwort)")))
+        << r.err.toStdString();
+}
+
+// Random bytes over one page: upgrade and demo refuse the file before writing and name the cure.
+TEST(KordaventDbTest, DamagedDatabasesAreRefused)
+{
+    const QString healthy = TestDatabase::fresh();
+    {
+        auto db = TestDatabase::connect(healthy);
+        kv::dbtool::loadDemo(*db, kSourceSchema);
+    }
+    for (const int page : {1, 50, 400}) {
+        for (const char* command : {"upgrade", "demo"}) {
+            SCOPED_TRACE(std::to_string(page) + " " + command);
+            const QString path = TestDatabase::copyOf(healthy);
+            {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                ASSERT_GT(f.size(), 401 * 8192);
+                QByteArray noise(8192, '\0');
+                quint32 x = 0x9e3779b9u * quint32(page);
+                for (char& c : noise) {
+                    x ^= x << 13; x ^= x >> 17; x ^= x << 5;
+                    c = char(x & 0xff);
+                }
+                f.seek(qint64(page) * 8192);
+                f.write(noise);
+            }
+            const ToolRun r = kordaventDb({QString::fromLatin1(command), path});
+            EXPECT_EQ(r.exitCode, 2) << r.out.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("ist beschädigt"))) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral("gbak -b"))) << r.err.toStdString();
+            EXPECT_FALSE(r.out.contains(QStringLiteral("Berechtigungen"))) << r.out.toStdString();
+        }
+    }
 }

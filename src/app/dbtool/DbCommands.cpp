@@ -34,9 +34,9 @@ void out(const QString& text)
 namespace {
 
 // openForWriting with the reason on standard error: kOk when attached, else kRefused.
-int attachForWriting(const kv::fb::ConnectParams& params, kv::fb::Connection& connection)
+int attachForWriting(const kv::fb::ConnectParams& params, kv::fb::Connection& connection, bool validate = false)
 {
-    const QString refused = kv::dbtool::openForWriting(params, connection);
+    const QString refused = kv::dbtool::openForWriting(params, connection, validate);
     if (refused.isEmpty())
         return kOk;
     err(refused);
@@ -88,7 +88,8 @@ int cmdUpgrade(const QStringList& args, const QString& schemaDir, const kv::fb::
         return kFailed;
     }
     kv::fb::Connection connection;
-    if (const int refused = attachForWriting(params, connection))
+    // A damaged file is refused before anything is written to it.
+    if (const int refused = attachForWriting(params, connection, true))
         return refused;
     const int current = readSchemaVersion(connection);
     if (current > known) {
@@ -121,12 +122,12 @@ int cmdDemo(const QStringList& args, const QString& schemaDir, const kv::fb::Con
         return kUsage;
     const QString path = args.value(0);
     kv::fb::Connection connection;
-    if (const int refused = attachForWriting(params, connection))
+    if (const int refused = attachForWriting(params, connection, true))
         return refused;
     try {
-        if (!isEmptyOfBusinessData(connection)) {
-            err(QStringLiteral("Die Datenbank \"%1\" enthält bereits Kunden oder Aufträge; die Demo-Daten werden nur in eine "
-                               "leere Datenbank geladen.").arg(path));
+        const QString found = demoRefusal(connection, path);
+        if (!found.isEmpty()) {
+            err(found);
             return kRefused;
         }
         loadDemo(connection, schemaDir);

@@ -13,8 +13,13 @@ inline constexpr const char* kDemoPasswordDefault = "Demo2026!";
 QString demoPassword();
 
 // Refuses (kv::Error) a database without schema version or one that already holds customers
-// or orders; a failing script leaves nothing of that script behind.
+// or orders. All demo files and the demo password go in one transaction: a failing script or an
+// interrupted load leaves nothing behind.
 void loadDemo(kv::fb::Connection& connection, const QString& schemaDir);
+
+// Empty when the demo company may be loaded; otherwise the German refusal naming what the
+// database holds (customers, orders, and whether it looks like an interrupted earlier load).
+QString demoRefusal(kv::fb::Connection& connection, const QString& database);
 
 // True when the database has no customers and no orders yet.
 bool isEmptyOfBusinessData(kv::fb::Connection& connection);

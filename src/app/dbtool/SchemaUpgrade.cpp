@@ -1,5 +1,6 @@
 #include "app/dbtool/SchemaUpgrade.h"
 
+#include "app/dbtool/ToolDatabase.h"
 #include "base/Error.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/FbError.h"
@@ -24,6 +25,8 @@ QString readText(const QString& path)
     return QString::fromUtf8(f.readAll());
 }
 
+} // namespace
+
 // A "commit" inside a step would end its transaction early; the tool commits each step itself.
 bool commitsOnItsOwn(const QString& text)
 {
@@ -32,8 +35,6 @@ bool commitsOnItsOwn(const QString& text)
                                                | QRegularExpression::MultilineOption);
     return commit.match(text).hasMatch();
 }
-
-} // namespace
 
 QList<UpgradeStep> upgradeSteps(const QString& schemaDir)
 {
@@ -95,7 +96,43 @@ int readSchemaVersion(kv::fb::Connection& connection)
     return static_cast<int>(st.asInt64(0));
 }
 
-UpgradeReport upgradeDatabase(kv::fb::Connection& connection, const QString& schemaDir, const AfterStep& afterStep)
+int freeLeftoverTablePages(kv::fb::Connection& connection)
+{
+    auto ids = [&]() {
+        kv::fb::Transaction tx(connection, {kv::fb::Isolation::ReadCommitted, false, true, 0, true});
+        kv::fb::Statement st(tx, QStringLiteral(
+            "select (select max(p.rdb$relation_id) from rdb$pages p where not exists "
+            "(select * from rdb$relations r where r.rdb$relation_id = p.rdb$relation_id)), "
+            "rdb$relation_id from rdb$database"));
+        st.execute();
+        return std::pair<qint64, qint64>(st.isNull(0) ? -1 : st.asInt64(0), st.asInt64(1));
+    };
+    QStringList placeholders;
+    {
+        // Placeholders of a run that was itself interrupted.
+        kv::fb::Transaction tx(connection, {kv::fb::Isolation::ReadCommitted, false, true, 0, true});
+        kv::fb::Cursor c(tx, QStringLiteral("select trim(rdb$relation_name) as name from rdb$relations "
+                                            "where rdb$relation_name starting with 'KV_FREI_'"));
+        while (c.next())
+            placeholders << c.asString(QStringLiteral("NAME"));
+    }
+    auto [highest, next] = ids();
+    // Ids below the next one are never handed out again.
+    while (next <= highest) {
+        const QString name = QStringLiteral("kv_frei_%1").arg(next);
+        connection.executeImmediate(QStringLiteral("create table %1 (x integer)").arg(name));
+        statementDone();
+        placeholders << name;
+        next = ids().second;
+    }
+    for (const QString& name : placeholders) {
+        connection.executeImmediate(QStringLiteral("drop table %1").arg(name));
+        statementDone();
+    }
+    return int(placeholders.size());
+}
+
+UpgradeReport upgradeDatabase(kv::fb::Connection& connection, const QString& schemaDir, const StepWork& stepWork)
 {
     UpgradeReport report;
     report.from = readSchemaVersion(connection);
@@ -114,10 +151,12 @@ UpgradeReport upgradeDatabase(kv::fb::Connection& connection, const QString& sch
         if (step.version != current + 1)
             throw kv::Error(QStringLiteral("Upgrade-Schritt für Version %1 fehlt (gefunden: \"%2\").")
                                 .arg(current + 1).arg(QFileInfo(step.file).fileName()));
+        freeLeftoverTablePages(connection);
         kv::fb::Transaction tx(connection);
         kv::fb::Script script(tx);
         // New metadata becomes visible at commit only; a step is one unit, so no early commits.
         script.setAutoDdl(false);
+        script.setAfterStatement(&statementDone);
         if (!script.run(readText(step.file), false)) {
             const kv::fb::ScriptFailure& f = script.failure();
             throw kv::Error(QStringLiteral("Upgrade-Schritt \"%1\" fehlgeschlagen (Zeile %2): %3\n%4\n"
@@ -126,6 +165,10 @@ UpgradeReport upgradeDatabase(kv::fb::Connection& connection, const QString& sch
                                 .arg(current));
         }
         try {
+            if (stepWork) {
+                stepWork(tx, step.version);
+                statementDone();
+            }
             kv::fb::Statement mark(tx, QStringLiteral(
                 "update t_kv_schema_version set version = :neu, angewendet_am = current_timestamp, "
                 "angewendet_von = current_user where nr = 1 and version = :alt"));
@@ -135,7 +178,9 @@ UpgradeReport upgradeDatabase(kv::fb::Connection& connection, const QString& sch
             // Someone else upgraded meanwhile: leave everything to them.
             if (mark.rowsAffected() != 1)
                 throw kv::Error(QStringLiteral("Die Schema-Version wurde während des Upgrades verändert."));
+            statementDone();
             tx.commit();
+            statementDone();
         } catch (...) {
             if (tx.isActive())
                 tx.rollback();
@@ -143,10 +188,15 @@ UpgradeReport upgradeDatabase(kv::fb::Connection& connection, const QString& sch
         }
         report.applied.append(QFileInfo(step.file).fileName());
         current = step.version;
-        if (afterStep)
-            afterStep(connection, step.version);
     }
     report.to = current;
+    if (stepWork) {
+        kv::fb::Transaction tx(connection);
+        stepWork(tx, current);
+        statementDone();
+        tx.commit();
+        statementDone();
+    }
     return report;
 }
 

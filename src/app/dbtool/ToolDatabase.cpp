@@ -3,9 +3,13 @@
 #include "app/dbtool/SchemaUpgrade.h"
 #include "base/Error.h"
 #include "platform/firebird/FbError.h"
+#include "platform/firebird/Validation.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace kv::dbtool {
 
@@ -50,7 +54,18 @@ QString checkLocalDatabaseFile(const QString& path)
     return {};
 }
 
-QString openForWriting(const kv::fb::ConnectParams& params, kv::fb::Connection& connection)
+void statementDone()
+{
+    static const int limit = qEnvironmentVariableIntValue("KORDAVENT_DB_KILL_AFTER");
+    static int done = 0;
+    if (limit > 0 && ++done == limit) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        ::_exit(kKilledExitCode);
+    }
+}
+
+QString openForWriting(const kv::fb::ConnectParams& params, kv::fb::Connection& connection, bool validate)
 {
     const QString& path = params.database;
     // Refused before the engine opens the file.
@@ -58,6 +73,15 @@ QString openForWriting(const kv::fb::ConnectParams& params, kv::fb::Connection& 
         const QString reason = checkLocalDatabaseFile(path);
         if (!reason.isEmpty())
             return reason;
+    }
+    if (validate) {
+        try {
+            const kv::fb::ValidationResult r = kv::fb::validateDatabase(params);
+            if (r.damaged)
+                return kv::fb::damagedDatabaseMessage(path, r);
+        } catch (const kv::fb::FbError& e) {
+            return QStringLiteral("Die Datenbank \"%1\" kann nicht geprüft werden:\n%2").arg(path, e.message());
+        }
     }
     try {
         connection.attach(params);

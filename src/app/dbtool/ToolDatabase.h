@@ -20,6 +20,13 @@ QString checkLocalDatabaseFile(const QString& path);
 
 // Attaches `connection` to a Kordavent database a tool is going to write to. Empty when attached;
 // otherwise the German reason to refuse, with nothing touched (a missing local file is never created).
-QString openForWriting(const kv::fb::ConnectParams& params, kv::fb::Connection& connection);
+// With `validate` the engine's page validation runs first and a damaged database is refused.
+QString openForWriting(const kv::fb::ConnectParams& params, kv::fb::Connection& connection, bool validate = false);
+
+// Fault injection for the kill-and-rerun tests: with $KORDAVENT_DB_KILL_AFTER=N the tool ends
+// at once with kKilledExitCode right after its N-th database statement or commit, leaving the
+// file as a power cut or "kill -9" would (no rollback, no detach). Unset: does nothing.
+inline constexpr int kKilledExitCode = 86;
+void statementDone();
 
 } // namespace kv::dbtool

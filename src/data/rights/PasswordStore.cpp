@@ -106,13 +106,10 @@ int HashClearTextPasswords(kv::fb::Transaction& tx)
     return int(clear.size());
 }
 
-void AfterSchemaStep(kv::fb::Connection& connection, int version)
+void AfterSchemaStep(kv::fb::Transaction& tx, int version)
 {
-    if (version != 2)
-        return;
-    kv::fb::Transaction tx(connection);
-    HashClearTextPasswords(tx);
-    tx.commit();
+    if (version >= 2)
+        HashClearTextPasswords(tx);
 }
 
 LoginCheck CheckLogin(kv::fb::Transaction& tx, const QString& userName, const QString& password)

@@ -33,12 +33,13 @@ bool SetAccountPasswordByName(kv::fb::Transaction& tx, const QString& accountNam
                               bool mustChange);
 
 // Replaces every clear-text `acc_pw` by its hash (empty and NULL values stay as they are).
-// Run once by the database upgrade; returns the number of rows changed.
+// Run by every database upgrade; returns the number of rows changed.
 int HashClearTextPasswords(kv::fb::Transaction& tx);
 
-// Program work that belongs to the schema upgrade steps (the AfterStep of kordavent-db upgrade):
-// after step 2 every password still kept in clear is replaced by its hash, committed.
-void AfterSchemaStep(kv::fb::Connection& connection, int version);
+// Program work that belongs to the schema upgrade steps (the StepWork of kordavent-db upgrade),
+// in the caller's transaction: from version 2 on every password still kept in clear is replaced
+// by its hash. Repeatable, so an upgrade interrupted at any point leaves no clear text for good.
+void AfterSchemaStep(kv::fb::Transaction& tx, int version);
 
 // The account check of the login.
 struct LoginCheck {

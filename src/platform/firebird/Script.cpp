@@ -48,6 +48,8 @@ bool Script::run(const QString& script, bool commitAtEnd)
             }
             }
             ++m_executed;
+            if (m_afterStatement)
+                m_afterStatement();
         }
         current = nullptr;
         if (commitAtEnd)

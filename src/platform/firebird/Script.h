@@ -2,6 +2,8 @@
 // Runs a SQL script: statements separated by ";" (see splitScript), all in one transaction.
 #include <QString>
 
+#include <functional>
+
 namespace kv::fb {
 
 class Connection;
@@ -27,6 +29,10 @@ public:
     // could not see the new objects. On by default.
     void setAutoDdl(bool on) { m_autoDdl = on; }
 
+    // Called after every statement (and every commit) that ran; kordavent-db counts them for
+    // its fault-injection setting.
+    void setAfterStatement(std::function<void()> hook) { m_afterStatement = std::move(hook); }
+
     // True when every statement ran. "commit work;" commits; commitAtEnd commits what is left.
     // On a failure everything since the last commit is rolled back, failure() describes the
     // statement and the server's message, and the result is false. Never throws.
@@ -38,6 +44,7 @@ private:
     Transaction* m_transaction;
     Transaction* m_owned = nullptr;
     bool m_autoDdl = true;
+    std::function<void()> m_afterStatement;
     ScriptFailure m_failure;
     int m_executed = 0;
 };

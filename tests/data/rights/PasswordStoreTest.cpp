@@ -148,7 +148,7 @@ TEST_F(RightsDb, DemoPasswordIsSetByName)
     EXPECT_TRUE(CheckLogin(tx, QStringLiteral("DEMO"), QStringLiteral("Demo2026!")).ok);
 }
 
-TEST_F(RightsDb, UpgradeStepTwoHashesClearTextPasswords)
+TEST_F(RightsDb, UpgradeStepsHashClearTextPasswordsRepeatably)
 {
     const int nr = account(QStringLiteral("KLAR"), 0, QStringLiteral("geheim"));
     auto stored = [&]() {
@@ -157,10 +157,18 @@ TEST_F(RightsDb, UpgradeStepTwoHashesClearTextPasswords)
         EXPECT_TRUE(c.next());
         return c.asString(0);
     };
-    AfterSchemaStep(*db, 3); // other steps leave the accounts alone
+    auto step = [&](int version) {
+        kv::fb::Transaction tx(*db);
+        AfterSchemaStep(tx, version);
+        tx.commit();
+    };
+    step(1); // before version 2 the accounts stay as they are
     EXPECT_EQ(stored(), QStringLiteral("geheim"));
-    AfterSchemaStep(*db, 2);
-    EXPECT_TRUE(VerifyPassword(stored(), QStringLiteral("geheim")));
+    step(3); // any later step still hashes what is left in clear
+    const QString hashed = stored();
+    EXPECT_TRUE(VerifyPassword(hashed, QStringLiteral("geheim")));
+    step(3); // repeatable: a hash is not hashed again
+    EXPECT_EQ(stored(), hashed);
     kv::fb::Transaction tx(*db);
     EXPECT_TRUE(CheckLogin(tx, QStringLiteral("KLAR"), QStringLiteral("geheim")).ok);
 }

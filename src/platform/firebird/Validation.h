@@ -1,0 +1,26 @@
+#pragma once
+// Checks a database file page by page with the engine's own validation, through the services
+// API as "gfix -v" does. Damage found here otherwise shows up much later
+// as "wrong page type" in the middle of some unrelated work.
+#include "platform/firebird/Connection.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kv::fb {
+
+struct ValidationResult {
+    bool damaged = false;
+    QStringList findings; // the validation's report lines, or the engine's error when it gave up
+};
+
+// Validates the database of `params` (local file: the embedded engine; "host/port:path": that
+// server's service manager with the same login). Throws FbError only when the check itself
+// cannot run (no such file, login refused); damage reported by the engine is a result.
+ValidationResult validateDatabase(const ConnectParams& params);
+
+// The German message for a damaged database: what the check found and the cure, a backup and
+// restore with gbak.
+QString damagedDatabaseMessage(const QString& database, const ValidationResult& result);
+
+} // namespace kv::fb
