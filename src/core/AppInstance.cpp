@@ -52,6 +52,23 @@ QByteArray frame(const QByteArray& kind, const QStringList& args = {})
 
 } // namespace
 
+bool ReadInstanceFrame(QIODevice& device, QByteArray& kind, QStringList& args)
+{
+    QDataStream s(&device);
+    s.startTransaction();
+    // The list by hand: Qt's operator reserves room for the announced count before a single
+    // string has arrived, so four stray bytes could ask for gigabytes.
+    quint32 count = 0;
+    s >> kind >> count;
+    args.clear();
+    for (quint32 i = 0; i < count && s.status() == QDataStream::Ok; ++i) {
+        QString arg;
+        s >> arg;
+        args << arg;
+    }
+    return s.commitTransaction();
+}
+
 TAppInstance::TAppInstance(const QString& registryDir, QObject* parent)
     : QObject(parent), m_dir(registryDir), m_id(QString::number(QCoreApplication::applicationPid()))
 {
@@ -153,12 +170,9 @@ void TAppInstance::onConnection()
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         auto handle = [this, socket] {
-            QDataStream s(socket);
-            s.startTransaction();
             QByteArray kind;
             QStringList args;
-            s >> kind >> args;
-            if (!s.commitTransaction())
+            if (!ReadInstanceFrame(*socket, kind, args))
                 return;  // wait for the rest
             if (kind == kChanged) {
                 refreshTitle();

@@ -4,9 +4,14 @@
 #include <QObject>
 #include <QStringList>
 
+class QIODevice;
 class QLocalServer;
 
 namespace kv {
+
+// Reads one frame (kind and arguments) of the instance channel. False while the frame is
+// incomplete or malformed; the bytes read so far are then given back to the device.
+bool ReadInstanceFrame(QIODevice& device, QByteArray& kind, QStringList& args);
 
 class TAppInstance : public QObject {
     Q_OBJECT
