@@ -251,6 +251,8 @@ private:
         o.autoSize = flag(QStringLiteral("autoSize"));
         o.format = attr(QStringLiteral("format"));
         o.color = QColor(attr(QStringLiteral("color"), QStringLiteral("#000000")));
+        if (!o.color.isValid())
+            o.color = Qt::black;  // drawn and saved as black; keep it so when read back
         const QString fill = attr(QStringLiteral("fill"));
         if (!fill.isEmpty())
             o.fill = QColor(fill);

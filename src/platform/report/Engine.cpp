@@ -269,7 +269,9 @@ private:
             ++a.count;
             if (a.expr.isEmpty())
                 continue;
-            const QVariant v = guarded(a.var->name, [&] { return a.expr.evaluate(*this); });
+            // Named, not the structured binding: clang before 16 cannot capture those.
+            const auto& expr = a.expr;
+            const QVariant v = guarded(a.var->name, [&] { return expr.evaluate(*this); });
             if (a.var->aggregate == QLatin1String("sum") || a.var->aggregate == QLatin1String("avg"))
                 a.sum += v.toDouble();
             if (v.isNull())

@@ -152,7 +152,15 @@ PreparedReport PreparedReport::readStream(const QByteArray& bytes)
     for (qint32 i = 0; i < count; ++i) {
         BarcodeShape b;
         quint8 kind;
-        s >> kind >> b.size >> b.bars >> b.text >> b.textPos >> b.textSize;
+        // The bars by hand: Qt's list operator reserves the announced count before reading.
+        quint32 bars = 0;
+        s >> kind >> b.size >> bars;
+        for (quint32 n = 0; n < bars && s.status() == QDataStream::Ok; ++n) {
+            QRectF bar;
+            s >> bar;
+            b.bars << bar;
+        }
+        s >> b.text >> b.textPos >> b.textSize;
         b.kind = BarcodeKind(kind);
         r.symbols.push_back(std::move(b));
     }
