@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QLocale>
 #include <QMetaObject>
 #include <QObject>
 
@@ -13,6 +15,7 @@
 #include <spdlog/spdlog.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -25,6 +28,12 @@ namespace kv {
 namespace {
 
 constexpr const char* kLogPrefix = "Kordavent";
+// Time stamp and level in front of every line ("2026-01-01 08:00:00.000 [info] ") and its end.
+constexpr qint64 kLineOverhead = 40;
+// Lines kept while no folder is set (kordavent-db before its configuration, a failed start).
+constexpr size_t kMaxPending = 10000;
+// Other processes append to the same day's file: its real size is looked at this often.
+constexpr int kSizeCheckEvery = 256;
 
 struct Pending {
     spdlog::level::level_enum level;
@@ -92,9 +101,17 @@ public:
         logger->set_level(spdlog::level::trace);
         logger->flush_on(spdlog::level::info);
         m_logger = logger;
-        for (const Pending& p : m_pending)
-            m_logger->log(p.time, spdlog::source_loc{}, p.level, p.text);
-        m_pending.clear();
+        m_day = QDate();  // counts the day's file afresh
+        std::vector<Pending> pending;
+        pending.swap(m_pending);
+        for (const Pending& p : pending)
+            emitLine(p.level, p.text, p.time);
+        if (m_pendingDropped > 0) {
+            emitLine(spdlog::level::warn,
+                     QStringLiteral("Log: %1 Zeilen vor dem Setzen des Log-Ordners verworfen.").arg(m_pendingDropped).toStdString(),
+                     spdlog::log_clock::now());
+            m_pendingDropped = 0;
+        }
         m_logger->flush();
         return *this;
     }
@@ -118,38 +135,143 @@ public:
         return *this;
     }
 
+    IKV_Log& SetLimits(const LogLimits& limits) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_limits = limits;
+        m_day = QDate();
+        return *this;
+    }
+
     QString currentFile()
     {
         std::lock_guard lock(m_mutex);
         if (m_dir.isEmpty())
             return {};
-        return m_dir + QLatin1String(kLogPrefix) + u'_'
-               + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
+        return currentFileLocked();
     }
 
     void flush()
     {
         std::lock_guard lock(m_mutex);
+        for (auto it = m_repeats.begin(); it != m_repeats.end(); ++it)
+            summarise(it.key(), it.value());
         if (m_logger)
             m_logger->flush();
     }
 
+    ~TKV_Log() override { flush(); }
+
 private:
+    using Clock = std::chrono::steady_clock;
+
+    // The last line of one sender and how often it came again since it was written.
+    struct Repeat {
+        QString text;
+        spdlog::level::level_enum level = spdlog::level::info;
+        qint64 count = 0;
+        Clock::time_point since;
+    };
+
     void write(spdlog::level::level_enum level, const QString& sender, const QString& message)
     {
-        const std::string text = sender.isEmpty() ? message.toStdString()
-                                                  : (sender + QStringLiteral(": ") + message).toStdString();
+        QString text = sender.isEmpty() ? message : sender + QStringLiteral(": ") + message;
         std::lock_guard lock(m_mutex);
-        if (m_logger)
-            m_logger->log(level, text);
-        else
-            m_pending.push_back({level, text, spdlog::log_clock::now()});
+        if (m_limits.maxLineChars > 0 && text.size() > m_limits.maxLineChars)
+            text = text.left(m_limits.maxLineChars)
+                   + QStringLiteral(" … [gekürzt, %1 Zeichen]").arg(text.size());
+        if (!m_repeats.contains(sender) && m_repeats.size() >= 512) {
+            // Many one-off senders: their open summaries are written and forgotten.
+            for (auto it = m_repeats.begin(); it != m_repeats.end(); ++it)
+                summarise(it.key(), it.value());
+            m_repeats.clear();
+        }
+        Repeat& r = m_repeats[sender];
+        const Clock::time_point now = Clock::now();
+        if (!r.text.isNull() && r.text == text && r.level == level) {
+            if (r.count++ == 0)
+                r.since = now;
+            // A run that goes on is still reported now and then, not only when it ends.
+            if (now - r.since >= std::chrono::seconds(m_limits.repeatSummarySeconds))
+                summarise(sender, r);
+            return;
+        }
+        summarise(sender, r);
+        r.text = text;
+        r.level = level;
+        emitLine(level, text.toStdString(), spdlog::log_clock::now());
+    }
+
+    void summarise(const QString& sender, Repeat& r)
+    {
+        if (r.count == 0)
+            return;
+        const QString text = QStringLiteral("… %1 mal wiederholt").arg(QLocale(QLocale::German).toString(r.count));
+        emitLine(r.level, (sender.isEmpty() ? text : sender + QStringLiteral(": ") + text).toStdString(),
+                 spdlog::log_clock::now());
+        r.count = 0;
+    }
+
+    void emitLine(spdlog::level::level_enum level, const std::string& text, spdlog::log_clock::time_point time)
+    {
+        if (!m_logger) {
+            if (m_pending.size() < kMaxPending)
+                m_pending.push_back({level, text, time});
+            else
+                ++m_pendingDropped;
+            return;
+        }
+        const QDate today = QDate::currentDate();
+        if (today != m_day || ++m_sinceSizeCheck >= kSizeCheckEvery) {
+            if (today != m_day) {
+                m_day = today;
+                m_dayBytes = 0;
+                m_capped = false;
+            }
+            m_sinceSizeCheck = 0;
+            m_dayBytes = std::max(m_dayBytes, QFileInfo(currentFileLocked()).size());
+            if (m_dropped > 0 && !m_capped) {
+                const std::string note = QStringLiteral("Log: %1 Zeilen über der Tagesgrenze verworfen.")
+                                             .arg(m_dropped).toStdString();
+                m_dropped = 0;
+                m_logger->log(spdlog::level::warn, note);
+                m_dayBytes += qint64(note.size()) + kLineOverhead;
+            }
+        }
+        const qint64 size = qint64(text.size()) + kLineOverhead;
+        if (m_limits.maxDayBytes > 0 && m_dayBytes + size > m_limits.maxDayBytes) {
+            if (!m_capped) {
+                m_capped = true;
+                m_logger->log(spdlog::level::warn,
+                              QStringLiteral("Log: Tagesgrenze von %1 Bytes erreicht; weitere Zeilen heute verworfen.")
+                                  .arg(m_limits.maxDayBytes).toStdString());
+                m_logger->flush();
+            }
+            ++m_dropped;
+            return;
+        }
+        m_logger->log(time, spdlog::source_loc{}, level, text);
+        m_dayBytes += size;
+    }
+
+    QString currentFileLocked() const
+    {
+        return m_dir + QLatin1String(kLogPrefix) + u'_'
+               + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
     }
 
     std::mutex m_mutex;
     QString m_dir;
     std::shared_ptr<spdlog::logger> m_logger;
     std::vector<Pending> m_pending;
+    qint64 m_pendingDropped = 0;
+    LogLimits m_limits;
+    QHash<QString, Repeat> m_repeats;
+    QDate m_day;
+    qint64 m_dayBytes = 0;
+    int m_sinceSizeCheck = 0;
+    bool m_capped = false;
+    qint64 m_dropped = 0;
 };
 
 TKV_Log& instance()

@@ -1,11 +1,20 @@
 #pragma once
 // The program's log: one file per day in the log folder, older days archived
 // (gzip) into the archive folder. Every line names the sender's class.
+// The log stays bounded: long lines are cut, a line repeated by the same sender is
+// summarised, and a day's file stops growing at a size cap.
 #include <QString>
+#include <QtGlobal>
 
 class QObject;
 
 namespace kv {
+
+struct LogLimits {
+    int maxLineChars = 4000;               // longer lines are cut with a marker
+    qint64 maxDayBytes = 32LL << 20;       // a day's file; later lines of that day are dropped
+    int repeatSummarySeconds = 60;         // a long run of repeats is summarised at least this often
+};
 
 class IKV_Log {
 public:
@@ -18,6 +27,7 @@ public:
     virtual void Fatal(const QString& sender, const QString& message) = 0;
     virtual IKV_Log& SetLogDir(const QString& folder) = 0;
     virtual IKV_Log& SetArchiveDir(const QString& folder) = 0;
+    virtual IKV_Log& SetLimits(const LogLimits& limits) = 0;
 };
 
 // The process-wide logging library. Entries written before the log folder is set
@@ -31,7 +41,7 @@ void WriteLogAs(const QString& senderClass, const QString& text, int kind = 1);
 
 // Path of today's log file (empty while no folder is set).
 QString CurrentLogFile();
-// Flushes pending lines to disk.
+// Writes the summaries of repeated lines still open and flushes pending lines to disk.
 void FlushLog();
 
 } // namespace kv

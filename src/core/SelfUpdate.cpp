@@ -12,6 +12,7 @@ namespace kv {
 namespace {
 
 const QString kDateTimeFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss");
+constexpr qsizetype kMalformedExcerpt = 40;
 
 QString withSep(QString dir)
 {
@@ -178,6 +179,7 @@ UpdateCheckResult CheckForUpdate(const UpdateEnvironment& env, QStringList& scri
     QList<Entry> entries;
     QString sourceDir, targetDir;
     int lineNo = 0;
+    int malformed = 0, firstMalformed = 0, lastMalformed = 0;
     while (!f.atEnd()) {
         ++lineNo;
         const QString line = QString::fromLocal8Bit(f.readLine()).trimmed();
@@ -185,7 +187,14 @@ UpdateCheckResult CheckForUpdate(const UpdateEnvironment& env, QStringList& scri
             continue;
         const qsizetype eq = line.indexOf(u'=');
         if (eq <= 0) {
-            log(QStringLiteral("Skipping malformed update list line %1: %2").arg(lineNo).arg(line));
+            // A damaged list can be megabytes of junk: the first bad line is named with a short
+            // excerpt, the others are only counted.
+            if (malformed++ == 0) {
+                firstMalformed = lineNo;
+                const QString excerpt = line.size() > kMalformedExcerpt ? line.left(kMalformedExcerpt) + QStringLiteral("…") : line;
+                log(QStringLiteral("Skipping malformed update list line %1: %2").arg(lineNo).arg(excerpt));
+            }
+            lastMalformed = lineNo;
             continue;
         }
         Entry e{line.left(eq), line.mid(eq + 1)};
@@ -195,6 +204,9 @@ UpdateCheckResult CheckForUpdate(const UpdateEnvironment& env, QStringList& scri
             targetDir = e.value;
         entries << e;
     }
+    if (malformed > 1)
+        log(QStringLiteral("Skipped %1 malformed update list lines (lines %2 to %3).")
+                .arg(malformed).arg(firstMalformed).arg(lastMalformed));
 
     sourceDir = withSep(sourceDir.isEmpty() ? QFileInfo(listFile).absolutePath() : sourceDir);
     if (targetDir.isEmpty()) {

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -71,6 +72,92 @@ TEST(Log, LinesNameTheirSenderAndEarlyLinesAreKept)
     EXPECT_TRUE(text.contains(QStringLiteral("TAppMain: * CmdLine: ")));
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("TAppMain: Kordavent closed \\(runtime \\d\\d:\\d\\d:\\d\\d h\\)\\."))));
     EXPECT_TRUE(ClosingLogLinesWritten());
+}
+
+namespace {
+
+// The day's lines of a fresh log folder with the given limits; the defaults come back afterwards.
+struct BoundedLog {
+    explicit BoundedLog(const LogLimits& limits)
+    {
+        KV_LogIntf().SetLogDir(tmp.file(QStringLiteral("Log"))).SetLimits(limits);
+    }
+    ~BoundedLog() { KV_LogIntf().SetLimits(LogLimits{}); }
+    QStringList lines() const
+    {
+        FlushLog();
+        return readAll(CurrentLogFile()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    kvtest::TempDir tmp;
+};
+
+LogLimits limits(int maxLineChars, qint64 maxDayBytes)
+{
+    LogLimits l;
+    l.maxLineChars = maxLineChars;
+    l.maxDayBytes = maxDayBytes;
+    return l;
+}
+
+} // namespace
+
+TEST(Log, LongLinesAreCutWithAMarker)
+{
+    BoundedLog log(limits(100, 1 << 20));
+    WriteLogAs(QStringLiteral("TLang"), QString(5000, u'a'));
+    WriteLogAs(QStringLiteral("TKurz"), QString(93, u'b'));  // "TKurz: " and 93 make exactly 100
+    const QStringList lines = log.lines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("TLang: ") + QString(93, u'a') + QStringLiteral(" … [gekürzt, 5007 Zeichen]")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("TKurz: ") + QString(93, u'b'))) << lines[1].toStdString();
+}
+
+// 10,000 "RC" datagrams used to add thousands of identical lines.
+TEST(Log, RepeatedLinesOfOneSenderAreSummarised)
+{
+    BoundedLog log(LogLimits{});
+    for (int i = 0; i < 10000; ++i) {
+        WriteLogAs(QStringLiteral("TRC"), QStringLiteral("RC von 127.0.0.1 abgewiesen"));
+        if (i % 2500 == 0)  // another sender in between does not end the run
+            WriteLogAs(QStringLiteral("TAnderer"), QStringLiteral("Zeile %1").arg(i));
+    }
+    WriteLogAs(QStringLiteral("TRC"), QStringLiteral("Ende"));
+    WriteLogAs(QStringLiteral("TOffen"), QStringLiteral("x"));
+    WriteLogAs(QStringLiteral("TOffen"), QStringLiteral("x"));
+    WriteLogAs(QStringLiteral("TOffen"), QStringLiteral("x"), 3);  // another kind is another line
+
+    const QStringList lines = log.lines();
+    EXPECT_EQ(lines.size(), 1 + 4 + 1 + 1 + 2 + 1) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("RC von 127.0.0.1 abgewiesen")).size(), 1);
+    const QStringList summary = lines.filter(QStringLiteral("TRC: … 9.999 mal wiederholt"));
+    ASSERT_EQ(summary.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.indexOf(summary[0]) + 1, lines.indexOf(QRegularExpression(QStringLiteral(".*TRC: Ende$"))));
+    EXPECT_EQ(lines.filter(QStringLiteral("TAnderer: Zeile")).size(), 4);
+    EXPECT_EQ(lines.filter(QStringLiteral("TOffen: x")).size(), 2);
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("[error] TOffen: x"))) << lines.last().toStdString();
+    // A run still open is written out when the log is flushed.
+    WriteLogAs(QStringLiteral("TOffen"), QStringLiteral("x"), 3);
+    EXPECT_TRUE(log.lines().last().endsWith(QStringLiteral("[error] TOffen: … 1 mal wiederholt")));
+}
+
+TEST(Log, DayCapStopsTheFileWithOneLine)
+{
+    BoundedLog log(LogLimits{});
+    WriteLogAs(QStringLiteral("TVorher"), QStringLiteral("schon da"));
+    FlushLog();
+    const qint64 before = QFileInfo(CurrentLogFile()).size();
+    const qint64 cap = before + 3000;
+    KV_LogIntf().SetLimits(limits(4000, cap));
+    for (int i = 0; i < 200; ++i)
+        WriteLogAs(QStringLiteral("TViel"), QStringLiteral("Zeile %1 ").arg(i, 3, 10, QLatin1Char('0')) + QString(60, u'z'));
+    const QStringList lines = log.lines();
+    EXPECT_LE(QFileInfo(CurrentLogFile()).size(), cap + 120);
+    EXPECT_GT(QFileInfo(CurrentLogFile()).size(), cap - 400);
+    EXPECT_EQ(lines.filter(QStringLiteral("Tagesgrenze von %1 Bytes erreicht").arg(cap)).size(), 1);
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("Tagesgrenze"))) << lines.last().toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("TViel: Zeile 000")).size(), 1);
+    EXPECT_TRUE(lines.filter(QStringLiteral("TViel: Zeile 199")).isEmpty());
 }
 
 #include "LogTest.moc"

@@ -134,6 +134,30 @@ TEST_F(UpdateFixture, ListProblemsOnlyLog)
     EXPECT_EQ(log, QStringList{QStringLiteral("Update Denied file detected. Exit.")});
 }
 
+// A damaged list of many megabytes: the log names the first bad line by number with a short
+// excerpt and counts the rest, instead of copying the list into the log.
+TEST_F(UpdateFixture, DamagedListIsLoggedByLineNumbersOnly)
+{
+    QDir().mkpath(install());
+    file(QStringLiteral("server/b.dll"), kNew);
+    const QByteArray junk(500, 'x');
+    QByteArray body = "b.dll=b.dll\n\n";
+    for (int i = 0; i < 20000; ++i)
+        body += junk + '\n';
+    list(body);  // 10 MB
+    EXPECT_TRUE(check(true).updateDue);
+
+    qsizetype logged = 0;
+    for (const QString& l : log)
+        logged += l.size();
+    EXPECT_LT(logged, 2000) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Skipping malformed update list line 3: ") + QString(40, u'x') + QStringLiteral("…")))
+        << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Skipped 20000 malformed update list lines (lines 3 to 20002).")))
+        << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.filter(QStringLiteral("malformed")).size(), 2);
+}
+
 TEST_F(UpdateFixture, LocalCopyUsesTheConfiguredList)
 {
     QDir().mkpath(install());

@@ -119,7 +119,23 @@ Connection::~Connection()
 void Connection::attach(const ConnectParams& params)
 {
     detach();
-    m_impl->att = openAttachment(params, false, 0, -1);
+    try {
+        m_impl->att = openAttachment(params, false, 0, -1);
+    } catch (const FbError& e) {
+        if (!e.hasCode(isc::already_opened))
+            throw;
+        // Another program holds the file in the engine's exclusive mode: say why, in the user's words.
+        const QString why = prepareEmbeddedEngine().sharedFiles
+            ? QStringLiteral("Das andere Programm hat die Datei allein geöffnet (etwa eine ältere Kordavent-Version "
+                             "oder ein Firebird-Werkzeug ohne geteilten Zugriff).")
+            : QStringLiteral("Die eingebettete Firebird-Engine ist auf diesem Rechner nicht für geteilten Zugriff "
+                             "eingerichtet und lässt eine Datei nur von einem Programm öffnen.");
+        throw FbError(QStringLiteral("Die Datenbank %1 ist bereits von einem anderen Programm geöffnet. %2\n"
+                                     "Bitte im bereits laufenden Kordavent weiterarbeiten oder mehrere Arbeitsplätze "
+                                     "über den Firebird-Server betreiben.")
+                          .arg(params.database, why),
+                      e.codes(), e.sqlCode(), e.sqlState(), e.lines());
+    }
     m_impl->params = params;
 }
 

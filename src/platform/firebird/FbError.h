@@ -49,6 +49,7 @@ constexpr long string_truncation = 335544914;
 constexpr long unique_key_violation = 335544665;
 constexpr long io_error = 335544344;
 constexpr long dsql_error = 335544569;
+constexpr long already_opened = 335545107;  // file held by an engine instance of another mode
 } // namespace isc
 
 } // namespace kv::fb

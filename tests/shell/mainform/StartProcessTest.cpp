@@ -118,3 +118,36 @@ TEST(StartProcess, TerminationSignalEndsTheProgramOrderly)
         rows << QStringLiteral("%1/%2").arg(c.asInt64(0)).arg(c.asInt64(1));
     EXPECT_TRUE(rows.contains(QStringLiteral("0/815"))) << rows.join(u' ').toStdString() << err.toStdString(); // the module of the link
 }
+
+// Two copies of the program on one embedded demo database: the second starts while the first
+// works on the database, and both log in and open the module of their link (the embedded
+// engine opens the file shared).
+TEST(StartProcess, TwoCopiesWorkOnOneEmbeddedDemoDatabase)
+{
+    ProgramFolder folder;
+    ASSERT_NO_FATAL_FAILURE(folder.create());
+    QProcess first, second;
+    int opened = 0;
+    for (QProcess* p : {&first, &second}) {
+        folder.start(*p, {QStringLiteral("--anmeldung-von-stdin"), QStringLiteral("kordavent://VS: Versandart")});
+        ASSERT_TRUE(p->waitForStarted());
+        p->write("DEMO\tDemo2026!\n");
+        p->closeWriteChannel();
+        ++opened;
+        // Both copies write into the one log of the user.
+        const QDeadlineTimer deadline(90000);
+        while (folder.log().count(QStringLiteral("Create module id")) < opened && !deadline.hasExpired()
+               && p->state() == QProcess::Running)
+            p->waitForFinished(200);
+        ASSERT_EQ(folder.log().count(QStringLiteral("Create module id")), opened)
+            << folder.log().toStdString() << p->readAllStandardError().toStdString();
+    }
+    EXPECT_FALSE(folder.log().contains(QStringLiteral("bereits von einem anderen Programm"))) << folder.log().toStdString();
+    ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
+    ASSERT_EQ(second.state(), QProcess::Running) << second.readAllStandardError().toStdString();
+    for (QProcess* p : {&first, &second}) {
+        p->terminate();
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    }
+}
