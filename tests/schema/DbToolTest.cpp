@@ -721,11 +721,17 @@ TEST(DemoDataTest, RefusalSaysWhatAnEarlierHalfLoadLeft)
 TEST(KordaventDbTest, DamagedDatabasesAreRefused)
 {
     const QString healthy = TestDatabase::fresh();
+    int customerPointerPage = 0;
     {
         auto db = TestDatabase::connect(healthy);
         kv::dbtool::loadDemo(*db, kSourceSchema);
+        // A page surely in use: the pointer page of the customers (a free page is not damage).
+        customerPointerPage = int(kvtest::count(*db, QStringLiteral(
+            "select first 1 p.rdb$page_number from rdb$pages p join rdb$relations r on r.rdb$relation_id = p.rdb$relation_id"
+            " where r.rdb$relation_name = 'T_KUNDEN' and p.rdb$page_type = 4")));
     }
-    for (const int page : {1, 50, 400}) {
+    ASSERT_GT(customerPointerPage, 1);
+    for (const int page : {1, customerPointerPage, 400}) {
         for (const char* command : {"upgrade", "demo"}) {
             SCOPED_TRACE(std::to_string(page) + " " + command);
             const QString path = TestDatabase::copyOf(healthy);
