@@ -106,8 +106,14 @@ TEST_F(ProgramCopies, ThirdStartHandsItsCommandLineToTheFirstCopy)
     // One copy ends: the other is alone again.
     running[1]->kill();
     running[1]->waitForFinished(5000);
-    start({});  // a new copy finds the ended one gone and tells the first
-    EXPECT_TRUE(waitForLog(QStringLiteral("TAppInstance: Title: Kordavent 1/2"), 1));
+    // A new copy finds the ended one gone and takes its place as the second of two (were the
+    // ended one still counted, the new start would be a third and end at once). Counted from
+    // here: the line the ended copy wrote does not count.
+    const int secondBefore = int(logText().count(QStringLiteral("TAppInstance: Title: Kordavent 2/2")));
+    QProcess* again = start({});
+    EXPECT_TRUE(waitForLog(QStringLiteral("TAppInstance: Title: Kordavent 2/2"), secondBefore + 1)) << logText().toStdString();
+    ASSERT_TRUE(again->waitForStarted(5000));
+    EXPECT_FALSE(again->waitForFinished(500)) << "the new copy ended as if it were a third start";
 }
 
 // A third start with a link over the limit says so and logs it; one at the limit is handed on whole.
