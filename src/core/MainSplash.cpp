@@ -1,5 +1,7 @@
 #include "core/MainSplash.h"
 
+#include "platform/dbwidgets/BgrColor.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,11 +26,6 @@ constexpr quint32 kStartColours[] = {12615935, 8421440, 4210816, 12615680, 12615
 constexpr int kButterflyStyle = 24;
 
 } // namespace
-
-QColor ColorFromBgr(quint32 value)
-{
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
 
 TMainSplash* ExistingMainSplash() { return g_splash.data(); }
 
@@ -96,7 +93,7 @@ void TMainSplash::chooseLook()
     m_style = int(rng->bounded(24));
     if (m_style == 0)
         m_style = kButterflyStyle;
-    m_start = ColorFromBgr(kStartColours[rng->bounded(int(std::size(kStartColours)))]);
+    m_start = fromBgr(int(kStartColours[rng->bounded(int(std::size(kStartColours)))]));
 }
 
 bool TMainSplash::colourTimerActive() const { return m_colour->isActive(); }

@@ -78,7 +78,4 @@ private:
 TMainSplash* MainSplash();
 TMainSplash* ExistingMainSplash();
 
-// Platform colour values (0x00BBGGRR) as Qt colours.
-QColor ColorFromBgr(quint32 value);
-
 } // namespace kv

@@ -13,6 +13,7 @@
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/dbwidgets/BgrColor.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/TOBK_Query.h"
 #include "platform/firebird/Connection.h"
@@ -281,7 +282,7 @@ bool TShared_DM::EditColumnText(const QString& column, TOBK_DataSource* source, 
 QColor TShared_DM::GridFocusColor(TOBK_DataSource* source) const
 {
     const bool focused = source && source->isFocused();
-    return ColorFromBgr(quint32(focused ? m_connection->GridFocusedColor : m_connection->GridUnFocusedColor));
+    return fromBgr(focused ? m_connection->GridFocusedColor : m_connection->GridUnFocusedColor);
 }
 
 void TShared_DM::SetFocusColor(QWidget* control, bool focused) const
@@ -289,7 +290,7 @@ void TShared_DM::SetFocusColor(QWidget* control, bool focused) const
     if (!control)
         return;
     QPalette p = control->palette();
-    p.setColor(QPalette::Window, ColorFromBgr(quint32(focused ? m_connection->GridFocusedColor : m_connection->GridUnFocusedColor)));
+    p.setColor(QPalette::Window, fromBgr(focused ? m_connection->GridFocusedColor : m_connection->GridUnFocusedColor));
     control->setAutoFillBackground(true);
     control->setPalette(p);
 }

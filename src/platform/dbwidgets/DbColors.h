@@ -1,13 +1,9 @@
 #pragma once
-// Colours of grids and data-aware controls. The stored values are BGR integers as the old
-// settings and the connection keep them; fromBgr turns them into QColor.
+// Colours of grids and data-aware controls, as BGR integers; fromBgr (BgrColor.h) turns them into QColor.
 #include "platform/dataset/Dataset.h"
-
-#include <QColor>
+#include "platform/dbwidgets/BgrColor.h"
 
 namespace kv {
-
-inline QColor fromBgr(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 inline constexpr int kGridAlternateColor = 16316664;  // even rows
 inline constexpr int kGridFixedColor = 15658734;      // header cells

@@ -9,6 +9,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/TOBK_Query.h"
+#include "platform/dbwidgets/BgrColor.h"
 #include "platform/dbwidgets/DataBars.h"
 #include "platform/dbwidgets/Lookup.h"
 #include "platform/dbwidgets/TOBK_Grid.h"
@@ -48,11 +49,6 @@ using rights::ObjectRow;
 namespace {
 
 constexpr ObjectPage kPages[] = {ObjectPage::Module, ObjectPage::Reports, ObjectPage::News, ObjectPage::Wiki};
-
-QColor bgr(int value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
 
 int fieldIndex(const Dataset& ds, const QString& name)
 {
@@ -99,7 +95,7 @@ public:
     {
         QColor back = m_grid->cellBackground(index.row(), index.column());
         if (m_alternate && index.row() != m_grid->currentIndex().row() && index.row() % 2 == 1)
-            back = bgr(16119285);
+            back = fromBgr(16119285);
         p->fillRect(option.rect, back);
         QStyleOptionViewItem opt = option;
         opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);

@@ -1,14 +1,11 @@
 #include "shell/mainform/MainFormTexts.h"
 
+#include "platform/dbwidgets/BgrColor.h"
+
 #include <QDateTime>
 #include <QStringList>
 
 namespace kv::mainform {
-
-QColor ColorFromBgr(int bgr)
-{
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
 
 TStatusLook StatusLook(TStatusType type, const QString& text)
 {
@@ -35,7 +32,7 @@ TStatusLook StatusLook(TStatusType type, const QString& text)
     if (text.isEmpty()) {
         look.hint = empty;
     } else {
-        look.colour = ColorFromBgr(bgr);
+        look.colour = fromBgr(bgr);
         look.hint = text;
     }
     return look;

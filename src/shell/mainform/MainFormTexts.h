@@ -18,8 +18,6 @@ struct TStatusLook {
     QString hint;
 };
 
-// Colours are given as BGR integers.
-QColor ColorFromBgr(int bgr);
 TStatusLook StatusLook(TStatusType type, const QString& text);
 // The broadcast an administrator's click sends: "92"/"93"/"94", eight blanks, the address.
 QString StatusRequest(TStatusType type, const QString& address);

@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Dataset.h"
+#include "platform/dbwidgets/BgrColor.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -378,9 +379,7 @@ QWidget* CreateBillingBanner(QWidget* parent, const QDateTime& now) {
     panel->setObjectName(QStringLiteral("BillingBanner"));
     panel->setAutoFillBackground(true);
     QPalette p = panel->palette();
-    // 14723676 is a BGR colour value.
-    const int bgr = 14723676;
-    p.setColor(QPalette::Window, QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF));
+    p.setColor(QPalette::Window, fromBgr(14723676));
     panel->setPalette(p);
     auto* label = new QLabel(BillingBannerText(now), panel);
     label->setAlignment(Qt::AlignCenter);

@@ -36,6 +36,21 @@ protected:
     }
 };
 
+// Stored colours are 0x00BBGGRR: the low byte is red. The comparisons above use fromBgr itself,
+// so the channel order is checked here against plain RGB values.
+TEST(BgrColor, LowByteIsRed)
+{
+    const struct { int bgr; QColor rgb; } cases[] = {
+        {0x0000FF, QColor(255, 0, 0)},
+        {0x00FF00, QColor(0, 255, 0)},
+        {0xFF0000, QColor(0, 0, 255)},
+        {0x123456, QColor(0x56, 0x34, 0x12)},
+        {16316664, QColor(248, 248, 248)},          // grid's even rows
+        {0x7F000000 | 0x0080FF, QColor(255, 128, 0)}, // the byte above blue is ignored
+    };
+    for (const auto& c : cases) EXPECT_EQ(fromBgr(c.bgr), c.rgb) << c.bgr;
+}
+
 TEST_F(GridTest, RowsAlternateAndCurrentRowFollowsTheFocus)
 {
     TOBK_Query& q = customers();
