@@ -16,6 +16,7 @@
 #include "core/helpers/ConsolePrompts.h"
 #include "platform/dataset/Dataset.h"
 #include "data/SharedDM.h"
+#include "data/SSO.h"
 #include "shell/launcher/MenuForm.h"
 #include "data/WorkstationMessages.h"
 #include "shell/MainForm.h"
@@ -168,7 +169,7 @@ int main(int argc, char** argv)
         crash.startTime = QDateTime::currentDateTime();
         crash.crashReportsOff = [] { return kv::Config()->TBotSwitch(5); };
         crash.sendFile = [](const QString& path) { kv::KV_TBotIntf().SendFile(path); };
-        crash.userName = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+        crash.userName = kv::WorkstationUserName();
         // Each breadcrumb records the deep links of the windows open at that moment.
         crash.linkTexts = [&app] { return app.form ? app.form->AllLinks() : QStringList(); };
         kv::InstallCrashMonitor(std::make_unique<kv::TKV_CrashMonitor>(std::move(crash)));

@@ -81,11 +81,6 @@ QPixmap DefaultPicture()
     return pm;
 }
 
-QString WindowsUser()
-{
-    return qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
-}
-
 } // namespace
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
@@ -124,7 +119,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     LMS.OnBeforeLogin = [this](TOBK_LMS& lms) {
         m_mdi->closeAllSubWindows();
         if (lms.UserName().isEmpty())
-            lms.SetUserName(WindowsUser());
+            lms.SetUserName(WorkstationUserName());
     };
     LMS.OnCheckLogin = [this](TMenuForm1*, const QString& user, bool& loggedIn, const QString& np2,
                               const QString& np, const QString& dbName, const QString& dbPath, const QString& pw) {
@@ -765,7 +760,7 @@ void TMainForm::AfterLogin()
         if (cfg->TBotSwitch(1)) {
             const QString text = QStringLiteral("Login <b>%1</b> %2\n%3,%4\n<i>%5</i>")
                                      .arg(LMS.UserName(), LMS.IsSSO ? QStringLiteral(" (SSO)") : QStringLiteral(" (None-SSO)"),
-                                          WindowsUser(), QHostInfo::localHostName(), ReleaseText());
+                                          WorkstationUserName(), QHostInfo::localHostName(), ReleaseText());
             WriteLogAs(QStringLiteral("TMainForm"), QStringLiteral("TBot: SendMsg(Login)"));
             KV_TBotIntf().SendMessage(text);
         }
@@ -1091,7 +1086,7 @@ void TMainForm::remoteSupport()
     }
     const QString text = QStringLiteral("Remote-Support aktiviert für ~~\nComputer   \t%1\nWin-User   \t%2\n"
                                         "IP-Adresse \t%3~~\nKV-User    \t%4%5\nRelease    \t%6\nDB-Server  \t%7")
-                             .arg(QHostInfo::localHostName(), WindowsUser(),
+                             .arg(QHostInfo::localHostName(), WorkstationUserName(),
                                   TShared_DM::instance() ? TShared_DM::instance()->LocalAddress() : QString(), user,
                                   LMS.IsSSO ? QStringLiteral(" (SSO)") : QStringLiteral(" (KV-Login)"), ReleaseText(), db);
     MessageOk(text, this);
@@ -1121,7 +1116,7 @@ void TMainForm::WriteUsageStatistics()
         return;
     mainform::TUsageSession s;
     s.release = ReleaseNumber();
-    s.windowsUser = WindowsUser();
+    s.windowsUser = WorkstationUserName();
     s.computer = QHostInfo::localHostName();
     s.sso = LMS.IsSSO;
     Usage.Write(dm->database(), s);

@@ -21,6 +21,11 @@
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 using namespace kv;
 
 namespace {
@@ -184,6 +189,31 @@ TEST_F(SharedModule, WorkstationCommandsReachTheConnectionAndTheStatus)
     dm->messenger().handleDatagram("LI", QHostAddress::LocalHost);
     EXPECT_TRUE(dm->Connected());
 }
+
+#ifdef Q_OS_UNIX
+// The workstation user is the account the process runs as; USER and USERNAME do not change it.
+TEST(WorkstationUser, IsTheProcessAccountNotTheEnvironment)
+{
+    const passwd* pw = ::getpwuid(::geteuid());
+    if (!pw || !pw->pw_name)
+        GTEST_SKIP() << "the process account has no name";
+    const QString account = QString::fromLocal8Bit(pw->pw_name);
+    const bool hadUser = qEnvironmentVariableIsSet("USER"), hadUsername = qEnvironmentVariableIsSet("USERNAME");
+    const QByteArray oldUser = qgetenv("USER"), oldUsername = qgetenv("USERNAME");
+    qputenv("USER", "kvfalsch1");
+    qputenv("USERNAME", "kvfalsch2");
+    const QString seen = WorkstationUserName();
+    SetWorkstationUserName(QStringLiteral("kvtest"));
+    const QString replaced = WorkstationUserName();
+    SetWorkstationUserName({});
+    const QString restored = WorkstationUserName();
+    hadUser ? qputenv("USER", oldUser) : qunsetenv("USER");
+    hadUsername ? qputenv("USERNAME", oldUsername) : qunsetenv("USERNAME");
+    EXPECT_EQ(seen, account);
+    EXPECT_EQ(replaced, QStringLiteral("kvtest"));
+    EXPECT_EQ(restored, account);
+}
+#endif
 
 TEST(SharedModuleSso, LooksUpTheWorkstationUserOnTheFirstDatabase)
 {

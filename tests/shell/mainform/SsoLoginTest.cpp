@@ -33,6 +33,25 @@ protected:
     kvtest::ScriptedPrompts alerts;
 };
 
+// Without a remembered name the login window offers the workstation user, the same name the
+// account lookup compares (it once read the environment with its own precedence).
+TEST_F(SsoLoginTest, LoginOffersTheWorkstationUserTheLookupUses)
+{
+    kv::SetWorkstationUserName(QStringLiteral("kvbuero"));
+    kv::WorkstationSettings udp;
+    udp.listenPort = 0;
+    udp.sendPort = 0;
+    kv::TShared_DM dm(udp);
+    kv::TMainForm form;
+    ASSERT_TRUE(form.LMS.OnBeforeLogin);
+    form.LMS.SetUserName({});
+    form.LMS.OnBeforeLogin(form.LMS);
+    EXPECT_EQ(form.LMS.UserName(), QStringLiteral("kvbuero"));
+    form.LMS.SetUserName(QStringLiteral("MEIER")); // a remembered name stays
+    form.LMS.OnBeforeLogin(form.LMS);
+    EXPECT_EQ(form.LMS.UserName(), QStringLiteral("MEIER"));
+}
+
 TEST_F(SsoLoginTest, OnlyAnActiveUserAccountNamingTheWorkstationUserLogsIn)
 {
     const QStringList ids = plainMenuIds(1);
