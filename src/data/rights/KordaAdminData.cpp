@@ -343,6 +343,11 @@ QString TKordaAdminData::ObjectsSql(ObjectPage page)
         .arg(QLatin1StringView(t.objects), QLatin1StringView(t.perm), QLatin1StringView(t.objColumn));
 }
 
+QString TKordaAdminData::ObjectTable(ObjectPage page)
+{
+    return QString::fromLatin1(tablesOf(page).objects);
+}
+
 QVariantList TKordaAdminData::ObjectsParams(int accountNr, const ObjectFilter& filter)
 {
     return {filter.withoutGrants ? accountNr : 0, filter.singleGrants ? accountNr : 0,

@@ -144,6 +144,8 @@ public:
     QList<ObjectRow> Objects(ObjectPage page, int accountNr, const ObjectFilter& filter = {});
     // The page statement with the parameters :a0, :a1, :a2 (see ObjectFilter) and its values.
     static QString ObjectsSql(ObjectPage page);
+    // The page's object table, the one ObjectsSql selects from.
+    static QString ObjectTable(ObjectPage page);
     static QVariantList ObjectsParams(int accountNr, const ObjectFilter& filter);
     // Client filter of the modules page; bereich -1 keeps every area.
     static QList<ObjectRow> FilterModules(const QList<ObjectRow>& rows, int bereich, const QString& objectText,

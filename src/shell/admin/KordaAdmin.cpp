@@ -135,17 +135,6 @@ QString pageTitle(ObjectPage p)
     return {};
 }
 
-const char* pageTable(ObjectPage p)
-{
-    switch (p) {
-    case ObjectPage::Module: return "t_lms_policy";
-    case ObjectPage::Reports: return "t_lms_report";
-    case ObjectPage::News: return "t_msg_group";
-    case ObjectPage::Wiki: return "t_lms_wiki";
-    }
-    return "";
-}
-
 // Choice of one account from a list (the production account lookup).
 } // namespace
 
@@ -673,7 +662,7 @@ void TKordaAdmin::setupObjectQuery(Page& p)
     p.query = q;
     q->setObjectName(QStringLiteral("ObjectQuery%1").arg(int(p.kind)));
     q->setSql(rights::TKordaAdminData::ObjectsSql(p.kind));
-    q->setTableName(QString::fromLatin1(pageTable(p.kind)));
+    q->setTableName(rights::TKordaAdminData::ObjectTable(p.kind));
     q->setKeyFields({QStringLiteral("NR")});
     q->setReadOnly(true);
     q->setPageSize(500);

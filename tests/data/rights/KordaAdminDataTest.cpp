@@ -160,15 +160,17 @@ TEST_F(AdminData, TogglingOnEveryObjectPage)
     exec(QStringLiteral("insert into t_msg_group (nr, id, caption) values (601, '01', 'Vertrieb')"));
     exec(QStringLiteral("insert into t_lms_wiki (nr, id, caption) values (701, '01', 'Handbuch')"));
     admin->CopyCatalogue();
-    struct Case { ObjectPage page; int object; const char* count; const char* caption; };
+    struct Case { ObjectPage page; int object; const char* count; const char* caption; const char* table; };
     const Case cases[] = {
-        {ObjectPage::Module, policyNr(QStringLiteral("002")), "select count(*) from t_lms_permission where account_nr=? and policy_nr=?", "VK: Kunde"},
-        {ObjectPage::Reports, 501, "select count(*) from t_lms_reportperm where account_nr=? and report_nr=?", "Umsatz"},
-        {ObjectPage::News, 601, "select count(*) from t_msg_permission where account_nr=? and group_nr=?", "Vertrieb"},
-        {ObjectPage::Wiki, 701, "select count(*) from t_lms_wikiperm where account_nr=? and wiki_nr=?", "Handbuch"},
+        {ObjectPage::Module, policyNr(QStringLiteral("002")), "select count(*) from t_lms_permission where account_nr=? and policy_nr=?", "VK: Kunde", "t_lms_policy"},
+        {ObjectPage::Reports, 501, "select count(*) from t_lms_reportperm where account_nr=? and report_nr=?", "Umsatz", "t_lms_report"},
+        {ObjectPage::News, 601, "select count(*) from t_msg_permission where account_nr=? and group_nr=?", "Vertrieb", "t_msg_group"},
+        {ObjectPage::Wiki, 701, "select count(*) from t_lms_wikiperm where account_nr=? and wiki_nr=?", "Handbuch", "t_lms_wiki"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
+        // The window's object query names this table as the one it belongs to.
+        EXPECT_EQ(TKordaAdminData::ObjectTable(c.page), QString::fromLatin1(c.table));
         ASSERT_TRUE(admin->ToggleGrant(c.page, user, c.object));
         EXPECT_EQ(scalar(QString::fromUtf8(c.count), {user, c.object}), 1);
         bool listed = false;

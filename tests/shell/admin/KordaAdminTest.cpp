@@ -65,6 +65,13 @@ protected:
     QPointer<TKordaAdmin> window;
 };
 
+// Each page's query belongs to the table the rules class names for the page.
+TEST_F(KordaAdminTest, ObjectQueriesUseTheRulesClassTables)
+{
+    for (ObjectPage page : {ObjectPage::Module, ObjectPage::Reports, ObjectPage::News, ObjectPage::Wiki})
+        EXPECT_EQ(window->ObjectQuery(page).TableName(), kv::rights::TKordaAdminData::ObjectTable(page)) << int(page);
+}
+
 TEST_F(KordaAdminTest, GrantButtonOnAModuleRowTogglesWhatTheLoginGrants)
 {
     ASSERT_GT(policyNr(QStringLiteral("001")), 0);
