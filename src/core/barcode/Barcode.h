@@ -1,29 +1,20 @@
 #pragma once
-// Barcodes drawn by zint. Data go in as bytes: control characters of GS1 and
+// Barcodes drawn by zint (platform/report/Barcode). Data go in as bytes: control characters of GS1 and
 // ISO 15434 messages (GS 0x1D, RS 0x1E, EOT 0x04) are encoded as they stand.
-#include <QByteArray>
-#include <QImage>
-#include <QRectF>
-#include <QString>
+#include "platform/report/Barcode.h"
 
-class QPainter;
+#include <QString>
 
 namespace kv {
 
-enum class BarcodeType { Code128, DataMatrix, PDF417, QRCode };
-
-struct BarcodeOptions {
-    int scale = 2;              // pixels per module in raster output
-    float height = 50;          // bar height of linear codes, in modules
-    int quietZone = 4;          // white modules around the symbol
-    bool showText = false;      // human readable text under linear codes
-};
+// The report engine's zint wrapper; this layer adds the version check and kv::Error.
+using BarcodeType = report::BarcodeKind;
+using BarcodeOptions = report::BarcodeOptions;
 
 // The zint release this wrapper was built for (major * 100 + minor).
 constexpr int kZintSeries = 211;
 
-// Version number of the zint library in use (e.g. 21101 for 2.11.1).
-int ZintVersion();
+using report::ZintVersion;
 // "2.11.1" from 21101.
 QString ZintVersionText(int version);
 // Throws kv::Error naming the found version when it is not of kZintSeries.

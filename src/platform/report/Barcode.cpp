@@ -2,6 +2,9 @@
 
 #include "platform/report/Expression.h"
 
+#include <QPainter>
+
+#include <cstring>
 #include <memory>
 #include <zint.h>
 
@@ -12,6 +15,7 @@ namespace {
 struct SymbolDeleter {
     void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
 };
+using Symbol = std::unique_ptr<zint_symbol, SymbolDeleter>;
 
 int symbology(BarcodeKind kind)
 {
@@ -22,6 +26,43 @@ int symbology(BarcodeKind kind)
     case BarcodeKind::QRCode: return BARCODE_QRCODE;
     }
     return BARCODE_CODE128;
+}
+
+Symbol createSymbol(BarcodeKind kind, const QByteArray& data, bool showText)
+{
+    if (data.isEmpty())
+        throw ExpressionError(QStringLiteral("Keine Daten für den Barcode."));
+    Symbol symbol(ZBarcode_Create());
+    if (!symbol)
+        throw ExpressionError(QStringLiteral("Barcode konnte nicht angelegt werden (kein Speicher)."));
+    symbol->symbology = symbology(kind);
+    symbol->input_mode = DATA_MODE; // bytes unchanged, no escape processing
+    symbol->show_hrt = showText ? 1 : 0;
+    return symbol;
+}
+
+Symbol createSymbol(BarcodeKind kind, const QByteArray& data, const BarcodeOptions& options)
+{
+    Symbol symbol = createSymbol(kind, data, options.showText);
+    symbol->scale = float(options.scale) / 2.0f; // zint draws two pixels per module at scale 1
+    symbol->height = options.height;
+    symbol->whitespace_width = options.quietZone;
+    symbol->whitespace_height = kind == BarcodeKind::Code128 ? 0 : options.quietZone;
+    return symbol;
+}
+
+[[noreturn]] void fail(const zint_symbol* symbol)
+{
+    throw ExpressionError(QStringLiteral("Barcode konnte nicht erzeugt werden: %1").arg(QString::fromLatin1(symbol->errtxt)));
+}
+
+const zint_vector* encodeVector(zint_symbol* symbol, const QByteArray& data)
+{
+    const int rc = ZBarcode_Encode_and_Buffer_Vector(symbol, reinterpret_cast<const unsigned char*>(data.constData()),
+                                                     int(data.size()), 0);
+    if (rc >= ZINT_ERROR || !symbol->vector)
+        fail(symbol);
+    return symbol->vector;
 }
 
 } // namespace
@@ -41,20 +82,9 @@ QByteArray BarcodeBytes(const QString& text)
 
 BarcodeShape EncodeBarcode(BarcodeKind kind, const QByteArray& data, bool showText)
 {
-    if (data.isEmpty())
-        throw ExpressionError(QStringLiteral("Keine Daten für den Barcode."));
-    std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
-    if (!symbol)
-        throw ExpressionError(QStringLiteral("Barcode konnte nicht angelegt werden (kein Speicher)."));
-    symbol->symbology = symbology(kind);
-    symbol->input_mode = DATA_MODE; // bytes unchanged, no escape processing
-    symbol->show_hrt = showText ? 1 : 0;
+    Symbol symbol = createSymbol(kind, data, showText);
     symbol->scale = 1.0f;
-    const int rc = ZBarcode_Encode_and_Buffer_Vector(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
-                                                     int(data.size()), 0);
-    if (rc >= ZINT_ERROR || !symbol->vector)
-        throw ExpressionError(QStringLiteral("Barcode konnte nicht erzeugt werden: %1").arg(QString::fromLatin1(symbol->errtxt)));
-    const zint_vector* v = symbol->vector;
+    const zint_vector* v = encodeVector(symbol.get(), data);
     BarcodeShape shape;
     shape.kind = kind;
     shape.size = QSizeF(v->width, v->height);
@@ -68,5 +98,50 @@ BarcodeShape EncodeBarcode(BarcodeKind kind, const QByteArray& data, bool showTe
     }
     return shape;
 }
+
+QImage RenderBarcode(BarcodeKind kind, const QByteArray& data, const BarcodeOptions& options)
+{
+    Symbol symbol = createSymbol(kind, data, options);
+    const int rc = ZBarcode_Encode_and_Buffer(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
+                                              int(data.size()), 0);
+    if (rc >= ZINT_ERROR)
+        fail(symbol.get());
+    const int w = symbol->bitmap_width;
+    const int h = symbol->bitmap_height;
+    QImage image(w, h, QImage::Format_RGB888);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(image.scanLine(y), symbol->bitmap + std::size_t(y) * w * 3, std::size_t(w) * 3);
+    return image;
+}
+
+void PaintBarcode(QPainter& painter, const QRectF& target, BarcodeKind kind, const QByteArray& data,
+                  const BarcodeOptions& options)
+{
+    Symbol symbol = createSymbol(kind, data, options);
+    symbol->scale = 1.0f;
+    const zint_vector* v = encodeVector(symbol.get(), data);
+    if (v->width <= 0 || v->height <= 0)
+        fail(symbol.get());
+
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / v->width, target.height() / v->height);
+    painter.fillRect(QRectF(0, 0, v->width, v->height), Qt::white);
+    painter.setPen(Qt::NoPen);
+    for (const zint_vector_rect* r = v->rectangles; r; r = r->next)
+        painter.fillRect(QRectF(r->x, r->y, r->width, r->height), r->colour == 8 ? Qt::white : Qt::black);  // -1 = foreground, 8 = white
+    for (const zint_vector_string* s = v->strings; s; s = s->next) {
+        QFont font = painter.font();
+        font.setPixelSize(qMax(1, int(s->fsize)));
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(s->text), s->length);
+        const QRectF box(s->x - v->width / 2, s->y - s->fsize, v->width, s->fsize * 1.2);
+        painter.drawText(box, Qt::AlignHCenter | Qt::AlignBottom, text);
+    }
+    painter.restore();
+}
+
+int ZintVersion() { return ZBarcode_Version(); }
 
 } // namespace kv::report

@@ -3,6 +3,10 @@
 #include "platform/report/Prepared.h"
 
 #include <QByteArray>
+#include <QImage>
+#include <QRectF>
+
+class QPainter;
 
 namespace kv::report {
 
@@ -12,5 +16,21 @@ BarcodeShape EncodeBarcode(BarcodeKind kind, const QByteArray& data, bool showTe
 // "{GS}", "{RS}", "{EOT}", "{FS}", "{US}", "{CR}", "{LF}" in definition texts become the
 // control bytes; other characters become Latin-1 bytes.
 QByteArray BarcodeBytes(const QString& text);
+
+// Symbols drawn directly (labels, screens) rather than through a prepared page.
+struct BarcodeOptions {
+    int scale = 2;              // pixels per module in raster output
+    float height = 50;          // bar height of linear codes, in modules
+    int quietZone = 4;          // white modules around the symbol
+    bool showText = false;      // human readable text under linear codes
+};
+// Raster image of the symbol (black on white); throws ExpressionError with zint's message.
+QImage RenderBarcode(BarcodeKind kind, const QByteArray& data, const BarcodeOptions& options = {});
+// Paints the symbol as vector shapes scaled into the target rectangle (printers, PDF).
+void PaintBarcode(QPainter& painter, const QRectF& target, BarcodeKind kind, const QByteArray& data,
+                  const BarcodeOptions& options = {});
+
+// Version number of the zint library in use (e.g. 21101 for 2.11.1).
+int ZintVersion();
 
 } // namespace kv::report
