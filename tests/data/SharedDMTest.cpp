@@ -348,3 +348,29 @@ TEST(SharedModuleDamage, DamagedDatabaseIsReportedWithTheCure)
     EXPECT_EQ(alerts.texts(PromptKind::Error), (QStringList{errors[0], errors[0]}));
     EXPECT_EQ(fatal.size(), 2);
 }
+
+// The page list of the engine's own catalogue is read while attaching: connecting is refused with the message.
+TEST(SharedModuleDamage, ConnectingToADamagedDatabaseIsRefusedWithTheCure)
+{
+    const QString healthy = kvtest::TestDatabase::fresh();
+    int catalogPage = 0;
+    {
+        auto db = kvtest::TestDatabase::connect(healthy);
+        catalogPage = int(kvtest::count(*db, QStringLiteral(
+            "select first 1 rdb$page_number from rdb$pages where rdb$relation_id = 0 and rdb$page_type = 4")));
+    }
+    ASSERT_GT(catalogPage, 1);
+    const QString path = kvtest::TestDatabase::copyOf(healthy);
+    ASSERT_TRUE(kvtest::overwritePage(path, catalogPage));
+
+    kvtest::ScriptedPrompts alerts;
+    TShared_DM dm(quietUdp());
+    try {
+        dm.Connect(kvtest::TestDatabase::params(path));
+        ADD_FAILURE() << "connected to a damaged database";
+    } catch (const fb::FbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ist beschädigt"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("gbak -b"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(dm.Connected());
+}
