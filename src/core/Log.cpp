@@ -11,7 +11,7 @@
 #include <QMetaObject>
 #include <QObject>
 
-#include <spdlog/sinks/daily_file_sink.h>
+#include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/spdlog.h>
 #include <zlib.h>
 
@@ -85,23 +85,7 @@ public:
             return *this;
         MakePrivateDir(dir);
         m_dir = dir;
-        const std::string base = QFile::encodeName(dir + QLatin1String(kLogPrefix) + QStringLiteral(".log")).toStdString();
-        // Log lines name users and links: each day's file is owner-only, also one left by an older release.
-        spdlog::file_event_handlers handlers;
-        handlers.after_open = [](const spdlog::filename_t&, std::FILE* file) {
-#ifdef Q_OS_UNIX
-            ::fchmod(::fileno(file), S_IRUSR | S_IWUSR);
-#else
-            Q_UNUSED(file);
-#endif
-        };
-        auto sink = std::make_shared<spdlog::sinks::daily_file_sink_mt>(base, 0, 0, false, 0, handlers);
-        auto logger = std::make_shared<spdlog::logger>("kordavent", sink);
-        logger->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
-        logger->set_level(spdlog::level::trace);
-        logger->flush_on(spdlog::level::info);
-        m_logger = logger;
-        m_day = QDate();  // counts the day's file afresh
+        openDay(today());
         std::vector<Pending> pending;
         pending.swap(m_pending);
         for (const Pending& p : pending)
@@ -126,7 +110,7 @@ public:
         if (m_dir.isEmpty())
             return *this;
         // Logs of earlier days go to the archive; today's file stays open.
-        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString today = this->today().toString(QStringLiteral("yyyy-MM-dd"));
         const QFileInfoList files = QDir(m_dir).entryInfoList(
             {QLatin1String(kLogPrefix) + QStringLiteral("_*.log")}, QDir::Files);
         for (const QFileInfo& fi : files)
@@ -139,7 +123,19 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_limits = limits;
-        m_day = QDate();
+        // The day's file is counted afresh against the new limits.
+        m_dayBytes = 0;
+        m_capped = false;
+        m_sinceSizeCheck = kSizeCheckEvery;
+        return *this;
+    }
+
+    IKV_Log& SetClock(std::function<QDate()> today) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_clock = std::move(today);
+        if (m_logger && this->today() != m_day)
+            openDay(this->today());
         return *this;
     }
 
@@ -221,13 +217,10 @@ private:
                 ++m_pendingDropped;
             return;
         }
-        const QDate today = QDate::currentDate();
+        const QDate today = this->today();
         if (today != m_day || ++m_sinceSizeCheck >= kSizeCheckEvery) {
-            if (today != m_day) {
-                m_day = today;
-                m_dayBytes = 0;
-                m_capped = false;
-            }
+            if (today != m_day)
+                openDay(today);
             m_sinceSizeCheck = 0;
             m_dayBytes = std::max(m_dayBytes, QFileInfo(currentFileLocked()).size());
             if (m_dropped > 0 && !m_capped) {
@@ -254,10 +247,41 @@ private:
         m_dayBytes += size;
     }
 
-    QString currentFileLocked() const
+    QDate today() const { return m_clock ? m_clock() : QDate::currentDate(); }
+
+    QString fileOf(const QDate& day) const
     {
-        return m_dir + QLatin1String(kLogPrefix) + u'_'
-               + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
+        return m_dir + QLatin1String(kLogPrefix) + u'_' + day.toString(QStringLiteral("yyyy-MM-dd"))
+               + QStringLiteral(".log");
+    }
+
+    QString currentFileLocked() const { return fileOf(today()); }
+
+    // The day's file is chosen here, not by the sink, so that the log's clock names it.
+    void openDay(const QDate& day)
+    {
+        if (m_logger)
+            m_logger->flush();
+        // Log lines name users and links: each day's file is owner-only, also one left by an older release.
+        spdlog::file_event_handlers handlers;
+        handlers.after_open = [](const spdlog::filename_t&, std::FILE* file) {
+#ifdef Q_OS_UNIX
+            ::fchmod(::fileno(file), S_IRUSR | S_IWUSR);
+#else
+            Q_UNUSED(file);
+#endif
+        };
+        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(
+            QFile::encodeName(fileOf(day)).toStdString(), false, handlers);
+        auto logger = std::make_shared<spdlog::logger>("kordavent", sink);
+        logger->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
+        logger->set_level(spdlog::level::trace);
+        logger->flush_on(spdlog::level::info);
+        m_logger = logger;
+        m_day = day;  // counts the day's file afresh
+        m_dayBytes = 0;
+        m_capped = false;
+        m_sinceSizeCheck = kSizeCheckEvery;
     }
 
     std::mutex m_mutex;
@@ -267,6 +291,7 @@ private:
     qint64 m_pendingDropped = 0;
     LogLimits m_limits;
     QHash<QString, Repeat> m_repeats;
+    std::function<QDate()> m_clock;
     QDate m_day;
     qint64 m_dayBytes = 0;
     int m_sinceSizeCheck = 0;

@@ -3,8 +3,11 @@
 // (gzip) into the archive folder. Every line names the sender's class.
 // The log stays bounded: long lines are cut, a line repeated by the same sender is
 // summarised, and a day's file stops growing at a size cap.
+#include <QDate>
 #include <QString>
 #include <QtGlobal>
+
+#include <functional>
 
 class QObject;
 
@@ -28,6 +31,8 @@ public:
     virtual IKV_Log& SetLogDir(const QString& folder) = 0;
     virtual IKV_Log& SetArchiveDir(const QString& folder) = 0;
     virtual IKV_Log& SetLimits(const LogLimits& limits) = 0;
+    // The day that names the file and starts a new one (tests pin it); empty: the system date.
+    virtual IKV_Log& SetClock(std::function<QDate()> today) = 0;
 };
 
 // The process-wide logging library. Entries written before the log folder is set

@@ -20,6 +20,7 @@
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
+#include "platform/firebird/Validation.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -68,7 +69,14 @@ fb::Connection& TShared_DM::database() { return *m_db; }
 void TShared_DM::Connect(const fb::ConnectParams& params)
 {
     Disconnect();
-    m_db->attach(params);
+    try {
+        m_db->attach(params);
+    } catch (const fb::FbError& e) {
+        const QString damaged = damageReport(e, params);
+        if (damaged.isEmpty())
+            throw;
+        throw fb::FbError(damaged, e.codes(), e.sqlCode(), e.sqlState(), damaged.split(u'\n'));
+    }
     ReassertQuitSignals(); // the client's first attachment installs its own signal handlers
     m_lastParams = std::make_unique<fb::ConnectParams>(params);
     m_connection->clearMetadataCache();
@@ -86,6 +94,12 @@ void TShared_DM::loadMainPlant()
         if (c.next())
             location = c.asString(0).trimmed();
     } catch (const fb::FbError& e) {
+        // The first read after connecting: a damaged file is refused here, not in some later window.
+        const QString damaged = damageReport(e, *m_lastParams);
+        if (!damaged.isEmpty()) {
+            Disconnect();
+            throw fb::FbError(damaged, e.codes(), e.sqlCode(), e.sqlState(), damaged.split(u'\n'));
+        }
         WriteLog(this, QStringLiteral("Main plant not read: ") + e.message());
     }
     if (location.startsWith(QLatin1String("Werk "), Qt::CaseInsensitive))
@@ -348,9 +362,59 @@ void TShared_DM::applyDictionary(Field& f)
     f.timeOnly = f.timeOnly || s.timeOnly;
 }
 
+QString TShared_DM::damageReport(const fb::FbError& error, const fb::ConnectParams& params)
+{
+    if (!IsDatabaseDamageError(error.codes()))
+        return {};
+    if (m_validatedDatabase != params.database) {
+        WriteLog(this, QStringLiteral("Database error that means damage (%1); validating %2")
+                           .arg(error.message(), params.database), 2);
+        m_validatedDatabase = params.database;
+        m_damageMessage.clear();
+        // The engine validates only a file no other attachment of this process holds.
+        const bool wasConnected = Connected() && m_db->params().database == params.database;
+        if (wasConnected) {
+            try {
+                Disconnect();
+            } catch (const fb::FbError& e) {
+                m_db->detach();
+                WriteLog(this, QStringLiteral("Disconnect before the validation: ") + e.message(), 2);
+            }
+        }
+        fb::ValidationResult result;
+        try {
+            result = fb::validateDatabase(params);
+            WriteLog(this, QStringLiteral("Validation: ") + (result.damaged ? QStringLiteral("damaged: ") : QStringLiteral("no damage: "))
+                               + result.findings.join(QStringLiteral(" | ")), result.damaged ? 3 : 1);
+        } catch (const fb::FbError& e) {
+            WriteLog(this, QStringLiteral("Validation could not run: ") + e.message(), 2);
+        }
+        // A page of the wrong kind, read by the engine itself, is damage also when the validation
+        // passes it (the engine's validation now and then misses a broken pointer page).
+        if (!result.damaged && IsPageDamageError(error.codes())) {
+            result.damaged = true;
+            result.findings = error.lines().isEmpty() ? QStringList{error.message()} : error.lines();
+        }
+        if (result.damaged)
+            m_damageMessage = fb::damagedDatabaseMessage(params.database, result);
+        // No damage found: the work goes on with the error as it is, on a connection again.
+        if (wasConnected && m_damageMessage.isEmpty()) {
+            try {
+                Connect(params);
+            } catch (const fb::FbError& e) {
+                WriteLog(this, QStringLiteral("Reconnect after the validation failed: ") + e.message(), 3);
+            }
+        }
+    }
+    return m_damageMessage;
+}
+
 ErrorAction TShared_DM::handleError(const fb::FbError& error)
 {
-    const TranslatedError t = TranslateDatabaseError(error.code(), error.lines());
+    const QString damaged = m_lastParams ? damageReport(error, *m_lastParams) : QString();
+    TranslatedError t = TranslateDatabaseError(error.code(), error.lines());
+    if (!damaged.isEmpty())
+        t = {ErrorOutcome::EndProgram, ErrorBox::Error, damaged};  // working on would spread the damage
     if (t.outcome == ErrorOutcome::Raise)
         return ErrorAction::Raise;
     if (t.box == ErrorBox::Warning)

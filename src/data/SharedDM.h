@@ -99,12 +99,17 @@ public:
 private:
     void loadMainPlant();
     void disconnectWhenSettled();
+    // The damaged-database message when `error` means damage and validating the file confirms
+    // it; empty otherwise. Each database is validated once a session (it can take minutes).
+    QString damageReport(const fb::FbError& error, const fb::ConnectParams& params);
 
     std::unique_ptr<fb::Connection> m_db;
     std::unique_ptr<TOBK_Connection> m_connection;
     std::unique_ptr<TWorkstationMessenger> m_messenger;
     std::unique_ptr<fb::ConnectParams> m_lastParams;
     QTimer* m_disconnectWait = nullptr;
+    QString m_validatedDatabase;
+    QString m_damageMessage;
 };
 
 } // namespace kv

@@ -24,12 +24,27 @@ class Sender : public QObject {
     Q_OBJECT
 };
 
+// Pins the log's day for one test; the system date comes back afterwards.
+struct PinnedDay {
+    explicit PinnedDay(QDate day) : day(day) { set(day); }
+    ~PinnedDay() { KV_LogIntf().SetClock({}); }
+    void set(QDate d)
+    {
+        day = d;
+        KV_LogIntf().SetClock([this] { return day; });
+    }
+    QDate day;
+};
+
+const QDate kDay(2026, 3, 14);
+
 } // namespace
 
 // One process, one log: these run in a fixed order inside one test.
 TEST(Log, LinesNameTheirSenderAndEarlyLinesAreKept)
 {
     kvtest::TempDir tmp;
+    PinnedDay pinned(kDay);
     WriteLogAs(QStringLiteral("TEarly"), QStringLiteral("vor dem Ordner"));
 
     // An old log of another day goes to the archive, compressed.
@@ -50,7 +65,7 @@ TEST(Log, LinesNameTheirSenderAndEarlyLinesAreKept)
     FlushLog();
 
     const QString file = CurrentLogFile();
-    EXPECT_EQ(file, tmp.file(QStringLiteral("Log/Kordavent_")) + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
+    EXPECT_EQ(file, tmp.file(QStringLiteral("Log/Kordavent_")) + kDay.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
     const QStringList lines = readAll(file).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 3);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("[info] TEarly: vor dem Ordner"))) << lines[0].toStdString();
@@ -80,9 +95,9 @@ namespace {
 struct BoundedLog {
     explicit BoundedLog(const LogLimits& limits)
     {
-        KV_LogIntf().SetLogDir(tmp.file(QStringLiteral("Log"))).SetLimits(limits);
+        KV_LogIntf().SetClock([] { return kDay; }).SetLogDir(tmp.file(QStringLiteral("Log"))).SetLimits(limits);
     }
-    ~BoundedLog() { KV_LogIntf().SetLimits(LogLimits{}); }
+    ~BoundedLog() { KV_LogIntf().SetLimits(LogLimits{}).SetClock({}); }
     QStringList lines() const
     {
         FlushLog();
@@ -158,6 +173,31 @@ TEST(Log, DayCapStopsTheFileWithOneLine)
     EXPECT_TRUE(lines.last().contains(QStringLiteral("Tagesgrenze"))) << lines.last().toStdString();
     EXPECT_EQ(lines.filter(QStringLiteral("TViel: Zeile 000")).size(), 1);
     EXPECT_TRUE(lines.filter(QStringLiteral("TViel: Zeile 199")).isEmpty());
+}
+
+// The log's clock, not the sink, names the file and starts the next day's file with a fresh cap.
+TEST(Log, NextDayOfTheClockStartsANewFile)
+{
+    kvtest::TempDir tmp;
+    PinnedDay pinned(kDay);
+    KV_LogIntf().SetLogDir(tmp.file(QStringLiteral("Log"))).SetLimits(limits(4000, 400));
+    for (int i = 0; i < 20; ++i)
+        WriteLogAs(QStringLiteral("TTag1"), QStringLiteral("Zeile %1 ").arg(i) + QString(40, u'x'));
+    FlushLog();
+    const QString first = CurrentLogFile();
+    EXPECT_EQ(first, tmp.file(QStringLiteral("Log/Kordavent_2026-03-14.log")));
+    EXPECT_TRUE(readAll(first).contains(QStringLiteral("Tagesgrenze")));
+
+    pinned.set(kDay.addDays(1));
+    WriteLogAs(QStringLiteral("TTag2"), QStringLiteral("nach Mitternacht"));
+    FlushLog();
+    const QString second = CurrentLogFile();
+    EXPECT_EQ(second, tmp.file(QStringLiteral("Log/Kordavent_2026-03-15.log")));
+    const QString secondText = readAll(second);
+    EXPECT_TRUE(secondText.contains(QStringLiteral("TTag2: nach Mitternacht"))) << secondText.toStdString();
+    EXPECT_FALSE(secondText.contains(QStringLiteral("TTag1")));
+    EXPECT_FALSE(readAll(first).contains(QStringLiteral("TTag2")));
+    KV_LogIntf().SetLimits(LogLimits{});
 }
 
 #include "LogTest.moc"

@@ -134,3 +134,32 @@ TEST(ErrorTranslation, CodeTable)
         EXPECT_EQ(t.message, c.message);
     }
 }
+
+// Damage is found anywhere in the status vector; errors of the statement or the connection are not damage.
+TEST(ErrorTranslation, DamageCodes)
+{
+    const struct {
+        QList<long> codes;
+        bool damage;
+        bool page;  // shown by the engine on a page it read
+    } cases[] = {
+        {{335544333}, true, false},             // internal consistency check
+        {{335544335}, true, true},              // database file appears corrupt
+        {{335544403}, true, true},              // page of wrong type
+        {{335544405}, true, true},              // database corrupted
+        {{335544649}, true, true},              // checksum error on a page
+        {{335544650}, true, true},              // unexpected page type
+        {{335545043}, true, true},              // page appears encrypted
+        {{335544569, 335544403}, true, true},   // behind another main code
+        {{}, false, false},
+        {{335544569}, false, false},            // dynamic SQL
+        {{335544344}, false, false},            // I/O error: a missing file or a share, not damage
+        {{335544741}, false, false},            // connection lost
+        {{335544323}, false, false},            // not a database at all (a wrong file), nothing to restore
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codes.value(0));
+        EXPECT_EQ(IsDatabaseDamageError(c.codes), c.damage);
+        EXPECT_EQ(IsPageDamageError(c.codes), c.page);
+    }
+}

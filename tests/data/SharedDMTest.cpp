@@ -11,6 +11,7 @@
 #include "support/TempDir.h"
 #include "support/Wait.h"
 #include "support/Builders.h"
+#include "support/DamagedDatabase.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -328,4 +329,78 @@ TEST(SharedModuleLogout, LogoutWithoutEditsDisconnectsAtOnce)
     EXPECT_FALSE(dm.Connected());
     kvtest::waitUntil([] { return false; }, 50);
     EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+// A damaged file: the engine's raw error ("wrong page type" …) becomes the damaged-database
+// message naming gbak, after the file was validated; the program ends rather than work on.
+TEST(SharedModuleDamage, DamagedDatabaseIsReportedWithTheCure)
+{
+    const QString healthy = kvtest::TestDatabase::fresh();
+    int pointerPage = 0;
+    {
+        auto db = kvtest::TestDatabase::connect(healthy);
+        for (int i = 0; i < 3; ++i)
+            kvtest::build::customer(*db);
+        pointerPage = kvtest::customersPointerPage(*db);
+    }
+    ASSERT_GT(pointerPage, 1);
+    const QString path = kvtest::TestDatabase::copyOf(healthy);
+    ASSERT_TRUE(kvtest::overwritePage(path, pointerPage));
+
+    kvtest::ScriptedPrompts alerts;
+    TShared_DM dm(quietUdp());
+    QStringList fatal;
+    dm.onFatalError = [&](const QString& message) { fatal << message; };
+    dm.Connect(kvtest::TestDatabase::params(path));  // the customers' pages are not read yet
+    TOBK_Query q(dm.IB_Connection1());
+    q.setSql(QStringLiteral("select nr, name from t_kunden"));
+    EXPECT_THROW(
+        {
+            q.open();
+            while (!q.eof())
+                q.next();
+        },
+        DatasetAbort);
+    const QStringList errors = alerts.texts(PromptKind::Error);
+    ASSERT_EQ(errors.size(), 1) << alerts.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("ist beschädigt"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("gbak -b"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(path)) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("pointer"))) << errors[0].toStdString();  // what was found
+    ASSERT_EQ(fatal.size(), 1);
+    EXPECT_TRUE(fatal[0].contains(QStringLiteral("ist beschädigt")));
+
+    // Connected again, the same error brings the same message (the file is validated once).
+    dm.Connect(kvtest::TestDatabase::params(path));
+    TOBK_Query again(dm.IB_Connection1());
+    again.setSql(QStringLiteral("select nr, name from t_kunden"));
+    EXPECT_THROW(again.open(), DatasetAbort);
+    EXPECT_EQ(alerts.texts(PromptKind::Error), (QStringList{errors[0], errors[0]}));
+    EXPECT_EQ(fatal.size(), 2);
+}
+
+// The page list of the engine's own catalogue is read while attaching: connecting is refused with the message.
+TEST(SharedModuleDamage, ConnectingToADamagedDatabaseIsRefusedWithTheCure)
+{
+    const QString healthy = kvtest::TestDatabase::fresh();
+    int catalogPage = 0;
+    {
+        auto db = kvtest::TestDatabase::connect(healthy);
+        catalogPage = int(kvtest::count(*db, QStringLiteral(
+            "select first 1 rdb$page_number from rdb$pages where rdb$relation_id = 0 and rdb$page_type = 4")));
+    }
+    ASSERT_GT(catalogPage, 1);
+    const QString path = kvtest::TestDatabase::copyOf(healthy);
+    ASSERT_TRUE(kvtest::overwritePage(path, catalogPage));
+
+    kvtest::ScriptedPrompts alerts;
+    TShared_DM dm(quietUdp());
+    try {
+        dm.Connect(kvtest::TestDatabase::params(path));
+        ADD_FAILURE() << "connected to a damaged database";
+    } catch (const fb::FbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ist beschädigt"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("gbak -b"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(dm.Connected());
 }

@@ -1,4 +1,5 @@
 // Upgrades, the demo company, benchmark data and the kordavent-db commands with bad inputs.
+#include "support/DamagedDatabase.h"
 #include "support/Statements.h"
 
 #include "app/dbtool/BenchData.h"
@@ -726,28 +727,14 @@ TEST(KordaventDbTest, DamagedDatabasesAreRefused)
         auto db = TestDatabase::connect(healthy);
         kv::dbtool::loadDemo(*db, kSourceSchema);
         // A page surely in use: the pointer page of the customers (a free page is not damage).
-        customerPointerPage = int(kvtest::count(*db, QStringLiteral(
-            "select first 1 p.rdb$page_number from rdb$pages p join rdb$relations r on r.rdb$relation_id = p.rdb$relation_id"
-            " where r.rdb$relation_name = 'T_KUNDEN' and p.rdb$page_type = 4")));
+        customerPointerPage = kvtest::customersPointerPage(*db);
     }
     ASSERT_GT(customerPointerPage, 1);
     for (const int page : {1, customerPointerPage, 400}) {
         for (const char* command : {"upgrade", "demo"}) {
             SCOPED_TRACE(std::to_string(page) + " " + command);
             const QString path = TestDatabase::copyOf(healthy);
-            {
-                QFile f(path);
-                ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-                ASSERT_GT(f.size(), 401 * 8192);
-                QByteArray noise(8192, '\0');
-                quint32 x = 0x9e3779b9u * quint32(page);
-                for (char& c : noise) {
-                    x ^= x << 13; x ^= x >> 17; x ^= x << 5;
-                    c = char(x & 0xff);
-                }
-                f.seek(qint64(page) * 8192);
-                f.write(noise);
-            }
+            ASSERT_TRUE(kvtest::overwritePage(path, page));
             const ToolRun r = kordaventDb({QString::fromLatin1(command), path});
             EXPECT_EQ(r.exitCode, 2) << r.out.toStdString();
             EXPECT_TRUE(r.err.contains(QStringLiteral("ist beschädigt"))) << r.err.toStdString();

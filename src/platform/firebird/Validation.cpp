@@ -108,6 +108,10 @@ ValidationResult validateDatabase(const ConnectParams& params)
         st.check();
         result.findings = readServiceLines(service.s);
     } catch (const FbError& e) {
+        // Refused before checking anything, e.g. while another attachment of this process has the
+        // file open ("secondary server attachments cannot validate databases"): no result at all.
+        if (e.hasCode(isc_bad_dpb_content))
+            throw;
         // The engine ends with an error when it found anything, even warnings only, and stops
         // early on damage it cannot walk past (a broken header or page inventory).
         result.findings = e.lines().isEmpty() ? QStringList{e.message()} : e.lines();

@@ -16,7 +16,8 @@ struct ValidationResult {
 
 // Validates the database of `params` (local file: the embedded engine; "host/port:path": that
 // server's service manager with the same login). Throws FbError only when the check itself
-// cannot run (no such file, login refused); damage reported by the engine is a result.
+// cannot run (no such file, login refused, the file attached elsewhere in this process); damage
+// reported by the engine is a result.
 ValidationResult validateDatabase(const ConnectParams& params);
 
 // The German message for a damaged database: what the check found and the cure, a backup and
