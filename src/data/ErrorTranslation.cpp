@@ -31,27 +31,6 @@ TranslatedError make(ErrorOutcome outcome, ErrorBox box, const QString& message)
 
 } // namespace
 
-bool IsPageDamageError(const QList<long>& codes)
-{
-    static const long damage[] = {
-        335544335,  // isc_db_corrupt: database file appears corrupt
-        335544403,  // isc_badpagtyp: page is of wrong type
-        335544405,  // isc_badpage: database corrupted
-        335544649,  // isc_bad_checksum: checksum error on database page
-        335544650,  // isc_page_type_err: unexpected page type
-        335545043,  // isc_decrypt_error: no database is encrypted here, a page that looks so is noise
-    };
-    for (const long c : codes)
-        if (std::find(std::begin(damage), std::end(damage), c) != std::end(damage))
-            return true;
-    return false;
-}
-
-bool IsDatabaseDamageError(const QList<long>& codes)
-{
-    return IsPageDamageError(codes) || codes.contains(335544333);  // isc_bug_check: internal consistency check
-}
-
 TranslatedError TranslateDatabaseError(long code, const QStringList& lines)
 {
     const QString endProgram = QStringLiteral("\n\nDie Anwendung wird beendet.");

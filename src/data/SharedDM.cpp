@@ -364,7 +364,7 @@ void TShared_DM::applyDictionary(Field& f)
 
 QString TShared_DM::damageReport(const fb::FbError& error, const fb::ConnectParams& params)
 {
-    if (!IsDatabaseDamageError(error.codes()))
+    if (!fb::IsDatabaseDamageError(error.codes()))
         return {};
     if (m_validatedDatabase != params.database) {
         WriteLog(this, QStringLiteral("Database error that means damage (%1); validating %2")
@@ -391,7 +391,7 @@ QString TShared_DM::damageReport(const fb::FbError& error, const fb::ConnectPara
         }
         // A page of the wrong kind, read by the engine itself, is damage also when the validation
         // passes it (the engine's validation now and then misses a broken pointer page).
-        if (!result.damaged && IsPageDamageError(error.codes())) {
+        if (!result.damaged && fb::IsPageDamageError(error.codes())) {
             result.damaged = true;
             result.findings = error.lines().isEmpty() ? QStringList{error.message()} : error.lines();
         }

@@ -1,4 +1,5 @@
 #include "data/ErrorTranslation.h"
+#include "platform/firebird/Validation.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
@@ -159,7 +160,7 @@ TEST(ErrorTranslation, DamageCodes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.codes.value(0));
-        EXPECT_EQ(IsDatabaseDamageError(c.codes), c.damage);
-        EXPECT_EQ(IsPageDamageError(c.codes), c.page);
+        EXPECT_EQ(kv::fb::IsDatabaseDamageError(c.codes), c.damage);
+        EXPECT_EQ(kv::fb::IsPageDamageError(c.codes), c.page);
     }
 }

@@ -8,6 +8,7 @@
 #include "data/rights/KordaAdminData.h"
 #include "data/rights/PasswordStore.h"
 #include "platform/firebird/FbError.h"
+#include "platform/firebird/Validation.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 
@@ -40,6 +41,19 @@ int attachForWriting(const kv::fb::ConnectParams& params, kv::fb::Connection& co
     if (refused.isEmpty())
         return kOk;
     err(refused);
+    return kRefused;
+}
+
+// A page the validation let pass that the work then read as damaged: the same refusal as
+// the validation's (the engine's own lines are the finding), never a plain failure.
+int refuseDamaged(const QString& path, const kv::fb::FbError& e)
+{
+    if (!kv::fb::IsPageDamageError(e.codes()))
+        return kOk;
+    kv::fb::ValidationResult found;
+    found.damaged = true;
+    found.findings = e.lines().isEmpty() ? QStringList{e.message()} : e.lines();
+    err(kv::fb::damagedDatabaseMessage(path, found));
     return kRefused;
 }
 
@@ -105,6 +119,11 @@ int cmdUpgrade(const QStringList& args, const QString& schemaDir, const kv::fb::
         else
             out(QStringLiteral("Datenbank \"%1\" von Schema-Version %2 auf %3 gebracht (%4).")
                     .arg(path).arg(r.from).arg(r.to).arg(r.applied.join(QStringLiteral(", "))));
+    } catch (const kv::fb::FbError& e) {
+        if (const int refused = refuseDamaged(path, e))
+            return refused;
+        err(QStringLiteral("Upgrade der Datenbank \"%1\" fehlgeschlagen:\n%2").arg(path, e.message()));
+        return kFailed;
     } catch (const kv::Error& e) {
         err(QStringLiteral("Upgrade der Datenbank \"%1\" fehlgeschlagen:\n%2").arg(path, e.message()));
         return kFailed;
@@ -131,6 +150,11 @@ int cmdDemo(const QStringList& args, const QString& schemaDir, const kv::fb::Con
             return kRefused;
         }
         loadDemo(connection, schemaDir);
+    } catch (const kv::fb::FbError& e) {
+        if (const int refused = refuseDamaged(path, e))
+            return refused;
+        err(QStringLiteral("Demo-Daten konnten nicht geladen werden:\n%1").arg(e.message()));
+        return kFailed;
     } catch (const kv::Error& e) {
         err(QStringLiteral("Demo-Daten konnten nicht geladen werden:\n%1").arg(e.message()));
         return kFailed;

@@ -4,6 +4,7 @@
 // as "wrong page type" in the middle of some unrelated work.
 #include "platform/firebird/Connection.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,14 @@ struct ValidationResult {
 // cannot run (no such file, login refused, the file attached elsewhere in this process); damage
 // reported by the engine is a result.
 ValidationResult validateDatabase(const ConnectParams& params);
+
+// True when one of the engine's codes means the database file itself is damaged (a page that is
+// not what it should be, a failed consistency check). Such an error says little to the user; the
+// file is validated and the damage reported instead (TShared_DM).
+bool IsDatabaseDamageError(const QList<long>& codes);
+// The part of those that names a page read from the file that is not what it must be: damage
+// shown by the engine itself. A consistency check alone may also be an engine fault.
+bool IsPageDamageError(const QList<long>& codes);
 
 // The German message for a damaged database: what the check found and the cure, a backup and
 // restore with gbak.
