@@ -231,13 +231,13 @@ qint64 CeilOfValue(const QVariant& value)
     return qint64(whole) + (hundredths > 0 ? 1 : 0);
 }
 
-QString ColumnAsString(const fb::Row& row, const QString& c) { return row.asString(row.indexOrThrow(c)); }
-qint64 ColumnAsInteger(const fb::Row& row, const QString& c) { return row.asInt64(row.indexOrThrow(c)); }
-double ColumnAsFloat(const fb::Row& row, const QString& c) { return row.asDouble(row.indexOrThrow(c)); }
-QDateTime ColumnAsDateTime(const fb::Row& row, const QString& c) { return row.asDateTime(row.indexOrThrow(c)); }
+QString ColumnAsString(const fb::Row& row, const QString& c) { return row.asString(c); }
+qint64 ColumnAsInteger(const fb::Row& row, const QString& c) { return row.asInt64(c); }
+double ColumnAsFloat(const fb::Row& row, const QString& c) { return row.asDouble(c); }
+QDateTime ColumnAsDateTime(const fb::Row& row, const QString& c) { return row.asDateTime(c); }
 bool ColumnIsTrue(const fb::Row& row, const QString& c) { return ColumnAsInteger(row, c) == 1; }
-bool ColumnIsNull(const fb::Row& row, const QString& c) { return row.isNull(row.indexOrThrow(c)); }
-qint64 ColumnCeil(const fb::Row& row, const QString& c) { return CeilOfValue(row.value(row.indexOrThrow(c))); }
+bool ColumnIsNull(const fb::Row& row, const QString& c) { return row.isNull(c); }
+qint64 ColumnCeil(const fb::Row& row, const QString& c) { return CeilOfValue(row.value(c)); }
 
 QString ColumnAsString(const Dataset& ds, const QString& c)
 {

@@ -391,10 +391,8 @@ QString TShared_DM::damageReport(const fb::FbError& error, const fb::ConnectPara
         }
         // A page of the wrong kind, read by the engine itself, is damage also when the validation
         // passes it (the engine's validation now and then misses a broken pointer page).
-        if (!result.damaged && fb::IsPageDamageError(error.codes())) {
-            result.damaged = true;
-            result.findings = error.lines().isEmpty() ? QStringList{error.message()} : error.lines();
-        }
+        if (!result.damaged && fb::IsPageDamageError(error.codes()))
+            result = fb::DamageSeenByEngine(error);
         if (result.damaged)
             m_damageMessage = fb::damagedDatabaseMessage(params.database, result);
         // No damage found: the work goes on with the error as it is, on a connection again.

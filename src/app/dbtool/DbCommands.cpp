@@ -50,10 +50,7 @@ int refuseDamaged(const QString& path, const kv::fb::FbError& e)
 {
     if (!kv::fb::IsPageDamageError(e.codes()))
         return kOk;
-    kv::fb::ValidationResult found;
-    found.damaged = true;
-    found.findings = e.lines().isEmpty() ? QStringList{e.message()} : e.lines();
-    err(kv::fb::damagedDatabaseMessage(path, found));
+    err(kv::fb::damagedDatabaseMessage(path, kv::fb::DamageSeenByEngine(e)));
     return kRefused;
 }
 

@@ -70,6 +70,14 @@ QStringList readServiceLines(IService* service)
 
 } // namespace
 
+ValidationResult DamageSeenByEngine(const FbError& error)
+{
+    ValidationResult r;
+    r.damaged = true;
+    r.findings = error.lines().isEmpty() ? QStringList{error.message()} : error.lines();
+    return r;
+}
+
 ValidationResult validateDatabase(const ConnectParams& params)
 {
     const auto [serviceName, file] = serviceAndFile(params.database);
@@ -116,11 +124,10 @@ ValidationResult validateDatabase(const ConnectParams& params)
             throw;
         // The engine ends with an error when it found anything, even warnings only, and stops
         // early on damage it cannot walk past (a broken header or page inventory).
-        result.findings = e.lines().isEmpty() ? QStringList{e.message()} : e.lines();
-        if (!result.findings.join(u'\n').contains(QLatin1StringView("Summary of validation"))) {
-            result.damaged = true;
+        result = DamageSeenByEngine(e);
+        if (!result.findings.join(u'\n').contains(QLatin1StringView("Summary of validation")))
             return result;
-        }
+        result.damaged = false; // with a summary, its counts decide below
     }
     // The summary lists "Number of … errors : N" and "… warnings : N" only for kinds it found;
     // warnings (orphan pages left by a crash) are harmless and the engine frees them itself.

@@ -3,6 +3,7 @@
 // API as "gfix -v" does. Damage found here otherwise shows up much later
 // as "wrong page type" in the middle of some unrelated work.
 #include "platform/firebird/Connection.h"
+#include "platform/firebird/FbError.h"
 
 #include <QList>
 #include <QString>
@@ -14,6 +15,10 @@ struct ValidationResult {
     bool damaged = false;
     QStringList findings; // the validation's report lines, or the engine's error when it gave up
 };
+
+// Damage the engine reported itself while working (a page of the wrong kind …): its lines are
+// the finding.
+ValidationResult DamageSeenByEngine(const FbError& error);
 
 // Validates the database of `params` (local file: the embedded engine; "host/port:path": that
 // server's service manager with the same login). Throws FbError only when the check itself

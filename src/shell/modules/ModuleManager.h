@@ -3,7 +3,6 @@
 // Zeige_Fenster and the launcher's LMSItemExecute. At most one window per class and module
 // number, granted modules only.
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>

@@ -114,7 +114,7 @@ public:
     bool HasPrintButton() const { return m_parts.printButton != nullptr; }
     bool TablePrintAllowed() const { return m_parts.mainGrid != nullptr; }
     bool NoScaling() const { return m_noScaling; }
-    QWidget* ToolPanel() const { return m_parts.toolPanel; }
+    QWidget* ToolPanel() const { return m_toolPanelGuard; } // null once it went with the main window
     QWidget* GroundPanel() const { return m_parts.groundPanel; }
 
     void druck();
