@@ -11,6 +11,8 @@
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QThread>
+#include <PCSC/winscard.h>
+
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <unistd.h>
@@ -29,6 +31,23 @@ bool pcscdAccepts(const QDeadlineTimer& deadline)
             return true;
         if (!QFile::exists(kPcscdSocket))
             QThread::yieldCurrentThread();
+    }
+    return false;
+}
+
+// pcscd accepts clients before its configured readers are registered: wait until it lists one.
+bool readerListed(const QDeadlineTimer& deadline)
+{
+    while (!deadline.hasExpired()) {
+        SCARDCONTEXT context = 0;
+        if (SCardEstablishContext(SCARD_SCOPE_SYSTEM, nullptr, nullptr, &context) == SCARD_S_SUCCESS) {
+            DWORD size = 0;
+            const LONG rc = SCardListReaders(context, nullptr, nullptr, &size);
+            SCardReleaseContext(context);
+            if (rc == SCARD_S_SUCCESS && size > 1)
+                return true;
+        }
+        QThread::msleep(50);
     }
     return false;
 }
@@ -97,6 +116,7 @@ protected:
             << pcscd.errorText().toStdString();
         // The reader's port may open before the service socket does.
         ASSERT_TRUE(pcscdAccepts(QDeadlineTimer(15000))) << pcscd.output().toStdString();
+        ASSERT_TRUE(readerListed(QDeadlineTimer(15000))) << pcscd.output().toStdString();
     }
 
     void stopPcscd()
