@@ -75,7 +75,7 @@ public:
 
     bool HasRight(const QString& id) const;
     bool IsAdminMode() const override;
-    bool Plant2Filter() const { return m_plant2; }
+    bool Plant2Filter() const override { return m_plant2; }
     bool isRefaMann() const { return HasRight(QStringLiteral("046.010.")); }
     QString AppDataDir() const;
 
@@ -161,6 +161,8 @@ public:
     rights::TOBK_RightManager& Rights() override { return RightManager; }
     QString UserName() override { return LMS.UserName(); }
     QString UserVertreterFilter() override { return LMS.UserVertreterFilter; }
+    int AccountNr() override { return LMS.AccountNr; }
+    int UserWerksFilter() override { return LMS.UserWerksFilter; }
     TOBK_Connection* Connection() override;
     bool Terminating() override { return m_closing; }
     QPixmap ModulePicture(int imageIndex) override { return LMS.LargeImages.value(imageIndex); }

@@ -36,14 +36,24 @@ public:
     kv::rights::TOBK_RightManager rights;
     kv::TOBK_Connection* connection = nullptr;
     bool terminating = false;
+    // What the logged-in user is, as the main window would say it.
+    QString userName = QStringLiteral("DEMO");
+    QString vertreterFilter;
+    int accountNr = 1;
+    int werksFilter = 0;
+    bool plant2 = false;
+    bool adminMode = false;
     QStringList calls; // what the host was asked for, in order ("report 901", "usage 0 9000 TWidgetGallery" …)
 
     // IModuleHost
     QWidget* MainWidget() override { return &main; }
     QMdiArea* MdiArea() override { return mdi; }
     kv::rights::TOBK_RightManager& Rights() override { return rights; }
-    QString UserName() override { return QStringLiteral("DEMO"); }
-    QString UserVertreterFilter() override { return {}; }
+    QString UserName() override { return userName; }
+    QString UserVertreterFilter() override { return vertreterFilter; }
+    int AccountNr() override { return accountNr; }
+    int UserWerksFilter() override { return werksFilter; }
+    bool Plant2Filter() const override { return plant2; }
     kv::TOBK_Connection* Connection() override { return connection; }
     bool Terminating() override { return terminating; }
     QPixmap ModulePicture(int imageIndex) override;
@@ -55,7 +65,7 @@ public:
     void LogInAnew() override { calls << QStringLiteral("loginAnew"); }
     void DisconnectAll() override { calls << QStringLiteral("disconnect"); }
     void ShowInfo() override { calls << QStringLiteral("showInfo"); }
-    bool IsAdminMode() const override { return false; }
+    bool IsAdminMode() const override { return adminMode; }
     void CallKordaReport(const QString& reportId) override { calls << QStringLiteral("report ") + reportId; }
 
     // IChildHost

@@ -19,6 +19,9 @@ public:
     virtual rights::TOBK_RightManager& Rights() = 0;
     virtual QString UserName() = 0;
     virtual QString UserVertreterFilter() = 0;         // empty: no representative filter
+    virtual int AccountNr() = 0;                       // the logged-in account, -1 without login
+    virtual int UserWerksFilter() = 0;                 // the account's plant, 0: every plant
+    virtual bool Plant2Filter() const = 0;             // the account sees plant 2 only (prices hidden)
     virtual TOBK_Connection* Connection() = 0;         // the shared connection
     virtual bool Terminating() = 0;
     virtual QPixmap ModulePicture(int imageIndex) = 0; // 48 pixels
