@@ -2,7 +2,10 @@
 #include "core/IniFile.h"
 #include "support/TempDir.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QMap>
 #include <gtest/gtest.h>
 
@@ -142,4 +145,27 @@ TEST(CrashMonitor, ObsoleteLayoutIsEmptiedAndAnUnreadableListEndsTheScan)
     auto n = g.monitor(100);
     n->Breadcrumb(QStringLiteral("KordaMenu"));
     EXPECT_EQ(n->lastScanCrashes(), 0);
+}
+
+// The default probe asks the operating system: a running process shows its program file,
+// an ended one cannot be opened.
+TEST(CrashMonitor, ProbeSeesRealProcesses)
+{
+    QProcess sleeper;
+    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(sleeper.waitForStarted());
+    const qint64 pid = sleeper.processId();
+    const ProcessProbe running = ProbeProcess(pid);
+    EXPECT_TRUE(running.canOpen);
+    EXPECT_EQ(running.programFileName, QStringLiteral("sleep"));
+
+    const ProcessProbe own = ProbeProcess(QCoreApplication::applicationPid());
+    EXPECT_TRUE(own.canOpen);
+    EXPECT_EQ(own.programFileName, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+
+    sleeper.kill();
+    ASSERT_TRUE(sleeper.waitForFinished());
+    const ProcessProbe ended = ProbeProcess(pid);
+    EXPECT_FALSE(ended.canOpen);
+    EXPECT_TRUE(ended.programFileName.isEmpty());
 }

@@ -436,8 +436,7 @@ TEST(BenchDataTest, SmallScaleHasTheAgreedShapeAndIsDeterministic)
 
 TEST(KordaventDbTest, UpgradeFromVersionOneKeepsAccountsAndHashesClearPasswords)
 {
-    if (baseVersion() < 2)
-        GTEST_SKIP() << "no upgrade step in the source schema yet";
+    ASSERT_GE(baseVersion(), 2) << "the source schema lost its upgrade steps";
     // A database as version 1 left it: no "must change" flag, passwords in clear.
     const QString path = versionOneDatabase();
     const ToolRun r = kordaventDb({QStringLiteral("upgrade"), path});
@@ -454,8 +453,7 @@ TEST(KordaventDbTest, UpgradeFromVersionOneKeepsAccountsAndHashesClearPasswords)
 
 TEST(KordaventDbTest, UpgradeFromVersionTwoKeepsRowsAndAddsTheMasterTables)
 {
-    if (baseVersion() < 3)
-        GTEST_SKIP() << "no step 3 in the source schema";
+    ASSERT_GE(baseVersion(), 3) << "the source schema lost upgrade step 3";
     const QStringList added = createdByStepsAbove(2, "TABLE");
     ASSERT_TRUE(added.contains(QStringLiteral("t_warengruppe"))) << added.join(u' ').toStdString();
     ASSERT_TRUE(added.contains(QStringLiteral("t_ze_gzart"))) << added.join(u' ').toStdString();
@@ -500,8 +498,7 @@ TEST(KordaventDbTest, UpgradeFromVersionTwoKeepsRowsAndAddsTheMasterTables)
 
 TEST(KordaventDbTest, UpgradeOverTheServerLetsServerUsersUseTheNewTables)
 {
-    if (baseVersion() < 3)
-        GTEST_SKIP() << "no step 3 in the source schema";
+    ASSERT_GE(baseVersion(), 3) << "the source schema lost upgrade step 3";
     const QStringList added = createdByStepsAbove(2, "TABLE");
     ASSERT_FALSE(added.isEmpty());
     // A database as version 2 left it, built from the scripts alone: no privileges for anybody
@@ -576,8 +573,7 @@ int clearTextPasswords(kv::fb::Connection& db)
 // the interruption left, a rerun reaches the current version with every row and no clear text.
 TEST(KordaventDbTest, UpgradeKilledAfterAnyStatementIsFinishedByARerun)
 {
-    if (baseVersion() < 3)
-        GTEST_SKIP() << "no steps 2 and 3 in the source schema";
+    ASSERT_GE(baseVersion(), 3) << "the source schema lost upgrade steps 2 and 3";
     // A database as version 1 left it: passwords in clear, customers and accounts to keep.
     const QString base = versionOneDatabase();
     {

@@ -10,6 +10,7 @@
 #include "shell/mainform/Documents.h"
 #include "support/TempDir.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -298,12 +299,12 @@ TEST_F(MainFormConfigTest, HelpDocumentationAndFirstStartPage)
 
     auto* edit = new QLineEdit(&form);
     edit->setProperty("HelpContext", 4711);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     edit->show();
     edit->setFocus();
-    QApplication::setActiveWindow(&form);
     QApplication::processEvents();
-    if (QApplication::focusWidget() != edit)
-        GTEST_SKIP() << "no keyboard focus on this platform";
+    ASSERT_EQ(QApplication::focusWidget(), edit);
     form.Hilfe();
     EXPECT_EQ(opened, QStringList{QStringLiteral("https://hilfe.example.org/kv?context=4711")});
 
