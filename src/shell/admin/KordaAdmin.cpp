@@ -12,6 +12,7 @@
 #include "platform/dbwidgets/BgrColor.h"
 #include "platform/dbwidgets/DataBars.h"
 #include "platform/dbwidgets/Lookup.h"
+#include "platform/dbwidgets/GridRowDelegate.h"
 #include "platform/dbwidgets/TOBK_Grid.h"
 #include "shell/admin/ReportMaintenance.h"
 #include "data/services/ServiceRegistry.h"
@@ -76,52 +77,6 @@ public:
 
 private:
     TOBK_Query* m_query;
-};
-
-// Paints a cell on the grid's own background and lets the window decide font, colour and
-// the picture of the first column.
-class RowDelegate : public QStyledItemDelegate {
-public:
-    using Style = std::function<void(int row, QStyleOptionViewItem& option)>;
-    using Picture = std::function<QPixmap(int row)>;
-
-    RowDelegate(TOBK_Grid* grid, bool alternate, Style style, Picture picture = {})
-        : QStyledItemDelegate(grid), m_grid(grid), m_alternate(alternate), m_style(std::move(style)),
-          m_picture(std::move(picture))
-    {
-    }
-
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QColor back = m_grid->cellBackground(index.row(), index.column());
-        if (m_alternate && index.row() != m_grid->currentIndex().row() && index.row() % 2 == 1)
-            back = fromBgr(16119285);
-        p->fillRect(option.rect, back);
-        QStyleOptionViewItem opt = option;
-        opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-        if (m_picture && index.column() == 0) {
-            const QPixmap pic = m_picture(index.row());
-            if (!pic.isNull()) {
-                const QPoint at = option.rect.center() - QPoint(pic.width() / 2, pic.height() / 2);
-                p->drawPixmap(at, pic);
-            }
-            return;
-        }
-        QStyledItemDelegate::paint(p, opt, index);
-    }
-
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (m_style)
-            m_style(index.row(), *option);
-    }
-
-private:
-    TOBK_Grid* m_grid;
-    bool m_alternate;
-    Style m_style;
-    Picture m_picture;
 };
 
 QString pageTitle(ObjectPage p)
@@ -420,7 +375,7 @@ void TKordaAdmin::setupAccountQuery()
             return;
         // Accounts attached to the server right now are drawn bold.
         if (!m_nameDelegate)
-            m_nameDelegate = new RowDelegate(m_accountGrid, false, [this](int row, QStyleOptionViewItem& o) {
+            m_nameDelegate = new GridRowDelegate(m_accountGrid, false, [this](int row, QStyleOptionViewItem& o) {
                 const int f = fieldIndex(*m_accounts, QStringLiteral("ACC_NAME"));
                 if (f >= 0 && m_attached.contains(m_accounts->valueAt(row, f).toString().trimmed().toUpper()))
                     o.font.setBold(true);
@@ -574,7 +529,7 @@ QWidget* TKordaAdmin::buildPage(ObjectPage kind)
     });
     // Grey: granted in no way; bold: granted to the account itself.
     if (kind == ObjectPage::Module || kind == ObjectPage::News) {
-        p->grid->setItemDelegate(new RowDelegate(
+        p->grid->setItemDelegate(new GridRowDelegate(
             p->grid, true,
             [this, p](int row, QStyleOptionViewItem& o) {
                 const int f = fieldIndex(*p->query, QStringLiteral("NR"));
@@ -586,7 +541,7 @@ QWidget* TKordaAdmin::buildPage(ObjectPage kind)
                 if (!r.defaultGrant && !r.polAccount && !r.polMember)
                     o.palette.setColor(QPalette::Text, Qt::gray);
             },
-            kind == ObjectPage::Module ? RowDelegate::Picture([this, p](int row) -> QPixmap {
+            kind == ObjectPage::Module ? GridRowDelegate::Picture([this, p](int row) -> QPixmap {
                 const int f = fieldIndex(*p->query, QStringLiteral("NR"));
                 if (f < 0 || !ModulePicture)
                     return {};
@@ -606,7 +561,7 @@ QWidget* TKordaAdmin::buildPage(ObjectPage kind)
                 }
                 return pic;
             })
-                                       : RowDelegate::Picture()));
+                                       : GridRowDelegate::Picture()));
     }
     if (kind == ObjectPage::Reports)
         p->grid->setItemDelegateForColumn(0, new ReportKindDelegate(p->query, p->grid));

@@ -6,6 +6,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dbwidgets/DbColors.h"
 #include "platform/dbwidgets/GridLayoutDialog.h"
+#include "platform/dbwidgets/GridRowDelegate.h"
 #include "platform/dbwidgets/Panels.h"
 #include "platform/dbwidgets/TOBK_Grid.h"
 #include "platform/dbwidgets/TOBK_SearchPanel.h"
@@ -257,4 +258,44 @@ TEST(SMPanel, ResizesWithinItsLimitsAndMovesInsideItsParent)
     EXPECT_EQ(panel.geometry(), QRect(250, 0, 150, 100));
     panel.ResizeEdges = Qt::BottomEdge;
     EXPECT_EQ(panel.edgesAt(QPoint(1, 50)), Qt::Edges());
+}
+
+// The row delegate paints on the grid's own background, adds the alternate colour to odd rows
+// other than the current one, and lets the window style a row's text.
+TEST_F(GridTest, RowDelegatePaintsRowsAsTheWindowStylesThem)
+{
+    TOBK_Query& q = customers();
+    q.open();
+    ASSERT_GE(q.recordCount(), 4);
+    TOBK_DataSource source(&q);
+    TOBK_Grid grid;
+    grid.setDataSource(&source);
+    grid.resize(600, 300);
+    const QColor red(255, 0, 0); // black text never blends into pure red
+    grid.setItemDelegate(new GridRowDelegate(&grid, true, [&](int row, QStyleOptionViewItem& o) {
+        if (row == 2)
+            o.palette.setColor(QPalette::Text, red);
+    }));
+    grid.show();
+    QApplication::processEvents();
+    const QImage shot = grid.viewport()->grab().toImage();
+    auto backAt = [&](int row) {
+        const QRect r = grid.visualRect(grid.model()->index(row, 1));
+        return QColor(shot.pixel(r.right() - 2, r.center().y()));
+    };
+    auto hasTextColour = [&](int row, const QColor& colour) {
+        const QRect r = grid.visualRect(grid.model()->index(row, 1));
+        for (int x = r.left(); x < r.right(); ++x)
+            for (int y = r.top(); y < r.bottom(); ++y)
+                if (QColor(shot.pixel(x, y)) == colour)
+                    return true;
+        return false;
+    };
+    ASSERT_EQ(q.currentRow(), 0);
+    EXPECT_EQ(backAt(1), fromBgr(GridRowDelegate::kAlternateRowColor));
+    EXPECT_EQ(backAt(3), fromBgr(GridRowDelegate::kAlternateRowColor));
+    EXPECT_EQ(backAt(2), grid.cellBackground(2, 1));
+    EXPECT_EQ(backAt(0), grid.cellBackground(0, 1));
+    EXPECT_TRUE(hasTextColour(2, red));
+    EXPECT_FALSE(hasTextColour(1, red));
 }
