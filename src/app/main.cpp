@@ -19,7 +19,7 @@
 #include "data/SSO.h"
 #include "shell/launcher/MenuForm.h"
 #include "data/WorkstationMessages.h"
-#include "shell/MainForm.h"
+#include "shell/mainform/MainForm.h"
 #include "shell/window/TextWindows.h"
 #include "shell/mainform/CrashReports.h"
 #include "shell/modules/Subsystem.h"
@@ -81,7 +81,7 @@ private:
         if (form)
             form->HandleException(exceptionClass, message);
         else
-            kv::WriteLogAs(QStringLiteral("TMainForm"), message, 2);
+            kv::WriteLog(this, message, 2);
         // The user learns that the action failed; a report, if any, went to support.
         if (!printer && !message.isEmpty())
             kv::MessageAbort(message, form);
@@ -135,7 +135,8 @@ int main(int argc, char** argv)
     // is reported by the first configuration access below.
     try {
         kv::TightenUserDataDir();
-    } catch (const kv::Error&) {
+    } catch (const kv::Error& e) {
+        qWarning("%s", qPrintable(e.message()));
     }
 
     // At most two copies per user; a third hands its command line to the first and ends.

@@ -107,12 +107,42 @@ QString FindConfigFile()
     return {};
 }
 
+IConfig::Database IConfig::FirstDatabase()
+{
+    Database db;
+    db.section = ReadConfig(QStringLiteral("Info"), QStringLiteral("Datenbanken"))
+                     .split(u',', Qt::SkipEmptyParts)
+                     .value(0)
+                     .trimmed();
+    if (db.section.isEmpty())
+        return db;
+    db.name = ReadConfig(db.section, QStringLiteral("Name"), db.section);
+    db.path = DatabasePath(db.section);
+    return db;
+}
+
+QString IConfig::DatabasePath(const QString& section)
+{
+    return ReadConfig(section, QStringLiteral("DataBaseName"));
+}
+
+QString IConfig::SystemPassword()
+{
+    return UnscramblePassword(ReadConfig(QStringLiteral("Info"), QStringLiteral("GP1")));
+}
+
 IConfigPtr Config()
 {
     const QString path = FindConfigFile();
     if (path.isEmpty())
         throw Error(QStringLiteral("Kordavent.cfg nicht gefunden. Bitte Setup überprüfen."));
     return std::make_shared<TConfig>(path);
+}
+
+IConfigPtr FindConfig()
+{
+    const QString path = FindConfigFile();
+    return path.isEmpty() ? nullptr : std::make_shared<TConfig>(path);
 }
 
 IniFile& UserIni()

@@ -58,6 +58,19 @@ public:
     virtual QString ReadConfig(const QString& section, const QString& key, const QString& def = {}) = 0;
     virtual QString ReadUserIni(const QString& section, const QString& key, const QString& def = {}) = 0;
     virtual void WriteUserIni(const QString& section, const QString& key, const QString& value) = 0;
+
+    // Keys read in several places, read afresh from the file on every call.
+    struct Database {
+        QString section; // the entry of "Info" / "Datenbanken"; empty when none is configured
+        QString name;    // its "Name" (the section when unset)
+        QString path;    // its "DataBaseName"
+    };
+    // The first entry of "Info" / "Datenbanken".
+    Database FirstDatabase();
+    // "DataBaseName" of a database entry.
+    QString DatabasePath(const QString& section);
+    // The administrator password "Info" / "GP1", unscrambled; empty when unset or unreadable.
+    QString SystemPassword();
 };
 
 using IConfigPtr = std::shared_ptr<IConfig>;
@@ -65,6 +78,8 @@ using IConfigPtr = std::shared_ptr<IConfig>;
 // A fresh configuration object; throws kv::Error with
 // "Kordavent.cfg nicht gefunden. Bitte Setup überprüfen." when there is none.
 IConfigPtr Config();
+// The machine configuration, or nullptr when there is none: for callers that go on without it.
+IConfigPtr FindConfig();
 
 // The process-wide per-user settings file "Kordavent.ini".
 IniFile& UserIni();

@@ -59,8 +59,11 @@ TKV_CrashMonitor::~TKV_CrashMonitor()
 {
     try {
         CleanExit();
-    } catch (...) {
+    } catch (const std::exception& e) {
         // The program is ending; a crash file that cannot be written is not worth a crash.
+        qWarning("Crash file not updated: %s", e.what());
+    } catch (...) {
+        qWarning("Crash file not updated");
     }
 }
 

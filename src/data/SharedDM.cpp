@@ -185,8 +185,9 @@ TAccSSO TShared_DM::SSOAccount(const QString& adminPassword)
     QString path, database;
     try {
         IConfigPtr cfg = Config();
-        database = cfg->ReadConfig(QStringLiteral("Info"), QStringLiteral("Datenbanken")).split(u',').value(0).trimmed();
-        path = cfg->ReadConfig(database, QStringLiteral("DataBaseName"));
+        const IConfig::Database db = cfg->FirstDatabase();
+        database = db.section;
+        path = db.path;
         WriteLog(this, QStringLiteral("SSO Connection to ") + path);
         fb::ConnectParams p;
         p.database = path;

@@ -81,7 +81,7 @@ TKordaAdminData::TKordaAdminData(kv::fb::Connection& connection, const TOBK_Righ
     adminPassword = [this]() -> QString {
         if (!m_config)
             return {};
-        return kv::UnscramblePassword(m_config->ReadConfig(QStringLiteral("Info"), QStringLiteral("GP1")));
+        return m_config->SystemPassword();
     };
 }
 

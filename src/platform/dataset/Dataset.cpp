@@ -302,7 +302,12 @@ void Dataset::openCursor()
 void Dataset::closeCursor()
 {
     if (m_cursor) {
-        try { m_cursor->close(); } catch (const FbError&) {}
+        try {
+            m_cursor->close();
+        } catch (const FbError& e) {
+            // The cursor goes anyway; a server that refused the close has nothing left to keep.
+            qWarning("Cursor not closed: %s", qPrintable(e.message()));
+        }
         m_cursor.reset();
     }
 }
@@ -1026,7 +1031,14 @@ void Dataset::lockCurrent()
         for (int i = 0; i < key.size(); ++i) st.setParam(i, key[i]);
         st.execute();
     } catch (const FbError& e) {
-        if (holder->own) { try { holder->own->rollback(); } catch (const FbError&) {} }
+        if (holder->own) {
+            try {
+                holder->own->rollback();
+            } catch (const FbError& rollbackError) {
+                // The lock's own failure below is the one the user sees.
+                qWarning("Lock transaction not rolled back: %s", qPrintable(rollbackError.message()));
+            }
+        }
         m_connection.raise(e);
     }
     m_lock = std::move(holder);

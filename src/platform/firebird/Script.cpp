@@ -69,8 +69,9 @@ bool Script::run(const QString& script, bool commitAtEnd)
     }
     try {
         m_transaction->rollback();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The failure above is what the caller needs to see.
+        qWarning("Script transaction not rolled back: %s", e.what());
     }
     return false;
 }

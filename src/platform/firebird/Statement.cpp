@@ -801,8 +801,11 @@ Cursor::~Cursor()
 {
     try {
         close();
-    } catch (...) {
+    } catch (const std::exception& e) {
         // A failed close must not escape a destructor; the handle is released anyway.
+        qWarning("Cursor not closed: %s", e.what());
+    } catch (...) {
+        qWarning("Cursor not closed");
     }
 }
 

@@ -21,11 +21,7 @@ void Register(Subsystem& registry)
         if (ctx.progress)
             ctx.progress->SetPosText(50, ctx.caption);
         TKordaAdmin::Options options;
-        try {
-            options.config = Config();
-        } catch (const kv::Error&) {
-            // Without a configuration file the report upload stays off.
-        }
+        options.config = FindConfig(); // without a configuration file the report upload stays off
         options.adminMode = ctx.host->IsAdminMode();
         auto* w = new TKordaAdmin(*ctx.host->Connection(), ctx.host->Rights(), options, ctx.owner);
         IModuleHost* host = ctx.host;

@@ -734,6 +734,7 @@ template <class F> bool TKordaAdmin::guarded(F&& step)
         step();
         return true;
     } catch (const DatasetAbort&) {
+        return false; // refused, and the refusal was shown already
     } catch (const kv::Error& e) {
         AlertForm(this)->Error(e.message());
     }

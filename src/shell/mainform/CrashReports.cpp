@@ -21,6 +21,8 @@ namespace kv::mainform {
 
 namespace {
 
+const QString kLogSender = QStringLiteral("CrashReports");
+
 const QString kMessageKey = QStringLiteral("exception message");
 
 QString oneLine(QString text)
@@ -123,7 +125,7 @@ bool SendCrashReportFile(const QString& path, const QString& label, const QStrin
     if (!original.exists() || !send)
         return false;
     if (!original.open(QIODevice::ReadOnly)) {
-        WriteLogAs(QStringLiteral("TMainForm"), QStringLiteral("%1: %2 kann nicht gelesen werden.").arg(label, path), 2);
+        WriteLogAs(kLogSender, QStringLiteral("%1: %2 kann nicht gelesen werden.").arg(label, path), 2);
         return false;
     }
     const QString text = NormalisedReport(QString::fromUtf8(original.readAll()));
@@ -142,15 +144,15 @@ bool SendCrashReportFile(const QString& path, const QString& label, const QStrin
     {
         QSaveFile copy(copyPath);
         if (!copy.open(QIODevice::WriteOnly) || copy.write(text.toUtf8()) < 0 || !copy.commit()) {
-            WriteLogAs(QStringLiteral("TMainForm"), QStringLiteral("%1: Kopie %2 nicht geschrieben.").arg(label, copyPath), 2);
+            WriteLogAs(kLogSender, QStringLiteral("%1: Kopie %2 nicht geschrieben.").arg(label, copyPath), 2);
             return false;
         }
     }
-    WriteLogAs(QStringLiteral("TMainForm"), QStringLiteral("TBot: SendFile(%1)").arg(label));
+    WriteLogAs(kLogSender, QStringLiteral("TBot: SendFile(%1)").arg(label));
     const bool sent = send(copyPath);
     QFile::remove(copyPath);
     if (!sent) {
-        WriteLogAs(QStringLiteral("TMainForm"), QStringLiteral("TBot: SendFile(%1) fehlgeschlagen, Datei bleibt.").arg(label), 2);
+        WriteLogAs(kLogSender, QStringLiteral("TBot: SendFile(%1) fehlgeschlagen, Datei bleibt.").arg(label), 2);
         return false;
     }
     QFile::remove(path);

@@ -11,6 +11,8 @@ namespace kv::mainform {
 
 namespace {
 
+const QString kLogSender = QStringLiteral("Documents");
+
 std::function<bool(const QUrl&)>& opener()
 {
     static std::function<bool(const QUrl&)> f;
@@ -48,7 +50,7 @@ bool OpenDocument(const QString& address)
     if (!text.isEmpty() && (text.startsWith(u'/') || url.scheme().size() == 1))
         url = QUrl::fromLocalFile(text);
     if (!IsAllowedDocumentUrl(url)) {
-        WriteLogAs(QStringLiteral("TMainForm"), QStringLiteral("Adresse abgelehnt: ") + text, 2);
+        WriteLogAs(kLogSender, QStringLiteral("Adresse abgelehnt: ") + text, 2);
         return false;
     }
     if (opener())

@@ -1,5 +1,6 @@
 #include "shell/mainform/RightsMenu.h"
 
+#include "data/profiles/ProfileStore.h"
 #include "data/profiles/Profiles.h"
 #include "data/rights/LoadRights.h"
 #include "data/rights/Policy.h"
@@ -115,16 +116,9 @@ TRightsMenus LoadRights(kv::fb::Transaction& tx, int accountNr, const QString& u
         rights.ResetGrants(true);
 
     if (accountNr > 0) {
-        kv::fb::Cursor c(tx,
-                         QStringLiteral("select a.acc_profil from t_lms_member m "
-                                        "left outer join t_lms_account a on m.acc_master=a.nr "
-                                        "where m.acc_child=? order by a.acc_name"),
-                         {accountNr});
-        while (c.next()) {
-            if (c.isNull(0))
-                continue;
+        for (const QString& text : kv::profiles::GroupProfileTexts(tx, accountNr)) {
             // The group's first category line follows its profile header.
-            const QStringList lines = c.asString(0).split(u'\n');
+            const QStringList lines = text.split(u'\n');
             QString line;
             int seen = 0;
             for (const QString& raw : lines) {

@@ -190,7 +190,7 @@ TMdiChildForm* TModuleManager::CreateModuleWindow(const QString& className, int 
     std::shared_ptr<ISplash> progress = Prompts().Progress(owner, caption, picture, false);
 
     m_host.CountUsage(0, number, className);
-    WriteLogAs(QStringLiteral("TMainForm"), Format(QStringLiteral("Create module id %d - %s"), number, className));
+    WriteLog(this, Format(QStringLiteral("Create module id %d - %s"), number, className));
 
     TMdiChildForm* w = nullptr;
     try {

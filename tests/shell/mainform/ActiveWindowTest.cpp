@@ -10,7 +10,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/TOBK_Query.h"
 #include "platform/dbwidgets/DbColors.h"
-#include "shell/MainForm.h"
+#include "shell/mainform/MainForm.h"
 #include "shell/mainform/WindowInterfaces.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"

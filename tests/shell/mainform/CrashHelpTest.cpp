@@ -5,7 +5,7 @@
 #include "platform/report/Prepared.h"
 #include "platform/report/Render.h"
 #include "support/ScriptedPrompts.h"
-#include "shell/MainForm.h"
+#include "shell/mainform/MainForm.h"
 #include "shell/mainform/CrashReports.h"
 #include "shell/mainform/Documents.h"
 #include "support/TempDir.h"

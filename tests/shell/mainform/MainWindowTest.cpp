@@ -3,7 +3,7 @@
 #include "support/ScriptedPrompts.h"
 #include "data/SharedDM.h"
 #include "data/rights/PasswordStore.h"
-#include "shell/MainForm.h"
+#include "shell/mainform/MainForm.h"
 
 #include <QApplication>
 #include <QMdiArea>

@@ -11,7 +11,7 @@
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
-#include "shell/MainForm.h"
+#include "shell/mainform/MainForm.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
 

@@ -5,7 +5,7 @@
 #include "support/ScriptedPrompts.h"
 #include "data/SSO.h"
 #include "data/SharedDM.h"
-#include "shell/MainForm.h"
+#include "shell/mainform/MainForm.h"
 #include "support/TempDir.h"
 
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "shell/MainForm.h"
+#include "shell/mainform/MainForm.h"
 
 #include "shell/launcher/PolicyImages.h"
 
@@ -24,12 +24,15 @@
 #include "platform/firebird/Transaction.h"
 #include "shell/launcher/MenuForm.h"
 #include "shell/mainform/CrashReports.h"
+#include "shell/mainform/DataPanel.h"
+#include "shell/mainform/LoginController.h"
 #include "shell/mainform/DeepLinks.h"
 #include "shell/mainform/Documents.h"
 #include "shell/mainform/WindowInterfaces.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/TOBK_Query.h"
 #include "platform/dbwidgets/DbColors.h"
+#include "data/profiles/ProfileStore.h"
 #include "data/profiles/Profiles.h"
 #include "shell/modules/ModuleManager.h"
 #include "shell/window/MdiChildForm.h"
@@ -100,21 +103,16 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     LMS.SmallImages = BuildPolicyImages(RightManager, 24);
     LMS.OnGetDBNames = [](TMenuForm1*, QList<TDatabaseEntry>& entries, int& detailLines) {
         detailLines = 2;
-        try {
-            IConfigPtr cfg = Config();
-            const QString first = cfg->ReadConfig(QStringLiteral("Info"), QStringLiteral("Datenbanken"))
-                                      .split(u',', Qt::SkipEmptyParts).value(0).trimmed();
-            if (first.isEmpty())
-                return;
-            TDatabaseEntry e;
-            e.Caption = first;
-            e.Detail1 = cfg->ReadConfig(first, QStringLiteral("Name"), first);
-            e.Detail2 = cfg->ReadConfig(first, QStringLiteral("DataBaseName"));
-            e.Checked = true;
-            entries << e;
-        } catch (const Error& e) {
-            WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
-        }
+        const IConfigPtr cfg = FindConfig();
+        const IConfig::Database db = cfg ? cfg->FirstDatabase() : IConfig::Database();
+        if (db.section.isEmpty())
+            return;
+        TDatabaseEntry e;
+        e.Caption = db.section;
+        e.Detail1 = db.name;
+        e.Detail2 = db.path;
+        e.Checked = true;
+        entries << e;
     };
     LMS.OnBeforeLogin = [this](TOBK_LMS& lms) {
         m_mdi->closeAllSubWindows();
@@ -159,7 +157,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { activeWindowChanged(); });
     activeWindowChanged();
     connect(&DataSourceFocus::instance(), &DataSourceFocus::focusedChanged, this,
-            [this](TOBK_DataSource* source) { bindDataSource(source); });
+            [this](TOBK_DataSource* source) { m_data->Bind(source); });
 
     if (TShared_DM* dm = TShared_DM::instance()) {
         dm->onStatus = [this](int kind, const QString& text) { SetStatus(kind, text); };
@@ -262,14 +260,14 @@ void TMainForm::buildMenus()
     m_recordInfoAction = m_optionen->addAction(QStringLiteral("&Datensatz-Info"));
     m_recordInfoAction->setCheckable(true);
     m_recordInfoAction->setChecked(true);
-    connect(m_recordInfoAction, &QAction::toggled, this, [this] { updateRecordInfo(); });
+    connect(m_recordInfoAction, &QAction::toggled, this, [this](bool on) { m_data->SetRecordInfoShown(on); });
     m_optionen->addAction(QStringLiteral("&SQL-Text"), this, [this] {
-        if (TShared_DM* dm = TShared_DM::instance(); dm && m_source && m_source->dataset())
-            dm->ShowSQL(*m_source->dataset(), false, this);
+        if (TShared_DM* dm = TShared_DM::instance(); dm && m_data->Source() && m_data->Source()->dataset())
+            dm->ShowSQL(*m_data->Source()->dataset(), false, this);
     });
     m_optionen->addAction(QStringLiteral("SQL-Text vollst."), this, [this] {
-        if (TShared_DM* dm = TShared_DM::instance(); dm && m_source && m_source->dataset())
-            dm->ShowSQL(*m_source->dataset(), true, this);
+        if (TShared_DM* dm = TShared_DM::instance(); dm && m_data->Source() && m_data->Source()->dataset())
+            dm->ShowSQL(*m_data->Source()->dataset(), true, this);
     });
     m_optionen->addAction(QStringLiteral("Coverage..."), this, [this] { MessageOk(Usage.CoverageText(), this); });
     // Its own menu: it does not depend on the right for the options.
@@ -335,81 +333,27 @@ void TMainForm::buildMenus()
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     top->addLayout(rows, 1);
-    m_dataPanel = new QWidget(m_topPanel);
-    m_dataPanel->setObjectName(QStringLiteral("DataPanel"));
-    auto* data = new QHBoxLayout(m_dataPanel);
-    data->setContentsMargins(0, 0, 0, 0);
-    m_nav = new TOBK_NavigationBar(m_dataPanel);
-    m_update = new TOBK_UpdateBar(m_dataPanel);
-    m_search = new TOBK_SearchBar(m_dataPanel);
-    for (TOBK_DataBar* bar : std::initializer_list<TOBK_DataBar*>{m_nav, m_update, m_search}) {
-        bar->followFocus(true);
-        data->addWidget(bar);
-    }
-    m_info = new QLabel(m_dataPanel);
-    m_info->setMargin(4);
-    // The info panel gives way before the buttons do.
-    m_info->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_info->setMinimumWidth(60);
-    data->addWidget(m_info, 1);
-    rows->addWidget(m_dataPanel);
+    m_data = new TDataPanel(m_topPanel);
+    connect(m_data, &TDataPanel::searchStarted, this, [this] { showMaskPage(); });
+    rows->addWidget(m_data);
     m_toolHost = new QWidget(m_topPanel);
     m_toolHost->setObjectName(QStringLiteral("ToolHost"));
     auto* tools = new QHBoxLayout(m_toolHost);
     tools->setContentsMargins(0, 0, 0, 0);
     rows->addWidget(m_toolHost);
     m_tools->addWidget(m_topPanel);
-    buildDataMenus();
+    m_data->BuildMenus(m_datensatz, m_tabelle);
 
     m_linkBar = new QToolBar(QStringLiteral("Linkbar"), this);
     m_linkBar->setObjectName(QStringLiteral("Linkbar"));
     m_linkBar->setMovable(false);
     m_linkBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     int width = 200;
-    try {
-        width = Config()->ConfigFile().readInteger(QStringLiteral("TMainForm"), QStringLiteral("LinkbarWidth"), 200);
-    } catch (const Error&) {
-    }
+    if (const IConfigPtr cfg = FindConfig())
+        width = cfg->ConfigFile().readInteger(QStringLiteral("TMainForm"), QStringLiteral("LinkbarWidth"), 200);
     m_linkBar->setFixedWidth(width > 0 ? width : 200);
     addToolBar(Qt::LeftToolBarArea, m_linkBar);
     m_linkBar->hide();
-}
-
-QAction* TMainForm::mirror(QMenu* menu, TOBK_DataBar* bar, const QString& button)
-{
-    QToolButton* b = bar->button(button);
-    QAction* a = menu->addAction(b->toolTip());
-    a->setObjectName(QStringLiteral("mirror_") + button);
-    a->setEnabled(b->isEnabled());
-    connect(a, &QAction::triggered, b, &QToolButton::click);
-    // The menu entry follows the button's state.
-    b->installEventFilter(this);
-    m_mirrors.insert(b, a);
-    return a;
-}
-
-void TMainForm::buildDataMenus()
-{
-    for (const char* name : {"first", "pageBack", "prior", "next", "pageForward", "last"})
-        mirror(m_datensatz, m_nav, QString::fromLatin1(name));
-    m_datensatz->addSeparator();
-    for (const char* name : {"editPost", "insert", "delete", "cancel", "refresh"})
-        mirror(m_datensatz, m_update, QString::fromLatin1(name));
-    mirror(m_tabelle, m_search, QStringLiteral("sort"));
-    mirror(m_tabelle, m_search, QStringLiteral("search"))->setText(QStringLiteral("Filter"));
-    // The count of the main window's bar is the record count command.
-    QToolButton* count = m_search->button(QStringLiteral("count"));
-    disconnect(count, &QToolButton::clicked, m_search, nullptr);
-    connect(count, &QToolButton::clicked, this, [this] { RecordCount(); });
-    QAction* countAction = m_tabelle->addAction(QStringLiteral("Anzahl der Datensätze"), this, [this] { RecordCount(); });
-    countAction->setObjectName(QStringLiteral("mirror_count"));
-    countAction->setEnabled(count->isEnabled());
-    count->installEventFilter(this);
-    m_mirrors.insert(count, countAction);
-    QAction* quick = m_tabelle->addAction(QStringLiteral("Schnellsuche"), this, [this] {
-        m_search->quickSearch()->setFocus(Qt::ShortcutFocusReason);
-    });
-    quick->setObjectName(QStringLiteral("mirror_quick"));
 }
 
 void TMainForm::buildFooter()
@@ -417,6 +361,7 @@ void TMainForm::buildFooter()
     m_status = new QLabel(this);
     m_database = new QLabel(this);
     m_recordInfo = new QLabel(this);
+    m_data->SetRecordInfoLabel(m_recordInfo);
     statusBar()->addWidget(m_status, 1);
     statusBar()->addPermanentWidget(m_recordInfo);
     statusBar()->addPermanentWidget(m_database);
@@ -448,20 +393,17 @@ void TMainForm::buildFooter()
 
 void TMainForm::showDatabase()
 {
-    try {
-        IConfigPtr cfg = Config();
-        const QString first = cfg->ReadConfig(QStringLiteral("Info"), QStringLiteral("Datenbanken"))
-                                  .split(u',', Qt::SkipEmptyParts).value(0).trimmed();
-        if (first.isEmpty()) {
-            m_database->setText(QStringLiteral("Keine Datenbank konfiguriert"));
-            return;
-        }
-        const QString name = cfg->ReadConfig(first, QStringLiteral("Name"), first);
-        const QString path = cfg->ReadConfig(first, QStringLiteral("DataBaseName"));
-        m_database->setText(QStringLiteral("Datenbank: %1 (%2)").arg(name, path));
-    } catch (const Error& e) {
-        m_database->setText(e.message());
+    const IConfigPtr cfg = FindConfig();
+    if (!cfg) {
+        m_database->setText(QStringLiteral("Kordavent.cfg nicht gefunden. Bitte Setup überprüfen."));
+        return;
     }
+    const IConfig::Database db = cfg->FirstDatabase();
+    if (db.section.isEmpty()) {
+        m_database->setText(QStringLiteral("Keine Datenbank konfiguriert"));
+        return;
+    }
+    m_database->setText(QStringLiteral("Datenbank: %1 (%2)").arg(db.name, db.path));
 }
 
 void TMainForm::loginDone()
@@ -504,89 +446,44 @@ void TMainForm::showStatusText(const QString& text)
     m_status->setText(text);
 }
 
+mainform::TLoginController TMainForm::loginController(TShared_DM& dm)
+{
+    mainform::TLoginController login(dm);
+    login.onStatus = [this](const QString& text) { showStatusText(text); };
+    login.onLog = [](const QString& text) { WriteLogAs(QStringLiteral("TMainForm"), text, 2); };
+    return login;
+}
+
 bool TMainForm::LMSCheckLogin(const QString& userName, const QString& newPassword2, const QString& newPassword,
                               const QString& dbName, const QString& dbPath, const QString& password)
 {
     m_linkBar->hide();
-    showStatusText(QStringLiteral("Verbindungsaufbau zur Datenbank..."));
     TShared_DM* dm = TShared_DM::instance();
     if (!dm) {
         showStatusText(QStringLiteral("Keine Datenbankverbindung vorhanden."));
         return false;
     }
-    dm->Disconnect();
-    showStatusText(QStringLiteral("Verbindungsaufbau zur Datenbank erfolgt."));
-
-    // The administrator password is a setting (scrambled); without it the typed one is used.
-    QString adminPw = AdminPassword();
-    QString error;
-    if (adminPw.isEmpty()) {
-        error = QStringLiteral("Master-PW konnte nicht gelesen werden.");
-        adminPw = password;
-    }
-    mainform::TLoginOutcome out;
-    int step = 3;
-    try {
-        showStatusText(QStringLiteral("Überprüfe Berechtigungen für ") + userName);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        fb::ConnectParams params;
-        params.database = dbPath;
-        params.user = QStringLiteral("SYSDBA");
-        params.password = adminPw;
-        dm->Connect(params);
-        QApplication::restoreOverrideCursor();
-        showStatusText(userName + QStringLiteral(" - User ist berechtigt."));
-        step = 4;
-        {
-            fb::Transaction tx(dm->database());
-            out = mainform::LMSCheckLogin(tx, {userName, password, newPassword, newPassword2, dbName});
-            tx.commit();
-        }
-        if (!out.loggedIn) {
-            error = out.error;
-            step = out.step;
-        } else {
-            step = 5;
-            if (!mainform::CheckUserExists(dm->database(), out.userName, adminPw)) {
-                error = QStringLiteral("Account konnte nicht in der zentralen Datenbank angelegt werden!");
-                out.loggedIn = false;
-            }
-        }
-        if (out.loggedIn) {
-            LMS.AccountNr = out.accountNr;
-            LMS.SetUserName(out.userName);
-            LMS.DBRealName = dbName;
-            m_database->setText(QStringLiteral("Datenbank: %1 (%2)").arg(dbName, dbPath));
-            Profiles.LoadFromText(out.profileText);
-            LMS.UserWerksFilter = out.werksFilter;
-            m_plant2 = out.plant2Filter;
-            LMS.UserVertreterFilter = out.vertreterFilter;
-            if (mainform::IsServerPath(dbPath)) {
-                step = 7;
-                m_status->setText(QStringLiteral("  Lade Profil für ") + out.userName);
-                fb::ConnectParams user = dm->database().params();
-                user.user = out.userName;
-                user.password = adminPw;
-                dm->Disconnect();
-                dm->Connect(user);
-            }
-            for (const QString& m : out.messages)
-                MessageOk(m, this);
-        }
-    } catch (const Error& e) {
-        QApplication::restoreOverrideCursor();
-        error = error.isEmpty() ? e.message() : error + QStringLiteral(" ") + e.message();
-        out.loggedIn = false;
-    }
-    if (!out.loggedIn) {
+    mainform::TLoginController login = loginController(*dm);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const mainform::TLoginController::Result r =
+        login.TypedLogin({userName, password, newPassword, newPassword2, dbName}, dbPath, AdminPassword());
+    QApplication::restoreOverrideCursor();
+    if (!r.loggedIn) {
         LMS.AccountNr = -1;
-        WriteLogAs(QStringLiteral("TMainForm"), QStringLiteral("%1 - %2").arg(error).arg(step), 2);
-        dm->Disconnect();
-        showStatusText(error);
-        if (!error.isEmpty())
-            MessageAbort(error, this);
+        if (!r.error.isEmpty())
+            MessageAbort(r.error, this);
         return false;
     }
+    LMS.AccountNr = r.account.accountNr;
+    LMS.SetUserName(r.account.userName);
+    LMS.DBRealName = dbName;
+    m_database->setText(QStringLiteral("Datenbank: %1 (%2)").arg(dbName, dbPath));
+    Profiles.LoadFromText(r.account.profileText);
+    LMS.UserWerksFilter = r.account.werksFilter;
+    m_plant2 = r.account.plant2Filter;
+    LMS.UserVertreterFilter = r.account.vertreterFilter;
+    for (const QString& m : r.account.messages)
+        MessageOk(m, this);
     showStatusText(QStringLiteral(" "));
     showStatusText(QStringLiteral("Lade Profile..."));
     clearDynamicMenus();
@@ -595,8 +492,6 @@ bool TMainForm::LMSCheckLogin(const QString& userName, const QString& newPasswor
     } catch (const Error& e) {
         // No rights, no login: e.g. a server database that grants nothing to the account's user.
         LMS.AccountNr = -1;
-        WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
-        dm->Disconnect();
         showStatusText(e.message());
         MessageAbort(e.message(), this);
         return false;
@@ -607,11 +502,8 @@ bool TMainForm::LMSCheckLogin(const QString& userName, const QString& newPasswor
 
 QString TMainForm::AdminPassword()
 {
-    try {
-        return UnscramblePassword(Config()->ReadConfig(QStringLiteral("Info"), QStringLiteral("GP1")));
-    } catch (const Error&) {
-        return {};
-    }
+    const IConfigPtr cfg = FindConfig();
+    return cfg ? cfg->SystemPassword() : QString();
 }
 
 void TMainForm::LMSBeforeExecute()
@@ -648,39 +540,9 @@ void TMainForm::SSOLogin()
     TShared_DM* dm = TShared_DM::instance();
     if (!dm)
         return;
-    QString path;
-    try {
-        path = Config()->ReadConfig(LMS.DBRealName, QStringLiteral("DataBaseName"));
-    } catch (const Error&) {
-    }
-    fb::ConnectParams params;
-    params.database = path;
-    // As with the typed login: server logins exist per user; a local file is opened by the
-    // owner of the schema, whose grants the program needs.
-    params.user = mainform::IsServerPath(path) ? LMS.UserName() : QStringLiteral("SYSDBA");
-    params.password = AdminPassword();
-    auto connect = [&] {
-        try {
-            dm->Disconnect();
-            dm->Connect(params);
-            return true;
-        } catch (const Error& e) {
-            WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
-            return false;
-        }
-    };
-    bool ok = connect();
-    if (!ok && mainform::IsServerPath(path)) {
-        try {
-            fb::ConnectParams admin = params;
-            admin.user = QStringLiteral("SYSDBA");
-            fb::Connection adminConnection(admin);
-            ok = mainform::CheckUserExists(adminConnection, params.user, params.password) && connect();
-        } catch (const Error& e) {
-            WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
-        }
-    }
-    if (!ok) {
+    const IConfigPtr cfg = FindConfig();
+    const QString path = cfg ? cfg->DatabasePath(LMS.DBRealName) : QString();
+    if (!loginController(*dm).ConnectSSO(path, LMS.UserName(), AdminPassword())) {
         loginDone();
         return;
     }
@@ -690,7 +552,6 @@ void TMainForm::SSOLogin()
         LoadRights();
     } catch (const Error& e) {
         // No rights, no login: the launcher stays in its login mode.
-        WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
         loginDone();
         MessageAbort(e.message(), this);
         return;
@@ -717,12 +578,8 @@ void TMainForm::LoadRights()
     TShared_DM* dm = TShared_DM::instance();
     if (!dm || !dm->Connected())
         return;
-    mainform::TRightsMenus menus;
-    {
-        fb::Transaction tx(dm->database());
-        menus = mainform::LoadRights(tx, LMS.AccountNr, LMS.UserName(), IsAdminMode(), RightManager, Profiles);
-        tx.commit();
-    }
+    const mainform::TRightsMenus menus =
+        loginController(*dm).LoadRights(LMS.AccountNr, LMS.UserName(), IsAdminMode(), RightManager, Profiles);
     clearDynamicMenus();
     QAction* before = m_datei->actions().value(1);
     auto addGroup = [&](const mainform::TMenuGroup& group) {
@@ -755,8 +612,7 @@ void TMainForm::LoadRights()
 
 void TMainForm::AfterLogin()
 {
-    try {
-        IConfigPtr cfg = Config();
+    if (const IConfigPtr cfg = FindConfig()) {
         if (cfg->TBotSwitch(1)) {
             const QString text = QStringLiteral("Login <b>%1</b> %2\n%3,%4\n<i>%5</i>")
                                      .arg(LMS.UserName(), LMS.IsSSO ? QStringLiteral(" (SSO)") : QStringLiteral(" (None-SSO)"),
@@ -766,7 +622,6 @@ void TMainForm::AfterLogin()
         }
         if (cfg->TBotSwitch(3))
             SendCrashReports();
-    } catch (const Error&) {
     }
     showStatusText(QStringLiteral("Willkommen bei Kordavent!"));
     m_optionen->menuAction()->setVisible(HasRight(QStringLiteral("111.")));
@@ -801,7 +656,8 @@ QString TMainForm::AppDataDir() const
 {
     try {
         return Config()->AppDataDir();
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
         return {};
     }
 }
@@ -904,106 +760,6 @@ void TMainForm::BuildVFilterMenu()
         connect(a, &QAction::triggered, this, [this, value = e.value] { SetVertreterFilter(value); });
         ++i;
     }
-}
-
-void TMainForm::bindDataSource(TOBK_DataSource* source)
-{
-    if (m_source)
-        disconnect(m_source, nullptr, this, nullptr);
-    m_source = source;
-    m_info->setText(source ? source->objectName() : QString());
-    updateFilterHint();
-    updateStateColour();
-    if (source) {
-        connect(source, &TOBK_DataSource::datasetChanged, this, [this] { updateRecordInfo(); });
-        if (Dataset* ds = source->dataset()) {
-            connect(ds, &Dataset::stateChanged, this, [this] { updateStateColour(); });
-            connect(ds, &Dataset::currentRowChanged, this, [this] { updateRecordInfo(); });
-            connect(ds, &Dataset::rowsReset, this, [this] {
-                updateRecordInfo();
-                updateFilterHint();
-            });
-        }
-    }
-    updateRecordInfo();
-}
-
-QString TMainForm::RecordInfo() const
-{
-    return m_recordInfo->text();
-}
-
-void TMainForm::updateRecordInfo()
-{
-    Dataset* ds = m_source ? m_source->dataset() : nullptr;
-    if (!ds || !m_recordInfoAction->isChecked() || ds->state() == DatasetState::Inactive) {
-        m_recordInfo->clear();
-        return;
-    }
-    const bool has = ds->findField(QStringLiteral("wurde_modifiziert")) != nullptr;
-    try {
-        m_recordInfo->setText(mainform::RecordInfoText(
-            has, has ? ds->value(QStringLiteral("wurde_modifiziert")) : QVariant(),
-            has ? ds->value(QStringLiteral("letzte_aenderung_am")) : QVariant(),
-            has ? ds->value(QStringLiteral("letzte_aenderung_vom")) : QVariant()));
-    } catch (const Error&) {
-        m_recordInfo->clear();
-    }
-}
-
-void TMainForm::updateFilterHint()
-{
-    Dataset* d = m_source ? m_source->dataset() : nullptr;
-    TShared_DM* dm = TShared_DM::instance();
-    // Only an open dataset is asked; asking would open a closed one.
-    if (!d || !d->isActive() || !dm) {
-        m_info->setToolTip({});
-        return;
-    }
-    QString criteria;
-    try {
-        criteria = dm->BriefSearchCriteria(nullptr, m_source, true);
-    } catch (const Error&) {
-    }
-    m_info->setToolTip(QStringLiteral("Aktive Filterbedingungen:\n\n") + criteria);
-}
-
-void TMainForm::updateStateColour()
-{
-    Dataset* d = m_source ? m_source->dataset() : nullptr;
-    QColor colour;
-    if (d && d->state() == DatasetState::Browse) {
-        if (d->criteria().isEmpty())
-            colour = fromBgr(d->connection().GridFocusedColor);
-    } else if (d) {
-        colour = stateColor(d->state());
-    }
-    m_info->setAutoFillBackground(colour.isValid());
-    QPalette p = m_info->palette();
-    if (colour.isValid()) {
-        // The state colour fades out to the right, as the panels of the data bars do.
-        QLinearGradient gradient(0, 0, 1, 0);
-        gradient.setCoordinateMode(QGradient::ObjectMode);
-        gradient.setColorAt(0, colour);
-        gradient.setColorAt(1, colour.lighter(170));
-        p.setBrush(QPalette::Window, QBrush(gradient));
-    } else {
-        p.setColor(QPalette::Window, palette().color(QPalette::Window));
-    }
-    m_info->setPalette(p);
-    m_infoColour = colour;
-    // Searching happens on the mask page of a window's page control.
-    if (d && d->state() == DatasetState::Search)
-        if (TMdiChildForm* child = ActiveChild())
-            if (QTabWidget* pages = child->Parts().pages)
-                for (int i = 0; i < pages->count(); ++i)
-                    if (pages->tabText(i).remove(u'&') == QLatin1String("Maske"))
-                        pages->setCurrentIndex(i);
-}
-
-QString TMainForm::InfoPanelHint() const
-{
-    return m_info->toolTip();
 }
 
 void TMainForm::notAvailable(const QString& name)
@@ -1155,8 +911,20 @@ void TMainForm::restoreState()
         LMS.SetUserName(ini.readString(section, QStringLiteral("LMS.UserName")));
         for (QAction* a : {m_modulleiste, m_tabLayout, m_skalierung, m_linkbarAction})
             a->setChecked(ini.readBool(section, a->objectName() + QStringLiteral(".Checked"), a->isChecked()));
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        // Without a settings folder the window starts with its defaults.
+        WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
     }
+}
+
+void TMainForm::showMaskPage()
+{
+    // Searching happens on the mask page of a window's page control.
+    if (TMdiChildForm* child = ActiveChild())
+        if (QTabWidget* pages = child->Parts().pages)
+            for (int i = 0; i < pages->count(); ++i)
+                if (pages->tabText(i).remove(u'&') == QLatin1String("Maske"))
+                    pages->setCurrentIndex(i);
 }
 
 TOBK_DataSource* TMainForm::DataSourceFocusCurrent()
@@ -1172,8 +940,7 @@ TOBK_Connection* TMainForm::Connection()
 
 void TMainForm::ResetUpdateBarInfo()
 {
-    m_info->clear();
-    m_recordInfo->clear();
+    m_data->Reset();
 }
 
 void TMainForm::LogInAnew()
@@ -1200,7 +967,9 @@ void TMainForm::closeEvent(QCloseEvent* event)
     WriteUsageStatistics(); // failures are ignored
     try {
         saveState();
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        // Closing goes on: the window's layout is only a convenience.
+        WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
     }
     LMS.Hide();
     event->accept();
@@ -1208,7 +977,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 void TMainForm::RebindToolbars()
 {
-    bindDataSource(DataSourceFocusCurrent());
+    m_data->Bind(DataSourceFocusCurrent());
     activeWindowChanged();
 }
 
@@ -1229,7 +998,7 @@ int TMainForm::TopPanelHeight() const
 
 bool TMainForm::DataPanelVisible() const
 {
-    return !m_dataPanel->isHidden();
+    return !m_data->isHidden();
 }
 
 QPixmap TMainForm::IconPanelPicture() const
@@ -1257,7 +1026,7 @@ void TMainForm::activeWindowChanged()
     for (QWidget* w : m_toolHost->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         w->setVisible(w == ownTools);
     const bool data = child && !child->Parts().hideDataToolbar;
-    m_dataPanel->setVisible(data);
+    m_data->setVisible(data);
     m_datensatz->menuAction()->setVisible(data);
     m_tabelle->menuAction()->setVisible(data);
     int height = 28;
@@ -1307,7 +1076,8 @@ IniFile* TMainForm::UserSettings()
 {
     try {
         return &UserIni();
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
         return nullptr;
     }
 }
@@ -1347,19 +1117,10 @@ void TMainForm::installLayoutSwitch()
     };
 }
 
-bool TMainForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::EnabledChange) {
-        if (QAction* a = m_mirrors.value(watched))
-            a->setEnabled(static_cast<QWidget*>(watched)->isEnabled());
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void TMainForm::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        TOBK_DataSource* source = m_source ? m_source.data() : DataSourceFocusCurrent();
+        TOBK_DataSource* source = m_data->Source() ? m_data->Source() : DataSourceFocusCurrent();
         Dataset* d = source ? source->dataset() : nullptr;
         if (d && d->isEditing()) {
             try {
@@ -1373,39 +1134,6 @@ void TMainForm::keyPressEvent(QKeyEvent* event)
         }
     }
     QMainWindow::keyPressEvent(event);
-}
-
-QString TMainForm::RecordCount()
-{
-    TOBK_DataSource* source = m_source ? m_source.data() : DataSourceFocusCurrent();
-    Dataset* d = source ? source->dataset() : nullptr;
-    if (!d || !d->isActive())
-        return {};
-    if (d->state() != DatasetState::Browse) {
-        const QString text = QStringLiteral("Bitte schließen Sie zuvor die Bearbeitung ab!");
-        MessageOk(text, this);
-        return text;
-    }
-    QString prefix;
-    if (auto* q = qobject_cast<TOBK_Query*>(d))
-        prefix = QStringLiteral("Tabelle ") + q->TableName() + QStringLiteral("\n\n");
-    qint64 count = -1;
-    {
-        // Counted by the server over the same conditions; the cursor stays on its row.
-        std::shared_ptr<ISplash> progress =
-            Prompts().Progress(this, QStringLiteral("Die Anzahl wird vom Server berechnet. "), QPixmap(), true);
-        try {
-            count = d->recordCount();
-        } catch (const Error& e) {
-            WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
-            count = -1;
-        }
-        if (progress)
-            progress->Hide();
-    }
-    const QString text = mainform::RecordCountText(prefix, count > INT_MAX ? -1 : int(count));
-    MessageOk(text, this);
-    return text;
 }
 
 QString TMainForm::BuildLink(QWidget* window, bool longForm) const
@@ -1441,11 +1169,14 @@ bool TMainForm::HandleCrashReport(const QString& exceptionClass, const QStringLi
 {
     bool exceptionSwitch = false;
     QString reportFile;
-    try {
-        IConfigPtr cfg = Config();
+    if (const IConfigPtr cfg = FindConfig()) {
         exceptionSwitch = cfg->TBotSwitch(2);
-        reportFile = cfg->BugReportFile();
-    } catch (const Error&) {
+        try {
+            reportFile = cfg->BugReportFile();
+        } catch (const Error& e) {
+            // No log folder: the report cannot be stored (said below).
+            WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
+        }
     }
     switch (mainform::DecideCrashAction(exceptionClass, int(report.size()), exceptionSwitch,
                                         m_closing || QCoreApplication::closingDown())) {
@@ -1473,9 +1204,12 @@ bool TMainForm::HandleCrashReport(const QString& exceptionClass, const QStringLi
 void TMainForm::SendCrashReports()
 {
     QString configured;
-    try {
-        configured = Config()->BugReportFile();
-    } catch (const Error&) {
+    if (const IConfigPtr cfg = FindConfig()) {
+        try {
+            configured = cfg->BugReportFile();
+        } catch (const Error& e) {
+            WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
+        }
     }
     mainform::SendCrashReportFile(AppPaths::installDir() + QStringLiteral("log/bugreport.txt"), QStringLiteral("OLD"),
                                   LMS.UserName(), CrashFileSender);
@@ -1556,10 +1290,7 @@ bool TMainForm::StoreProfiles()
         return false;
     try {
         fb::Transaction tx(dm->database());
-        fb::Statement st(tx, QStringLiteral("update t_lms_account set acc_profil=? where nr=?"));
-        st.setParam(0, Profiles.SaveToText());
-        st.setParam(1, LMS.AccountNr);
-        st.execute();
+        profiles::StoreAccountProfile(tx, LMS.AccountNr, Profiles.SaveToText());
         tx.commit();
         return true;
     } catch (const Error& e) {

@@ -5,6 +5,7 @@
 #include "data/rights/Policy.h"
 #include "shell/launcher/Lms.h"
 #include "shell/launcher/MenuForm.h"
+#include "shell/mainform/DataPanel.h"
 #include "shell/mainform/LoginFlow.h"
 #include "shell/mainform/MainFormTexts.h"
 #include "shell/mainform/RightsMenu.h"
@@ -29,14 +30,13 @@ class QToolBar;
 namespace kv {
 
 class TOBK_DataSource;
-class TOBK_NavigationBar;
-class TOBK_UpdateBar;
-class TOBK_SearchBar;
-class TOBK_DataBar;
 class TOBK_Query;
 class IniFile;
 class TModuleManager;
 class TMdiChildForm;
+class TDataPanel;
+class TShared_DM;
+namespace mainform { class TLoginController; }
 
 class TMainForm : public QMainWindow, public IModuleHost, public IChildHost {
     Q_OBJECT
@@ -89,7 +89,7 @@ public:
     // Type 0 EDI, 1 invoicing, 2 openTRANS.
     void SetStatus(int type, const QString& text);
     QToolButton* StatusButton(mainform::TStatusType type) const;
-    QString RecordInfo() const;
+    QString RecordInfo() const { return m_data->RecordInfo(); }
     QMenu* DateiMenu() const { return m_datei; }
     QMenu* VFilterMenu() const { return m_vfilter; }
     void BuildVFilterMenu();
@@ -109,7 +109,7 @@ public:
     TModuleManager& Modules() { return *m_modules; }
 
     // Record count of the focused data source: "Anzahl der Datensätze" (shown and returned).
-    QString RecordCount();
+    QString RecordCount() { return m_data->RecordCount(); }
 
     // The crash report handler: true when the exception needs no further report.
     bool HandleException(const QString& exceptionClass, const QString& message);
@@ -143,9 +143,9 @@ public:
     QAction* TabellendruckAction() const { return m_tabellendruck; }
     QPixmap IconPanelPicture() const;
     // "Aktive Filterbedingungen:" and the criteria of the bound data source.
-    QString InfoPanelHint() const;
+    QString InfoPanelHint() const { return m_data->InfoHint(); }
     // The info panel's colour for the bound dataset's state (invalid: window colour).
-    QColor InfoPanelColour() const { return m_infoColour; }
+    QColor InfoPanelColour() const { return m_data->InfoColour(); }
     // Chosen in "Vertreterfilter": handed to every open window that keeps a filter of its own.
     void SetVertreterFilter(const QString& filter);
     bool TableLayoutIndividual() const;
@@ -190,21 +190,17 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     static TOBK_DataSource* DataSourceFocusCurrent();
     static QString AdminPassword();
+    mainform::TLoginController loginController(TShared_DM& dm);
     void buildMenus();
     void buildFooter();
     void showDatabase();
     void clearDynamicMenus();
-    void bindDataSource(TOBK_DataSource* source);
-    void updateRecordInfo();
-    void updateFilterHint();
-    void updateStateColour();
     void notAvailable(const QString& name);
     void showStatusText(const QString& text);
     void fontLarger();
@@ -212,9 +208,8 @@ private:
     void systemPassword();
     void saveState();
     void restoreState();
-    void buildDataMenus();
-    QAction* mirror(QMenu* menu, TOBK_DataBar* bar, const QString& button);
     void activeWindowChanged();
+    void showMaskPage();
     void installLayoutSwitch();
     void applyLinkBar();
     void applyLauncherLinkBar();
@@ -225,10 +220,9 @@ private:
     QLabel* m_status = nullptr;
     QLabel* m_database = nullptr;
     QLabel* m_recordInfo = nullptr;
-    QLabel* m_info = nullptr;
     QToolBar* m_tools = nullptr;
     QWidget* m_topPanel = nullptr;
-    QWidget* m_dataPanel = nullptr;
+    TDataPanel* m_data = nullptr;
     QWidget* m_toolHost = nullptr;
     QLabel* m_iconPanel = nullptr;
     QPixmap m_defaultPicture;
@@ -244,13 +238,8 @@ private:
     QAction* m_linkbarAction = nullptr;
     QToolBar* m_linkBar = nullptr;
     QString m_linkShortcut;
-    QColor m_infoColour;
-    QHash<QObject*, QAction*> m_mirrors;
     bool m_inActivation = false;
     std::function<void(TOBK_Query&)> m_prevBeforeOpen;
-    TOBK_NavigationBar* m_nav = nullptr;
-    TOBK_UpdateBar* m_update = nullptr;
-    TOBK_SearchBar* m_search = nullptr;
     QToolButton* m_edi = nullptr;
     QToolButton* m_ot = nullptr;
     QToolButton* m_fakt = nullptr;
@@ -262,7 +251,6 @@ private:
     QAction* m_sysdba = nullptr;
     QAction* m_recordInfoAction = nullptr;
     QList<QAction*> m_dynamic;
-    QPointer<TOBK_DataSource> m_source;
     QStringList m_pendingLinks;
     bool m_rightsLoaded = false;
     bool m_plant2 = false;
