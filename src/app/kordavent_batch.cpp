@@ -60,7 +60,7 @@ QString databaseErrorText(const kv::fb::FbError& e)
 void report(QTextStream& err, const QString& text)
 {
     err << text << Qt::endl;
-    kv::WriteLogAs(kSender, text, 3);
+    kv::WriteLogAs(kSender, text, kv::LogKind::Error);
 }
 
 int runCommand(const Command& command, const QStringList& args, QTextStream& out, QTextStream& err)

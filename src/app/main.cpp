@@ -81,7 +81,7 @@ private:
         if (form)
             form->HandleException(exceptionClass, message);
         else
-            kv::WriteLog(this, message, 2);
+            kv::WriteLog(this, message, kv::LogKind::Warning);
         // The user learns that the action failed; a report, if any, went to support.
         if (!printer && !message.isEmpty())
             kv::MessageAbort(message, form);

@@ -188,7 +188,7 @@ bool TAppInstance::Start(const QStringList& commandLine)
         const qsizetype chars = commandLineChars(commandLine);
         if (chars > MaxCommandLineChars) {
             WriteLog(this, QStringLiteral("%1 copies already running; command line of %2 characters not passed on (limit %3).")
-                               .arg(ids.size()).arg(chars).arg(MaxCommandLineChars), 2);
+                               .arg(ids.size()).arg(chars).arg(MaxCommandLineChars), LogKind::Warning);
             m_handOverError = QStringLiteral("Der Link ist zu lang, um ihn an das laufende Programm zu übergeben "
                                              "(%1 Zeichen, erlaubt sind höchstens %2 Zeichen).")
                                   .arg(chars).arg(MaxCommandLineChars);
@@ -198,7 +198,7 @@ bool TAppInstance::Start(const QStringList& commandLine)
         sendTo(ids.first(), InstanceFrameBytes(kActivate));
         for (const QString& id : ids)
             if (!sendTo(id, InstanceFrameBytes(kCommandLine, commandLine)))
-                WriteLog(this, QStringLiteral("Command line could not be handed to copy %1.").arg(id), 2);
+                WriteLog(this, QStringLiteral("Command line could not be handed to copy %1.").arg(id), LogKind::Warning);
         return false;
     }
 
@@ -247,7 +247,7 @@ void TAppInstance::onConnection()
         connect(deadline, &QTimer::timeout, this, [this, socket] {
             if (socket->bytesAvailable() > 0)
                 WriteLog(this, QStringLiteral("Incomplete message from another copy dropped after %1 ms (%2 bytes).")
-                                   .arg(m_frameTimeoutMs).arg(socket->bytesAvailable()), 2);
+                                   .arg(m_frameTimeoutMs).arg(socket->bytesAvailable()), LogKind::Warning);
             socket->abort();
         });
         deadline->start(m_frameTimeoutMs);
@@ -261,7 +261,7 @@ void TAppInstance::onConnection()
                 if (status == FrameStatus::Incomplete)
                     return; // the deadline runs on
                 if (status == FrameStatus::Invalid) {
-                    WriteLog(this, QStringLiteral("Message from another copy refused: ") + reason, 2);
+                    WriteLog(this, QStringLiteral("Message from another copy refused: ") + reason, LogKind::Warning);
                     socket->abort();
                     return;
                 }

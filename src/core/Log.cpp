@@ -309,19 +309,19 @@ TKV_Log& instance()
 
 IKV_Log& KV_LogIntf() { return instance(); }
 
-void WriteLogAs(const QString& senderClass, const QString& text, int kind)
+void WriteLogAs(const QString& senderClass, const QString& text, LogKind kind)
 {
     IKV_Log& log = instance();
     switch (kind) {
-    case 0: log.Debug(senderClass, text); break;
-    case 2: log.Warning(senderClass, text); break;
-    case 3: log.Error(senderClass, text); break;
-    case 4: log.Fatal(senderClass, text); break;
-    default: log.Info(senderClass, text); break;
+    case LogKind::Debug: log.Debug(senderClass, text); break;
+    case LogKind::Info: log.Info(senderClass, text); break;
+    case LogKind::Warning: log.Warning(senderClass, text); break;
+    case LogKind::Error: log.Error(senderClass, text); break;
+    case LogKind::Fatal: log.Fatal(senderClass, text); break;
     }
 }
 
-void WriteLog(const QObject* sender, const QString& text, int kind)
+void WriteLog(const QObject* sender, const QString& text, LogKind kind)
 {
     QString name;
     if (sender) {

@@ -39,10 +39,13 @@ public:
 // are kept and written once it is.
 IKV_Log& KV_LogIntf();
 
+// The kind of an entry; the numbers are those of the log file's kind column.
+enum class LogKind { Debug = 0, Info = 1, Warning = 2, Error = 3, Fatal = 4 };
+
 // Writes one entry; the sender becomes its class name (empty for none).
-void WriteLog(const QObject* sender, const QString& text, int kind = 1);
+void WriteLog(const QObject* sender, const QString& text, LogKind kind = LogKind::Info);
 // For senders that are not QObjects.
-void WriteLogAs(const QString& senderClass, const QString& text, int kind = 1);
+void WriteLogAs(const QString& senderClass, const QString& text, LogKind kind = LogKind::Info);
 
 // Path of today's log file (empty while no folder is set).
 QString CurrentLogFile();

@@ -71,7 +71,7 @@ int TightenPrivateTree(const QString& root)
             ++changed;
         else if (r < 0)
             WriteLogAs(QStringLiteral("PrivateFiles"),
-                       QStringLiteral("Could not make owner-only: ") + fi.absoluteFilePath(), 2);
+                       QStringLiteral("Could not make owner-only: ") + fi.absoluteFilePath(), LogKind::Warning);
     };
     one(top);
     QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,

@@ -40,7 +40,7 @@ void SetHandlers()
 void InstallQuitOnSignals(QObject* context, std::function<void()> onQuit)
 {
     if (g_signalFds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalFds) != 0) {
-        WriteLogAs(QStringLiteral("QuitSignals"), QStringLiteral("socketpair failed; signals keep their default handling"), 2);
+        WriteLogAs(QStringLiteral("QuitSignals"), QStringLiteral("socketpair failed; signals keep their default handling"), LogKind::Warning);
         return;
     }
     auto* notifier = new QSocketNotifier(g_signalFds[1], QSocketNotifier::Read, context);

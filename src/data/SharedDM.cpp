@@ -369,7 +369,7 @@ QString TShared_DM::damageReport(const fb::FbError& error, const fb::ConnectPara
         return {};
     if (m_validatedDatabase != params.database) {
         WriteLog(this, QStringLiteral("Database error that means damage (%1); validating %2")
-                           .arg(error.message(), params.database), 2);
+                           .arg(error.message(), params.database), LogKind::Warning);
         m_validatedDatabase = params.database;
         m_damageMessage.clear();
         // The engine validates only a file no other attachment of this process holds.
@@ -379,16 +379,16 @@ QString TShared_DM::damageReport(const fb::FbError& error, const fb::ConnectPara
                 Disconnect();
             } catch (const fb::FbError& e) {
                 m_db->detach();
-                WriteLog(this, QStringLiteral("Disconnect before the validation: ") + e.message(), 2);
+                WriteLog(this, QStringLiteral("Disconnect before the validation: ") + e.message(), LogKind::Warning);
             }
         }
         fb::ValidationResult result;
         try {
             result = fb::validateDatabase(params);
             WriteLog(this, QStringLiteral("Validation: ") + (result.damaged ? QStringLiteral("damaged: ") : QStringLiteral("no damage: "))
-                               + result.findings.join(QStringLiteral(" | ")), result.damaged ? 3 : 1);
+                               + result.findings.join(QStringLiteral(" | ")), result.damaged ? LogKind::Error : LogKind::Info);
         } catch (const fb::FbError& e) {
-            WriteLog(this, QStringLiteral("Validation could not run: ") + e.message(), 2);
+            WriteLog(this, QStringLiteral("Validation could not run: ") + e.message(), LogKind::Warning);
         }
         // A page of the wrong kind, read by the engine itself, is damage also when the validation
         // passes it (the engine's validation now and then misses a broken pointer page).
@@ -401,7 +401,7 @@ QString TShared_DM::damageReport(const fb::FbError& error, const fb::ConnectPara
             try {
                 Connect(params);
             } catch (const fb::FbError& e) {
-                WriteLog(this, QStringLiteral("Reconnect after the validation failed: ") + e.message(), 3);
+                WriteLog(this, QStringLiteral("Reconnect after the validation failed: ") + e.message(), LogKind::Error);
             }
         }
     }

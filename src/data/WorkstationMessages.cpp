@@ -206,8 +206,7 @@ void TWorkstationMessenger::logIgnored(const QString& command, const QHostAddres
     const int since = it == m_ignored.end() ? 0 : it->since;
     WriteLog(this, QStringLiteral("Workstation message \"%1\" from %2 ignored: sender is not in [Workstation] ControlSenders%3.")
                        .arg(command, key,
-                            since ? QStringLiteral(" (%1 more ignored since the last note)").arg(since) : QString()),
-             2);
+                            since ? QStringLiteral(" (%1 more ignored since the last note)").arg(since) : QString()), LogKind::Warning);
     m_ignored.insert(key, {now, 0});
 }
 

@@ -140,7 +140,7 @@ TEST(Log, RepeatedLinesOfOneSenderAreSummarised)
     WriteLogAs(QStringLiteral("TRC"), QStringLiteral("Ende"));
     WriteLogAs(QStringLiteral("TOffen"), QStringLiteral("x"));
     WriteLogAs(QStringLiteral("TOffen"), QStringLiteral("x"));
-    WriteLogAs(QStringLiteral("TOffen"), QStringLiteral("x"), 3);  // another kind is another line
+    WriteLogAs(QStringLiteral("TOffen"), QStringLiteral("x"), LogKind::Error);  // another kind is another line
 
     const QStringList lines = log.lines();
     EXPECT_EQ(lines.size(), 1 + 4 + 1 + 1 + 2 + 1) << lines.join(u'\n').toStdString();
@@ -152,7 +152,7 @@ TEST(Log, RepeatedLinesOfOneSenderAreSummarised)
     EXPECT_EQ(lines.filter(QStringLiteral("TOffen: x")).size(), 2);
     EXPECT_TRUE(lines.last().endsWith(QStringLiteral("[error] TOffen: x"))) << lines.last().toStdString();
     // A run still open is written out when the log is flushed.
-    WriteLogAs(QStringLiteral("TOffen"), QStringLiteral("x"), 3);
+    WriteLogAs(QStringLiteral("TOffen"), QStringLiteral("x"), LogKind::Error);
     EXPECT_TRUE(log.lines().last().endsWith(QStringLiteral("[error] TOffen: … 1 mal wiederholt")));
 }
 

@@ -60,7 +60,7 @@ void RegisterIdentifier(kv::fb::Connection& connection, const QString& key, cons
         }
         tr.commit();
     } catch (const kv::Error& e) {
-        WriteLogAs(QStringLiteral("Translate"), QStringLiteral("Text-ID %1 nicht angelegt: %2").arg(formKey, e.message()), 2);
+        WriteLogAs(QStringLiteral("Translate"), QStringLiteral("Text-ID %1 nicht angelegt: %2").arg(formKey, e.message()), LogKind::Warning);
     }
 }
 

@@ -125,7 +125,7 @@ bool SendCrashReportFile(const QString& path, const QString& label, const QStrin
     if (!original.exists() || !send)
         return false;
     if (!original.open(QIODevice::ReadOnly)) {
-        WriteLogAs(kLogSender, QStringLiteral("%1: %2 kann nicht gelesen werden.").arg(label, path), 2);
+        WriteLogAs(kLogSender, QStringLiteral("%1: %2 kann nicht gelesen werden.").arg(label, path), LogKind::Warning);
         return false;
     }
     const QString text = NormalisedReport(QString::fromUtf8(original.readAll()));
@@ -144,7 +144,7 @@ bool SendCrashReportFile(const QString& path, const QString& label, const QStrin
     {
         QSaveFile copy(copyPath);
         if (!copy.open(QIODevice::WriteOnly) || copy.write(text.toUtf8()) < 0 || !copy.commit()) {
-            WriteLogAs(kLogSender, QStringLiteral("%1: Kopie %2 nicht geschrieben.").arg(label, copyPath), 2);
+            WriteLogAs(kLogSender, QStringLiteral("%1: Kopie %2 nicht geschrieben.").arg(label, copyPath), LogKind::Warning);
             return false;
         }
     }
@@ -152,7 +152,7 @@ bool SendCrashReportFile(const QString& path, const QString& label, const QStrin
     const bool sent = send(copyPath);
     QFile::remove(copyPath);
     if (!sent) {
-        WriteLogAs(kLogSender, QStringLiteral("TBot: SendFile(%1) fehlgeschlagen, Datei bleibt.").arg(label), 2);
+        WriteLogAs(kLogSender, QStringLiteral("TBot: SendFile(%1) fehlgeschlagen, Datei bleibt.").arg(label), LogKind::Warning);
         return false;
     }
     QFile::remove(path);

@@ -155,7 +155,7 @@ void TDataPanel::updateRecordInfo()
             has ? ds->value(QStringLiteral("letzte_aenderung_vom")) : QVariant()));
     } catch (const Error& e) {
         // The footer is only a hint: a row that cannot be read leaves it empty.
-        WriteLogAs(QStringLiteral("TDataPanel"), e.message(), 2);
+        WriteLogAs(QStringLiteral("TDataPanel"), e.message(), LogKind::Warning);
         m_recordInfo->clear();
     }
 }
@@ -228,7 +228,7 @@ QString TDataPanel::RecordCount()
         try {
             count = d->recordCount();
         } catch (const Error& e) {
-            WriteLogAs(QStringLiteral("TDataPanel"), e.message(), 2);
+            WriteLogAs(QStringLiteral("TDataPanel"), e.message(), LogKind::Warning);
             count = -1;
         }
         if (progress)

@@ -50,7 +50,7 @@ bool OpenDocument(const QString& address)
     if (!text.isEmpty() && (text.startsWith(u'/') || url.scheme().size() == 1))
         url = QUrl::fromLocalFile(text);
     if (!IsAllowedDocumentUrl(url)) {
-        WriteLogAs(kLogSender, QStringLiteral("Adresse abgelehnt: ") + text, 2);
+        WriteLogAs(kLogSender, QStringLiteral("Adresse abgelehnt: ") + text, LogKind::Warning);
         return false;
     }
     if (opener())

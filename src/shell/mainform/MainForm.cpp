@@ -284,7 +284,7 @@ void TMainForm::buildMenus()
         try {
             throw Error(QStringLiteral("Fehlersimulation"));
         } catch (const Error& e) {
-            WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
+            WriteLogAs(QStringLiteral("TMainForm"), e.message(), LogKind::Warning);
             MessageAbort(e.message(), this);
         }
     });
@@ -450,7 +450,7 @@ mainform::TLoginController TMainForm::loginController(TShared_DM& dm)
 {
     mainform::TLoginController login(dm);
     login.onStatus = [this](const QString& text) { showStatusText(text); };
-    login.onLog = [](const QString& text) { WriteLogAs(QStringLiteral("TMainForm"), text, 2); };
+    login.onLog = [](const QString& text) { WriteLogAs(QStringLiteral("TMainForm"), text, LogKind::Warning); };
     return login;
 }
 
@@ -657,7 +657,7 @@ QString TMainForm::AppDataDir() const
     try {
         return Config()->AppDataDir();
     } catch (const Error& e) {
-        WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
+        WriteLogAs(QStringLiteral("TMainForm"), e.message(), LogKind::Warning);
         return {};
     }
 }
@@ -913,7 +913,7 @@ void TMainForm::restoreState()
             a->setChecked(ini.readBool(section, a->objectName() + QStringLiteral(".Checked"), a->isChecked()));
     } catch (const Error& e) {
         // Without a settings folder the window starts with its defaults.
-        WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
+        WriteLogAs(QStringLiteral("TMainForm"), e.message(), LogKind::Warning);
     }
 }
 
@@ -969,7 +969,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
         saveState();
     } catch (const Error& e) {
         // Closing goes on: the window's layout is only a convenience.
-        WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
+        WriteLogAs(QStringLiteral("TMainForm"), e.message(), LogKind::Warning);
     }
     LMS.Hide();
     event->accept();
@@ -1077,7 +1077,7 @@ IniFile* TMainForm::UserSettings()
     try {
         return &UserIni();
     } catch (const Error& e) {
-        WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
+        WriteLogAs(QStringLiteral("TMainForm"), e.message(), LogKind::Warning);
         return nullptr;
     }
 }
@@ -1160,7 +1160,7 @@ QStringList TMainForm::AllLinks() const
 
 bool TMainForm::HandleException(const QString& exceptionClass, const QString& message)
 {
-    WriteLogAs(QStringLiteral("TMainForm"), message, 2);
+    WriteLogAs(QStringLiteral("TMainForm"), message, LogKind::Warning);
     return HandleCrashReport(exceptionClass, mainform::CrashReportLines(exceptionClass, message, LMS.UserName(),
                                                                         AllLinks(), mainform::CurrentStack()));
 }
@@ -1175,7 +1175,7 @@ bool TMainForm::HandleCrashReport(const QString& exceptionClass, const QStringLi
             reportFile = cfg->BugReportFile();
         } catch (const Error& e) {
             // No log folder: the report cannot be stored (said below).
-            WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
+            WriteLogAs(QStringLiteral("TMainForm"), e.message(), LogKind::Warning);
         }
     }
     switch (mainform::DecideCrashAction(exceptionClass, int(report.size()), exceptionSwitch,
@@ -1189,7 +1189,7 @@ bool TMainForm::HandleCrashReport(const QString& exceptionClass, const QStringLi
         QSaveFile file(reportFile);
         if (reportFile.isEmpty() || !file.open(QIODevice::WriteOnly) ||
             file.write(report.join(u'\n').toUtf8()) < 0 || !file.commit()) {
-            WriteLogAs(QStringLiteral("TMainForm"), QStringLiteral("Bug-Report nicht gespeichert: ") + reportFile, 2);
+            WriteLogAs(QStringLiteral("TMainForm"), QStringLiteral("Bug-Report nicht gespeichert: ") + reportFile, LogKind::Warning);
             return false;
         }
         mainform::SendCrashReportFile(reportFile, QStringLiteral("Bug"), LMS.UserName(), CrashFileSender);
@@ -1208,7 +1208,7 @@ void TMainForm::SendCrashReports()
         try {
             configured = cfg->BugReportFile();
         } catch (const Error& e) {
-            WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
+            WriteLogAs(QStringLiteral("TMainForm"), e.message(), LogKind::Warning);
         }
     }
     mainform::SendCrashReportFile(AppPaths::installDir() + QStringLiteral("log/bugreport.txt"), QStringLiteral("OLD"),
@@ -1258,9 +1258,9 @@ void TMainForm::ShowFirstStartPage()
         cfg->MarkReleaseRead();
         const QString page = mainform::DocumentationStartPage();
         if (!page.isEmpty() && !mainform::OpenDocument(page))
-            WriteLogAs(QStringLiteral("TMainForm"), mainform::DocumentRefusedText(page), 2);
+            WriteLogAs(QStringLiteral("TMainForm"), mainform::DocumentRefusedText(page), LogKind::Warning);
     } catch (const Error& e) {
-        WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
+        WriteLogAs(QStringLiteral("TMainForm"), e.message(), LogKind::Warning);
     }
 }
 
@@ -1294,7 +1294,7 @@ bool TMainForm::StoreProfiles()
         tx.commit();
         return true;
     } catch (const Error& e) {
-        WriteLogAs(QStringLiteral("TMainForm"), e.message(), 2);
+        WriteLogAs(QStringLiteral("TMainForm"), e.message(), LogKind::Warning);
         MessageAbort(e.message(), this);
         return false;
     }

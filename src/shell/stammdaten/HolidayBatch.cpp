@@ -38,7 +38,7 @@ int RunFeiertage(batch::Context& ctx)
     if (!rows.isEmpty() && !store.InsertRows(rows)) {
         const QString failed =
             Format("Es ist ein Fehler aufgetreten! Die Feiertage für %d wurden nicht eingetragen.", year);
-        WriteLogAs(kSender, failed, 3);
+        WriteLogAs(kSender, failed, LogKind::Error);
         ctx.err << failed << Qt::endl;
         return batch::kFailed;
     }

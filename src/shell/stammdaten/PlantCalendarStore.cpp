@@ -38,7 +38,7 @@ bool PlantCalendarStore::InsertRows(const QList<HolidayRow>& rows) {
         return true;
     } catch (const fb::FbError& e) {
         tx.rollback();
-        WriteLogAs(QStringLiteral("TStammdaten"), e.message(), 2);
+        WriteLogAs(QStringLiteral("TStammdaten"), e.message(), LogKind::Warning);
         return false;
     }
 }
