@@ -9,6 +9,7 @@
 #include "data/batch/BatchCommand.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/FbError.h"
+#include "platform/firebird/Validation.h"
 #include "shell/modules/Subsystem.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,25 @@ QString databaseErrorText(const kv::fb::FbError& e)
     return t.message.isEmpty() ? e.message() : t.message;
 }
 
+// A database error that means the file is damaged gets the damaged-database message with its
+// cure (backup and restore with gbak), as kordavent-db and the program give it; empty for any
+// other error. A failed consistency check alone is confirmed by the validation first.
+QString damageRefusal(const QString& database, kv::fb::Connection& db, const kv::fb::FbError& e)
+{
+    if (kv::fb::IsPageDamageError(e.codes()))
+        return kv::fb::damagedDatabaseMessage(database, kv::fb::DamageSeenByEngine(e));
+    if (!kv::fb::IsDatabaseDamageError(e.codes()))
+        return {};
+    try {
+        db.detach(); // the validation needs the file to itself
+        const kv::fb::ValidationResult result = kv::fb::validateDatabase(kv::dbtool::connectParams(database));
+        return result.damaged ? kv::fb::damagedDatabaseMessage(database, result) : QString();
+    } catch (const kv::fb::FbError& validation) {
+        kv::WriteLogAs(kSender, QStringLiteral("Validierung nicht möglich: ") + validation.message(), kv::LogKind::Warning);
+        return {};
+    }
+}
+
 // Writes a refusal or failure to standard error and to the log.
 void report(QTextStream& err, const QString& text)
 {
@@ -89,6 +109,11 @@ int runCommand(const Command& command, const QStringList& args, QTextStream& out
         err << "Aufruf: kordavent-batch " << command.name << " DATENBANK " << command.usage << Qt::endl;
         return kBadInput;
     } catch (const kv::fb::FbError& e) {
+        const QString damage = damageRefusal(database, db, e);
+        if (!damage.isEmpty()) {
+            report(err, damage);
+            return kBadInput;
+        }
         report(err, databaseErrorText(e));
     } catch (const kv::Error& e) {
         report(err, e.message());

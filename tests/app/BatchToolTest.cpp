@@ -1,6 +1,7 @@
 // kordavent-batch run as cron runs it: a process with the database on its command line.
 #include "support/Statements.h"
 #include "support/TempDir.h"
+#include "support/DamagedDatabase.h"
 #include "support/TestDatabase.h"
 
 #include "platform/firebird/Statement.h"
@@ -266,3 +267,22 @@ TEST_F(BatchTool, ServerLoginFromTheEnvironment)
 }
 
 } // namespace
+
+// A damaged page the job reads is refused as kordavent-db and the program refuse it: the
+// damaged-database message with the cure, exit 2, not a raw engine error.
+TEST_F(BatchTool, DamagedDatabaseIsRefusedWithTheCure)
+{
+    const QString file = TestDatabase::fresh();
+    int page = 0;
+    {
+        auto db = TestDatabase::connect(file);
+        page = kvtest::pointerPage(*db, QStringLiteral("T_ZE_KALENDARIUM"));
+    }
+    ASSERT_GT(page, 1);
+    ASSERT_TRUE(kvtest::overwritePage(file, page));
+    const ToolRun r = run({QStringLiteral("feiertage"), file, QStringLiteral("--jahr"), QStringLiteral("2027")});
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("ist beschädigt"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("gbak -b"))) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+}

@@ -9,12 +9,17 @@
 
 namespace kvtest {
 
-// The first pointer page of the customers: a page surely in use (a free page is not damage).
-inline int customersPointerPage(kv::fb::Connection& c)
+// The first pointer page of a table: a page surely in use (a free page is not damage).
+inline int pointerPage(kv::fb::Connection& c, const QString& table)
 {
     return int(count(c, QStringLiteral(
         "select first 1 p.rdb$page_number from rdb$pages p join rdb$relations r on r.rdb$relation_id = p.rdb$relation_id"
-        " where r.rdb$relation_name = 'T_KUNDEN' and p.rdb$page_type = 4")));
+        " where r.rdb$relation_name = upper(?) and p.rdb$page_type = 4"), {table}));
+}
+
+inline int customersPointerPage(kv::fb::Connection& c)
+{
+    return pointerPage(c, QStringLiteral("T_KUNDEN"));
 }
 
 // Overwrites page `page` (8 KiB pages) of the closed file `path` with noise; false when the file
