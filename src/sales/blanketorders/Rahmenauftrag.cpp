@@ -73,27 +73,17 @@ TRahmenauftrag::TRahmenauftrag(TOBK_Connection& connection, QWidget* parent)
 
     auto* details = new TOBK_Panel(ground);
     auto* form = new QFormLayout(details);
-    auto* name = new TOBK_DBEdit(details);
-    name->setDataField(m_source, QStringLiteral("name"));
-    auto* article = new TOBK_DBNumEdit(details);
-    article->setDataField(m_source, QStringLiteral("sonpr_nr"));
-    auto* menge = new TOBK_DBNumEdit(details);
-    menge->setDataField(m_source, QStringLiteral("menge"));
-    auto* contract = new TOBK_DBDateEdit(details);
-    contract->setDataField(m_source, QStringLiteral("vertragsdatum"));
-    auto* start = new TOBK_DBDateEdit(details);
-    start->setDataField(m_source, QStringLiteral("startdatum"));
-    auto* end = new TOBK_DBDateEdit(details);
-    end->setDataField(m_source, QStringLiteral("enddatum"));
-    auto* notes = new TOBK_DBMemo(details);
-    notes->setDataField(m_source, QStringLiteral("notiz"));
-    form->addRow(QStringLiteral("Bezeichnung"), name);
-    form->addRow(QStringLiteral("Sonderpreis-Nr."), article);
-    form->addRow(QStringLiteral("Menge"), menge);
-    form->addRow(QStringLiteral("Vertragsdatum"), contract);
-    form->addRow(QStringLiteral("Laufzeit von"), start);
-    form->addRow(QStringLiteral("bis"), end);
-    form->addRow(QStringLiteral("Notiz"), notes);
+    auto addRow = [this, form](auto* edit, const QString& label, const QString& field) {
+        edit->setDataField(m_source, field);
+        form->addRow(label, edit);
+    };
+    addRow(new TOBK_DBEdit(details), QStringLiteral("Bezeichnung"), QStringLiteral("name"));
+    addRow(new TOBK_DBNumEdit(details), QStringLiteral("Sonderpreis-Nr."), QStringLiteral("sonpr_nr"));
+    addRow(new TOBK_DBNumEdit(details), QStringLiteral("Menge"), QStringLiteral("menge"));
+    addRow(new TOBK_DBDateEdit(details), QStringLiteral("Vertragsdatum"), QStringLiteral("vertragsdatum"));
+    addRow(new TOBK_DBDateEdit(details), QStringLiteral("Laufzeit von"), QStringLiteral("startdatum"));
+    addRow(new TOBK_DBDateEdit(details), QStringLiteral("bis"), QStringLiteral("enddatum"));
+    addRow(new TOBK_DBMemo(details), QStringLiteral("Notiz"), QStringLiteral("notiz"));
 
     auto* groundLay = new QVBoxLayout(ground);
     groundLay->addWidget(m_panel);
