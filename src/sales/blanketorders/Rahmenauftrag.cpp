@@ -5,6 +5,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/TOBK_Query.h"
 #include "platform/dbwidgets/DbEdits.h"
+#include "platform/dbwidgets/Lookup.h"
 #include "platform/dbwidgets/Panels.h"
 #include "platform/dbwidgets/TOBK_Grid.h"
 #include "platform/dbwidgets/TOBK_SearchPanel.h"
@@ -13,6 +14,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -69,6 +71,11 @@ TRahmenauftrag::TRahmenauftrag(TOBK_Connection& connection, QWidget* parent)
     m_grid = new TOBK_Grid(ground);
     m_grid->setSearchPanel(m_panel);
     m_grid->setDataSource(m_source);
+    m_grid->OnEditButton = [this](TOBK_Grid& g, const QString&) { LookupCall(m_data->Blanket(), &g); };
+    m_grid->setupLinks(true);
+    m_panel->OnEditButton = [this](TOBK_SearchPanel&, const QString&, QLineEdit* edit) {
+        LookupCall(m_data->Blanket(), edit);
+    };
     m_panel->setDataSource(m_source);
 
     auto* details = new TOBK_Panel(ground);

@@ -59,6 +59,14 @@ QString TRahmenauftragData::ListSql()
                           "order by s.kdnr, s.artikelnr, ra.startdatum, ra.nr");
 }
 
+QString TRahmenauftragData::CustomerArticleLookupSql()
+{
+    return QStringLiteral("select s.nr, s.kdnr, k.name as kundenname, s.artikelnr, s.artikelnr_extern,"
+                          " s.laenge, s.breite, s.lagen, s.werk"
+                          " from t_sonderpreise s left join t_kunden k on k.nr = s.kdnr"
+                          " where s.anzeige = 1");
+}
+
 QString TRahmenauftragData::PlantCriterion(int plant)
 {
     return QStringLiteral("CTL.OBK_SearchPanel1.%1=%2")
@@ -130,6 +138,13 @@ TRahmenauftragData::TRahmenauftragData(TOBK_Connection& connection, TOBK_Transac
                               QStringLiteral("WERK"),       QStringLiteral("NAME"),        QStringLiteral("VERTRAGSDATUM"),
                               QStringLiteral("STARTDATUM"), QStringLiteral("ENDDATUM"),    QStringLiteral("MENGE"),
                               QStringLiteral("LIEFERMENGE"), QStringLiteral("RESTMENGE"),  QStringLiteral("ME")};
+    TOBK_LookupField article;
+    article.FieldName = QStringLiteral("sonpr_nr");
+    article.Caption = QStringLiteral("Auswahl Kundenartikel");
+    article.SearchField = QStringLiteral("nr");
+    article.QuerySql = CustomerArticleLookupSql();
+    article.StoreChanged = true;
+    m_blanket->LookupFields << article;
     m_blanket->beforePost = [](Dataset& ds) {
         const QString problems = SaveProblems(ds);
         if (!problems.isEmpty())

@@ -36,6 +36,8 @@ public:
     static QString DeliveredSql();
     // The stored report "Drucken" asks for.
     static QString ReportId() { return QStringLiteral("105"); }
+    // The customer article lookup of the contract's SONPR_NR (shown articles only).
+    static QString CustomerArticleLookupSql();
     // The plant chooser's criteria line (0 every plant: the line clears the criterion).
     static QString PlantCriterion(int plant);
     // The search component the plant chooser fills, as stored criteria name it.

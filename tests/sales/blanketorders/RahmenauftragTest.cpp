@@ -4,7 +4,10 @@
 #include "data/services/ServiceRegistry.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/TOBK_Query.h"
+#include "platform/dataset/DatasetModel.h"
+#include "platform/dbwidgets/Lookup.h"
 #include "platform/dbwidgets/Panels.h"
+#include "platform/dbwidgets/TOBK_Grid.h"
 #include "platform/firebird/Transaction.h"
 #include "sales/blanketorders/Rahmenauftrag.h"
 #include "sales/blanketorders/RahmenauftragData.h"
@@ -12,6 +15,7 @@
 #include "support/Statements.h"
 #include "support/WindowFixture.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -227,6 +231,34 @@ TEST_F(RahmenauftragTest, SaveCheckListsEveryProblemAndAValidContractGetsAGenera
     EXPECT_DOUBLE_EQ(list().value(QStringLiteral("RESTMENGE")).toDouble(), 12000);
     EXPECT_EQ(kvtest::scalarText(*db, QStringLiteral("select name from t_rahmenauftrag where nr = ?"), {nr}),
               "Jahresvertrag");
+}
+
+TEST_F(RahmenauftragTest, CustomerArticleOfANewContractIsChosenFromTheShownArticles)
+{
+    const build::CustomerArticle a = build::customerArticle(*db);
+    const build::CustomerArticle hidden = build::customerArticle(*db, {.kdnr = a.kdnr});
+    kvtest::exec(*db, QStringLiteral("update t_sonderpreise set anzeige = 0 where nr = ?"), {hidden.nr});
+    ASSERT_NE(open(kv::sales::blanketorders::kBlanketModule), nullptr);
+    kv::TOBK_Grid* grid = window()->Grid();
+    EXPECT_TRUE(grid->EditLinks.contains(QStringLiteral("sonpr_nr")));
+    list().append();
+    grid->setCurrentIndex(grid->model()->index(list().currentRow(),
+                                               grid->datasetModel()->columnOfField(QStringLiteral("SONPR_NR"))));
+    QList<int> offered;
+    prompts.Dialog([&](QDialog& d) {
+        auto& f = dynamic_cast<kv::TLookUpForm1&>(d);
+        EXPECT_TRUE(f.storeChangedBox()->isVisibleTo(&f)); // "Anz. indiv."
+        for (int row = 0; f.query().setCurrentRow(row); ++row)
+            offered << f.query().value(QStringLiteral("NR")).toInt();
+        EXPECT_TRUE(f.query().locate({QStringLiteral("NR")}, {a.nr}));
+        f.okButton()->click();
+        return d.result();
+    });
+    EXPECT_TRUE(kv::LookupCall(list(), grid));
+    EXPECT_TRUE(offered.contains(a.nr));
+    EXPECT_FALSE(offered.contains(hidden.nr));
+    EXPECT_EQ(list().value(QStringLiteral("SONPR_NR")).toInt(), a.nr);
+    list().cancel();
 }
 
 TEST_F(RahmenauftragTest, HintNamesTheRunningContractWithItsQuantities)
