@@ -32,8 +32,7 @@ void TRahmenauftrag::Run(F&& command)
     }
 }
 
-TRahmenauftrag::TRahmenauftrag(TOBK_Connection& connection, QWidget* parent)
-    : TMdiChildForm(parent)
+TRahmenauftrag::TRahmenauftrag(TOBK_Connection& connection, QWidget* parent) : TMdiChildForm(parent)
 {
     setWindowTitle(QStringLiteral("Rahmenauftrag"));
     m_data = new TRahmenauftragData(connection, WindowTransaction(connection), this);

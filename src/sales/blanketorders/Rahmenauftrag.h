@@ -12,7 +12,7 @@ class TOBK_Connection;
 class TOBK_DataSource;
 class TOBK_Grid;
 class TOBK_SearchPanel;
-}
+} // namespace kv
 
 namespace kv::sales::blanketorders {
 

@@ -49,14 +49,14 @@ QString TRahmenauftragData::ListSql()
 {
     return QStringLiteral("select ra.*, s.kdnr, s.artikelnr, s.werk, k.name as kundenname, ar.name as artikelname,"
                           " s.laenge, s.breite, s.lagen, me.name as me,\n")
-         + DeliveredSql() + QStringLiteral(" as liefermenge,\n ra.menge - ") + DeliveredSql()
-         + QStringLiteral(" as restmenge\n"
-                          "from t_rahmenauftrag ra\n"
-                          "left join t_sonderpreise s on s.nr = ra.sonpr_nr\n"
-                          "left join t_kunden k on k.nr = s.kdnr\n"
-                          "left join t_artikel ar on ar.nr = s.artikelnr\n"
-                          "left join t_auswahl me on me.id = 2 and me.wert = ar.masseinheit1\n"
-                          "order by s.kdnr, s.artikelnr, ra.startdatum, ra.nr");
+        + DeliveredSql() + QStringLiteral(" as liefermenge,\n ra.menge - ") + DeliveredSql()
+        + QStringLiteral(" as restmenge\n"
+                         "from t_rahmenauftrag ra\n"
+                         "left join t_sonderpreise s on s.nr = ra.sonpr_nr\n"
+                         "left join t_kunden k on k.nr = s.kdnr\n"
+                         "left join t_artikel ar on ar.nr = s.artikelnr\n"
+                         "left join t_auswahl me on me.id = 2 and me.wert = ar.masseinheit1\n"
+                         "order by s.kdnr, s.artikelnr, ra.startdatum, ra.nr");
 }
 
 QString TRahmenauftragData::CustomerArticleLookupSql()
@@ -88,11 +88,10 @@ QString TRahmenauftragData::BlanketOrderHint(kv::fb::Transaction& tx, int sonprN
     const double menge = c.asDouble("MENGE");
     const double geliefert = c.asDouble("LIEFERMENGE");
     const QString text = QStringLiteral("A C H T U N G:\r\nRahmenauftrag:\t") + c.asString("NAME")
-                       + QStringLiteral(" vom ") + ShortDate(c.value("VERTRAGSDATUM"))
-                       + QStringLiteral("\r\nLaufzeit:\t") + ShortDate(c.value("STARTDATUM")) + QStringLiteral(" - ")
-                       + ShortDate(c.value("ENDDATUM")) + QStringLiteral("\r\nMenge:\t\t") + Decimals0(menge)
-                       + QStringLiteral("\r\nGeliefert:\t") + Decimals0(geliefert)
-                       + QStringLiteral("\r\nRestmenge:\t") + Decimals0(menge - geliefert);
+        + QStringLiteral(" vom ") + ShortDate(c.value("VERTRAGSDATUM")) + QStringLiteral("\r\nLaufzeit:\t")
+        + ShortDate(c.value("STARTDATUM")) + QStringLiteral(" - ") + ShortDate(c.value("ENDDATUM"))
+        + QStringLiteral("\r\nMenge:\t\t") + Decimals0(menge) + QStringLiteral("\r\nGeliefert:\t")
+        + Decimals0(geliefert) + QStringLiteral("\r\nRestmenge:\t") + Decimals0(menge - geliefert);
     c.close();
     return text;
 }
@@ -118,26 +117,28 @@ TRahmenauftragData::TRahmenauftragData(TOBK_Connection& connection, TOBK_Transac
     m_blanket->addCalculatedField(QStringLiteral("ABMESSUNG"));
     m_blanket->onCalcFields = [](Dataset& ds) { ds.setValue(QStringLiteral("ABMESSUNG"), Dimensions(ds)); };
     // Shown from the customer article and the deliveries; the contract's own columns are edited.
-    m_blanket->fieldsReadOnly = {QStringLiteral("KDNR=True"),        QStringLiteral("ARTIKELNR=True"),
-                                 QStringLiteral("WERK=True"),        QStringLiteral("KUNDENNAME=True"),
-                                 QStringLiteral("ARTIKELNAME=True"), QStringLiteral("ME=True"),
-                                 QStringLiteral("LIEFERMENGE=True"), QStringLiteral("RESTMENGE=True"),
-                                 QStringLiteral("ABMESSUNG=True")};
+    m_blanket->fieldsReadOnly = {
+        QStringLiteral("KDNR=True"),        QStringLiteral("ARTIKELNR=True"),   QStringLiteral("WERK=True"),
+        QStringLiteral("KUNDENNAME=True"),  QStringLiteral("ARTIKELNAME=True"), QStringLiteral("ME=True"),
+        QStringLiteral("LIEFERMENGE=True"), QStringLiteral("RESTMENGE=True"),   QStringLiteral("ABMESSUNG=True")};
     m_blanket->fieldsVisible = {QStringLiteral("LAENGE=False"), QStringLiteral("BREITE=False"),
-                                QStringLiteral("LAGEN=False"),  QStringLiteral("NOTIZ=False"),
+                                QStringLiteral("LAGEN=False"), QStringLiteral("NOTIZ=False"),
                                 QStringLiteral("WURDE_MODIFIZIERT=False")};
-    m_blanket->fieldsDisplayLabel = {QStringLiteral("SONPR_NR=Sonderpreis-Nr."), QStringLiteral("KUNDENNAME=Kunde"),
-                                     QStringLiteral("ARTIKELNAME=Artikel"),      QStringLiteral("LIEFERMENGE=Liefermenge"),
-                                     QStringLiteral("RESTMENGE=Restmenge"),      QStringLiteral("ME=ME"),
-                                     QStringLiteral("ABMESSUNG=Abmessung")};
-    m_blanket->fieldsDisplayFormat = {QStringLiteral("MENGE=#,##0"), QStringLiteral("LIEFERMENGE=#,##0"),
-                                      QStringLiteral("RESTMENGE=#,##0"), QStringLiteral("STARTDATUM=dd.mm.yyyy"),
-                                      QStringLiteral("ENDDATUM=dd.mm.yyyy"), QStringLiteral("VERTRAGSDATUM=dd.mm.yyyy")};
-    m_blanket->fieldsIndex = {QStringLiteral("NR"),         QStringLiteral("KDNR"),        QStringLiteral("KUNDENNAME"),
-                              QStringLiteral("ARTIKELNR"),  QStringLiteral("ARTIKELNAME"), QStringLiteral("ABMESSUNG"),
-                              QStringLiteral("WERK"),       QStringLiteral("NAME"),        QStringLiteral("VERTRAGSDATUM"),
-                              QStringLiteral("STARTDATUM"), QStringLiteral("ENDDATUM"),    QStringLiteral("MENGE"),
-                              QStringLiteral("LIEFERMENGE"), QStringLiteral("RESTMENGE"),  QStringLiteral("ME")};
+    m_blanket->fieldsDisplayLabel = {
+        QStringLiteral("SONPR_NR=Sonderpreis-Nr."), QStringLiteral("KUNDENNAME=Kunde"),
+        QStringLiteral("ARTIKELNAME=Artikel"),      QStringLiteral("LIEFERMENGE=Liefermenge"),
+        QStringLiteral("RESTMENGE=Restmenge"),      QStringLiteral("ME=ME"),
+        QStringLiteral("ABMESSUNG=Abmessung")};
+    m_blanket->fieldsDisplayFormat = {
+        QStringLiteral("MENGE=#,##0"),         QStringLiteral("LIEFERMENGE=#,##0"),
+        QStringLiteral("RESTMENGE=#,##0"),     QStringLiteral("STARTDATUM=dd.mm.yyyy"),
+        QStringLiteral("ENDDATUM=dd.mm.yyyy"), QStringLiteral("VERTRAGSDATUM=dd.mm.yyyy")};
+    m_blanket->fieldsIndex = {
+        QStringLiteral("NR"),          QStringLiteral("KDNR"),        QStringLiteral("KUNDENNAME"),
+        QStringLiteral("ARTIKELNR"),   QStringLiteral("ARTIKELNAME"), QStringLiteral("ABMESSUNG"),
+        QStringLiteral("WERK"),        QStringLiteral("NAME"),        QStringLiteral("VERTRAGSDATUM"),
+        QStringLiteral("STARTDATUM"),  QStringLiteral("ENDDATUM"),    QStringLiteral("MENGE"),
+        QStringLiteral("LIEFERMENGE"), QStringLiteral("RESTMENGE"),   QStringLiteral("ME")};
     TOBK_LookupField article;
     article.FieldName = QStringLiteral("sonpr_nr");
     article.Caption = QStringLiteral("Auswahl Kundenartikel");
@@ -184,8 +185,8 @@ bool TRahmenauftragData::Jump(int kind)
     if (article.isNull())
         return false;
     const QString key = kind == kOrdersOfArticleKind
-                            ? QStringLiteral("CTL.Auftrag.IB_EditSonpr_nr=") + article.toString()
-                            : article.toString();
+        ? QStringLiteral("CTL.Auftrag.IB_EditSonpr_nr=") + article.toString()
+        : article.toString();
     services::Need<services::IWindowCalls>(QStringLiteral("Fenster"))->Zeige_Fenster(kind, key);
     return true;
 }

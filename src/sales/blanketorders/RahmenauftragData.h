@@ -13,8 +13,10 @@ class TOBK_Connection;
 class TOBK_Query;
 class TOBK_Transaction;
 class Dataset;
-namespace fb { class Transaction; }
+namespace fb {
+class Transaction;
 }
+} // namespace kv
 
 namespace kv::sales::blanketorders {
 

@@ -33,8 +33,7 @@ QString TDruck_Auftrag::StateText(bool printed, const QDateTime& at)
                         : QStringLiteral("gedruckt");
 }
 
-TDruck_Auftrag::TDruck_Auftrag(TDruck_AuftragData& data, QWidget* parent)
-    : QDialog(parent), m_data(data)
+TDruck_Auftrag::TDruck_Auftrag(TDruck_AuftragData& data, QWidget* parent) : QDialog(parent), m_data(data)
 {
     setObjectName(QStringLiteral("TDruck_Auftrag"));
     setWindowTitle(QStringLiteral("Auftrag %1 drucken").arg(data.AuftragsNr()));

@@ -19,8 +19,8 @@ const QList<OrderDocumentInfo>& OrderDocuments()
          QStringLiteral("bestaetigung"), QStringLiteral("bestaetigung_datum")},
         {OrderDocument::Prodauftrag, QStringLiteral("Produktionsauftrag"), QStringLiteral("102"),
          QStringLiteral("prodauftrag"), QStringLiteral("prodauftrag_datum")},
-        {OrderDocument::Lohnscheine, QStringLiteral("Lohnscheine"), QStringLiteral("103"),
-         QStringLiteral("lohnschein"), QStringLiteral("lohnschein_datum")},
+        {OrderDocument::Lohnscheine, QStringLiteral("Lohnscheine"), QStringLiteral("103"), QStringLiteral("lohnschein"),
+         QStringLiteral("lohnschein_datum")},
     };
     return documents;
 }
@@ -32,8 +32,7 @@ const OrderDocumentInfo& InfoOf(OrderDocument document)
 
 TDruck_AuftragData::TDruck_AuftragData(TOBK_Connection& connection, int auftragNr, QObject* parent)
     : QObject(parent), m_connection(connection), m_nr(auftragNr)
-{
-}
+{}
 
 bool TDruck_AuftragData::Load()
 {

@@ -1,15 +1,15 @@
 // The blanket order window on a copy of the demo company: delivered and remaining quantity,
 // the plant chooser, the jumps, printing, the save check and the hint of the order entry.
+#include "sales/blanketorders/Rahmenauftrag.h"
 #include "data/services/ModuleServices.h"
 #include "data/services/ServiceRegistry.h"
 #include "platform/dataset/Connection.h"
-#include "platform/dataset/TOBK_Query.h"
 #include "platform/dataset/DatasetModel.h"
+#include "platform/dataset/TOBK_Query.h"
 #include "platform/dbwidgets/Lookup.h"
 #include "platform/dbwidgets/Panels.h"
 #include "platform/dbwidgets/TOBK_Grid.h"
 #include "platform/firebird/Transaction.h"
-#include "sales/blanketorders/Rahmenauftrag.h"
 #include "sales/blanketorders/RahmenauftragData.h"
 #include "support/Builders.h"
 #include "support/Statements.h"
@@ -36,7 +36,7 @@ struct RecordedReports final : kv::services::IReportCalls {
     void CallKordaReport(const QString& reportId, const QVariantMap& params) override
     {
         calls << reportId + QStringLiteral(" NR=") + params.value(QStringLiteral("NR")).toString()
-                     + QStringLiteral(" SONPR_NR=") + params.value(QStringLiteral("SONPR_NR")).toString();
+                + QStringLiteral(" SONPR_NR=") + params.value(QStringLiteral("SONPR_NR")).toString();
     }
     void CustomPreview(const QString& title) override { calls << QStringLiteral("preview ") + title; }
 };
@@ -79,20 +79,25 @@ TEST_F(RahmenauftragTest, ListCountsDeliveriesOfTheArticleInsideTheTermOnly)
     const build::CustomerArticle a = build::customerArticle(*db, {.kdnr = customer.nr, .werk = 2});
     const build::CustomerArticle other = build::customerArticle(*db, {.kdnr = customer.nr});
     const int nr = build::blanketOrder(*db, {.sonprNr = a.nr});
-    const int untouched = build::blanketOrder(*db, {.sonprNr = other.nr, .menge = 1000,
-                                                    .startdatum = {2027, 1, 1}, .enddatum = {2027, 6, 30}});
-    struct Delivery { double menge; QDate day; bool counts; };
+    const int untouched = build::blanketOrder(
+        *db, {.sonprNr = other.nr, .menge = 1000, .startdatum = {2027, 1, 1}, .enddatum = {2027, 6, 30}});
+    struct Delivery {
+        double menge;
+        QDate day;
+        bool counts;
+    };
     const Delivery deliveries[] = {
-        {6000, {2026, 1, 1}, true},     // first day of the term
-        {4000, {2026, 12, 31}, true},   // last day
-        {1000, {2025, 12, 31}, false},  // the day before
-        {500, {2027, 1, 1}, false},     // the day after
-        {300, {}, false},               // no service date
+        {6000, {2026, 1, 1}, true},    // first day of the term
+        {4000, {2026, 12, 31}, true},  // last day
+        {1000, {2025, 12, 31}, false}, // the day before
+        {500, {2027, 1, 1}, false},    // the day after
+        {300, {}, false},              // no service date
     };
     double expected = 0;
     for (const Delivery& d : deliveries) {
         deliver(a, d.menge, d.day);
-        if (d.counts) expected += d.menge;
+        if (d.counts)
+            expected += d.menge;
     }
     deliver(other, 700, {2026, 6, 1}); // another article, outside its own contract's term
 
@@ -115,12 +120,17 @@ TEST_F(RahmenauftragTest, PlantChooserFiltersByTheArticlesPlantAndKeepsOtherCrit
 {
     const build::Customer customer = build::customer(*db);
     const int plant1 = build::blanketOrder(*db, {.sonprNr = build::customerArticle(*db, {.kdnr = customer.nr}).nr});
-    const int plant2 = build::blanketOrder(*db, {.sonprNr = build::customerArticle(*db, {.kdnr = customer.nr, .werk = 2}).nr});
+    const int plant2 =
+        build::blanketOrder(*db, {.sonprNr = build::customerArticle(*db, {.kdnr = customer.nr, .werk = 2}).nr});
     const int otherCustomer = build::blanketOrder(*db, {.sonprNr = build::customerArticle(*db, {.werk = 2}).nr});
     ASSERT_NE(open(kv::sales::blanketorders::kBlanketModule), nullptr);
     EXPECT_EQ(listedNrs(), (QList<int>{plant1, plant2, otherCustomer}));
 
-    struct Case { int plant; QString line; QList<int> listed; };
+    struct Case {
+        int plant;
+        QString line;
+        QList<int> listed;
+    };
     const Case cases[] = {
         {2, "CTL.OBK_SearchPanel1.cbOBK_SearchPanel1_0=2", {plant2, otherCustomer}},
         {1, "CTL.OBK_SearchPanel1.cbOBK_SearchPanel1_0=1", {plant1}},
@@ -162,7 +172,9 @@ TEST_F(RahmenauftragTest, JumpsOpenTheOrdersAndTheCustomerArticleOfTheCurrentCon
     window()->ToOrdersButton()->click();
     window()->ToArticleButton()->click();
     kv::services::Withdraw<kv::services::IWindowCalls>();
-    EXPECT_EQ(windows->calls, (QStringList{QStringLiteral("102 CTL.Auftrag.IB_EditSonpr_nr=%1").arg(a.nr), QStringLiteral("13 %1").arg(a.nr)}));
+    EXPECT_EQ(windows->calls,
+              (QStringList{QStringLiteral("102 CTL.Auftrag.IB_EditSonpr_nr=%1").arg(a.nr),
+                           QStringLiteral("13 %1").arg(a.nr)}));
 
     // Without a window service the user is told, nothing is thrown out of the button.
     window()->ToOrdersButton()->click();
@@ -187,8 +199,9 @@ TEST_F(RahmenauftragTest, PrintAsksForReport105OnTheCurrentContract)
     w->druck();
     window()->Data().Print(QStringLiteral("977")); // a menu item's own report
     kv::services::Withdraw<kv::services::IReportCalls>();
-    EXPECT_EQ(reports->calls, (QStringList{QStringLiteral("105 NR=%1 SONPR_NR=%2").arg(nr).arg(a.nr),
-                                           QStringLiteral("977 NR=%1 SONPR_NR=%2").arg(nr).arg(a.nr)}));
+    EXPECT_EQ(reports->calls,
+              (QStringList{QStringLiteral("105 NR=%1 SONPR_NR=%2").arg(nr).arg(a.nr),
+                           QStringLiteral("977 NR=%1 SONPR_NR=%2").arg(nr).arg(a.nr)}));
 }
 
 TEST_F(RahmenauftragTest, SaveCheckListsEveryProblemAndAValidContractGetsAGeneratorKey)
@@ -196,10 +209,17 @@ TEST_F(RahmenauftragTest, SaveCheckListsEveryProblemAndAValidContractGetsAGenera
     const build::CustomerArticle a = build::customerArticle(*db);
     ASSERT_NE(open(kv::sales::blanketorders::kBlanketModule), nullptr);
     const QString heading = QStringLiteral("Bitte überprüfen oder korrigieren Sie:\n\n");
-    struct Case { QVariant sonpr, menge, start, end; QString problems; };
+    struct Case {
+        QVariant sonpr, menge, start, end;
+        QString problems;
+    };
     const QDate jan(2026, 1, 1), dec(2026, 12, 31);
     const Case cases[] = {
-        {{}, {}, {}, {}, "   -Kundenartikel (Sonderpreis-Nr.) fehlt\n   -Menge fehlt\n   -Startdatum fehlt\n   -Enddatum fehlt"},
+        {{},
+         {},
+         {},
+         {},
+         "   -Kundenartikel (Sonderpreis-Nr.) fehlt\n   -Menge fehlt\n   -Startdatum fehlt\n   -Enddatum fehlt"},
         {a.nr, 0.0, jan, dec, "   -Menge fehlt"},
         {a.nr, 100.0, dec, jan, "   -Enddatum liegt vor dem Startdatum"},
         {a.nr, 100.0, jan, {}, "   -Enddatum fehlt"},
@@ -242,8 +262,8 @@ TEST_F(RahmenauftragTest, CustomerArticleOfANewContractIsChosenFromTheShownArtic
     kv::TOBK_Grid* grid = window()->Grid();
     EXPECT_TRUE(grid->EditLinks.contains(QStringLiteral("sonpr_nr")));
     list().append();
-    grid->setCurrentIndex(grid->model()->index(list().currentRow(),
-                                               grid->datasetModel()->columnOfField(QStringLiteral("SONPR_NR"))));
+    grid->setCurrentIndex(
+        grid->model()->index(list().currentRow(), grid->datasetModel()->columnOfField(QStringLiteral("SONPR_NR"))));
     QList<int> offered;
     prompts.Dialog([&](QDialog& d) {
         auto& f = dynamic_cast<kv::TLookUpForm1&>(d);
@@ -265,9 +285,13 @@ TEST_F(RahmenauftragTest, HintNamesTheRunningContractWithItsQuantities)
 {
     const build::CustomerArticle a = build::customerArticle(*db);
     const build::CustomerArticle none = build::customerArticle(*db, {.kdnr = a.kdnr});
-    build::blanketOrder(*db, {.sonprNr = a.nr, .name = QStringLiteral("Jahresabruf"), .menge = 1250000,
-                              .startdatum = {2026, 3, 1}, .enddatum = {2026, 8, 31},
-                              .vertragsdatum = {2026, 2, 14}});
+    build::blanketOrder(*db,
+                        {.sonprNr = a.nr,
+                         .name = QStringLiteral("Jahresabruf"),
+                         .menge = 1250000,
+                         .startdatum = {2026, 3, 1},
+                         .enddatum = {2026, 8, 31},
+                         .vertragsdatum = {2026, 2, 14}});
     deliver(a, 251500, {2026, 3, 2});
     deliver(a, 99, {2026, 2, 28}); // before the term: not counted
 
@@ -276,12 +300,16 @@ TEST_F(RahmenauftragTest, HintNamesTheRunningContractWithItsQuantities)
                                             "\r\nMenge:\t\t1.250.000"
                                             "\r\nGeliefert:\t 251.500"
                                             "\r\nRestmenge:\t 998.500");
-    struct Case { int sonpr; QDate today; bool hint; };
+    struct Case {
+        int sonpr;
+        QDate today;
+        bool hint;
+    };
     const Case cases[] = {
-        {a.nr, {2026, 2, 28}, false}, // not yet running
-        {a.nr, {2026, 3, 1}, true},   // first day
-        {a.nr, {2026, 8, 31}, true},  // last day
-        {a.nr, {2026, 9, 1}, false},  // ended
+        {a.nr, {2026, 2, 28}, false},   // not yet running
+        {a.nr, {2026, 3, 1}, true},     // first day
+        {a.nr, {2026, 8, 31}, true},    // last day
+        {a.nr, {2026, 9, 1}, false},    // ended
         {none.nr, {2026, 5, 5}, false}, // no contract for this article
     };
     kv::fb::Transaction tx(*db);
@@ -319,7 +347,11 @@ TEST_F(RahmenauftragTest, KindsFilterOnTheCustomerArticleOrTheArticleGroup)
     ASSERT_NE(open(kv::sales::blanketorders::kBlanketModule), nullptr);
     EXPECT_EQ(listedNrs(), (QList<int>{ofA, ofSameGroup, other}));
 
-    struct Case { int kind; QString key; QList<int> listed; };
+    struct Case {
+        int kind;
+        QString key;
+        QList<int> listed;
+    };
     const Case cases[] = {
         {106, QString::number(a.nr), {ofA}},
         {107, QString::number(a.artikelnr), {ofA, ofSameGroup}},

@@ -1,12 +1,12 @@
 // Printing an order's documents: which reports run, which flags and dates the order gets, and
 // what happens when the report centre is missing, fails half-way or the order row is held.
+#include "sales/orderprint/DruckAuftrag.h"
 #include "data/services/ModuleServices.h"
 #include "data/services/ServiceRegistry.h"
 #include "platform/dataset/Connection.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
-#include "sales/orderprint/DruckAuftrag.h"
 #include "sales/orderprint/DruckAuftragData.h"
 #include "support/Builders.h"
 #include "support/ScriptedPrompts.h"
@@ -34,7 +34,7 @@ struct RecordedReports final : kv::services::IReportCalls {
         if (reportId == failOn)
             throw kv::Error(QStringLiteral("Report %1 nicht gefunden.").arg(reportId));
         calls << reportId + QStringLiteral(" NR=") + params.value(QStringLiteral("NR")).toString()
-                     + QStringLiteral(" AUFTRAGSNR=") + params.value(QStringLiteral("AUFTRAGSNR")).toString();
+                + QStringLiteral(" AUFTRAGSNR=") + params.value(QStringLiteral("AUFTRAGSNR")).toString();
     }
     void CustomPreview(const QString&) override {}
 };
@@ -59,15 +59,16 @@ protected:
     QString flags(int nr, const QDateTime& when)
     {
         kv::fb::Transaction tx(*db);
-        kv::fb::Cursor c(tx, QStringLiteral("select bestaetigung, bestaetigung_datum, prodauftrag, prodauftrag_datum,"
-                                            " lohnschein, lohnschein_datum from t_auftrag where nr = ?"),
+        kv::fb::Cursor c(tx,
+                         QStringLiteral("select bestaetigung, bestaetigung_datum, prodauftrag, prodauftrag_datum,"
+                                        " lohnschein, lohnschein_datum from t_auftrag where nr = ?"),
                          {nr});
         EXPECT_TRUE(c.next());
         QStringList out;
         for (int i = 0; i < 6; i += 2) {
             const QString date = c.isNull(i + 1) ? QStringLiteral("null")
-                               : c.asDateTime(i + 1) == when ? QStringLiteral("now")
-                                                             : c.asDateTime(i + 1).toString(Qt::ISODate);
+                : c.asDateTime(i + 1) == when    ? QStringLiteral("now")
+                                                 : c.asDateTime(i + 1).toString(Qt::ISODate);
             out << QStringLiteral("%1/%2").arg(c.asInt64(i)).arg(date);
         }
         c.close();
@@ -85,7 +86,11 @@ protected:
 
 TEST_F(DruckAuftragTest, EachChosenDocumentRunsItsReportAndGetsItsFlagAndDate)
 {
-    struct Case { QList<D> chosen; QStringList reportIds; QString flags; };
+    struct Case {
+        QList<D> chosen;
+        QStringList reportIds;
+        QString flags;
+    };
     const Case cases[] = {
         {{D::Bestaetigung}, {"101"}, "1/now 0/null 0/null"},
         {{D::Prodauftrag}, {"102"}, "0/null 1/now 0/null"},
@@ -170,7 +175,7 @@ TEST_F(DruckAuftragTest, DialogOffersWhatIsNotPrintedYetAndNeedsAChoice)
         seen << dialog.windowTitle();
         for (const OrderDocumentInfo& info : OrderDocuments())
             seen << info.caption + (dialog.Choice(info.document)->isChecked() ? " x " : " - ")
-                        + dialog.State(info.document)->text();
+                    + dialog.State(info.document)->text();
         for (const OrderDocumentInfo& info : OrderDocuments())
             dialog.Choice(info.document)->setChecked(false);
         dialog.PrintButton()->click(); // nothing chosen: told, stays open
@@ -182,14 +187,18 @@ TEST_F(DruckAuftragTest, DialogOffersWhatIsNotPrintedYetAndNeedsAChoice)
         return dialog.result();
     });
     EXPECT_TRUE(TDruck_Auftrag::Execute(*connection, order.nr));
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("Auftrag %1 drucken").arg(order.auftragsnr),
-                                 "Auftragsbestätigung - gedruckt am 03.02.2026 09:05",
-                                 "Produktionsauftrag x noch nicht gedruckt", "Lohnscheine x noch nicht gedruckt",
-                                 "open", "closed"}));
-    EXPECT_TRUE(printedState.startsWith("gedruckt am " + QDate::currentDate().toString("dd.MM.yyyy"))) << printedState.toStdString();
+    EXPECT_EQ(
+        seen,
+        (QStringList{QStringLiteral("Auftrag %1 drucken").arg(order.auftragsnr),
+                     "Auftragsbestätigung - gedruckt am 03.02.2026 09:05", "Produktionsauftrag x noch nicht gedruckt",
+                     "Lohnscheine x noch nicht gedruckt", "open", "closed"}));
+    EXPECT_TRUE(printedState.startsWith("gedruckt am " + QDate::currentDate().toString("dd.MM.yyyy")))
+        << printedState.toStdString();
     EXPECT_EQ(prompts.texts(kv::PromptKind::Warning), QStringList{"Bitte wählen Sie mindestens einen Beleg aus!"});
-    EXPECT_EQ(reports->calls, QStringList{QStringLiteral("103 NR=%1 AUFTRAGSNR=%2").arg(order.nr).arg(order.auftragsnr)});
-    EXPECT_EQ(kvtest::scalarText(*db, QStringLiteral("select lohnschein from t_auftrag where nr = ?"), {order.nr}), "1");
+    EXPECT_EQ(reports->calls,
+              QStringList{QStringLiteral("103 NR=%1 AUFTRAGSNR=%2").arg(order.nr).arg(order.auftragsnr)});
+    EXPECT_EQ(kvtest::scalarText(*db, QStringLiteral("select lohnschein from t_auftrag where nr = ?"), {order.nr}),
+              "1");
 }
 
 } // namespace
