@@ -2,7 +2,6 @@
 
 #include "core/helpers/Alerts.h"
 #include "data/services/ServiceRegistry.h"
-#include "platform/dataset/Dataset.h"
 #include "sales/blanketorders/Rahmenauftrag.h"
 #include "sales/blanketorders/RahmenauftragData.h"
 #include "shell/modules/ModuleHost.h"
@@ -29,12 +28,7 @@ void Register(Subsystem& registry)
                                try {
                                    window.ShowRecord(kind, TRahmenauftragData::KindCriteria(kind, key));
                                } catch (const kv::Error& e) {
-                                   // A key that is no value of the column: the list shows all again.
-                                   if (Dataset* q = window.MainQuery()) {
-                                       q->cancelSearch();
-                                       q->clearCriteria();
-                                       q->applySearch();
-                                   }
+                                   // A key that is no value of the column; the list shows all again.
                                    AlertForm(&window)->Error(e.message());
                                }
                            }});
