@@ -89,7 +89,9 @@ TRahmenauftrag::TRahmenauftrag(TOBK_Connection& connection, QWidget* parent) : T
     addRow(new TOBK_DBDateEdit(details), QStringLiteral("Vertragsdatum"), QStringLiteral("vertragsdatum"));
     addRow(new TOBK_DBDateEdit(details), QStringLiteral("Laufzeit von"), QStringLiteral("startdatum"));
     addRow(new TOBK_DBDateEdit(details), QStringLiteral("bis"), QStringLiteral("enddatum"));
-    addRow(new TOBK_DBMemo(details), QStringLiteral("Notiz"), QStringLiteral("notiz"));
+    auto* notes = new TOBK_DBMemo(details);
+    notes->setMaximumHeight(72); // the list keeps the room
+    addRow(notes, QStringLiteral("Notiz"), QStringLiteral("notiz"));
 
     auto* groundLay = new QVBoxLayout(ground);
     groundLay->addWidget(m_panel);

@@ -133,6 +133,12 @@ TRahmenauftragData::TRahmenauftragData(TOBK_Connection& connection, TOBK_Transac
         QStringLiteral("MENGE=#,##0"),         QStringLiteral("LIEFERMENGE=#,##0"),
         QStringLiteral("RESTMENGE=#,##0"),     QStringLiteral("STARTDATUM=dd.mm.yyyy"),
         QStringLiteral("ENDDATUM=dd.mm.yyyy"), QStringLiteral("VERTRAGSDATUM=dd.mm.yyyy")};
+    m_blanket->fieldsDisplayWidth = {
+        QStringLiteral("NR=45"),          QStringLiteral("KDNR=60"),        QStringLiteral("KUNDENNAME=110"),
+        QStringLiteral("ARTIKELNR=70"),   QStringLiteral("ARTIKELNAME=95"), QStringLiteral("ABMESSUNG=80"),
+        QStringLiteral("WERK=45"),        QStringLiteral("NAME=115"),       QStringLiteral("VERTRAGSDATUM=80"),
+        QStringLiteral("STARTDATUM=80"),  QStringLiteral("ENDDATUM=80"),    QStringLiteral("MENGE=65"),
+        QStringLiteral("LIEFERMENGE=85"), QStringLiteral("RESTMENGE=85"),   QStringLiteral("ME=40")};
     m_blanket->fieldsIndex = {
         QStringLiteral("NR"),          QStringLiteral("KDNR"),        QStringLiteral("KUNDENNAME"),
         QStringLiteral("ARTIKELNR"),   QStringLiteral("ARTIKELNAME"), QStringLiteral("ABMESSUNG"),

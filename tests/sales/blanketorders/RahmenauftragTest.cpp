@@ -15,6 +15,7 @@
 #include "support/Statements.h"
 #include "support/WindowFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
@@ -368,6 +369,42 @@ TEST_F(RahmenauftragTest, KindsFilterOnTheCustomerArticleOrTheArticleGroup)
     EXPECT_EQ(list().state(), kv::DatasetState::Browse);
     EXPECT_EQ(listedNrs(), (QList<int>{ofA, ofSameGroup, other}));
     EXPECT_EQ(windowCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The window on the demo company with two contracts, one partly delivered; with
+// KV_SCREENSHOT_DIR set the picture is saved there (docs/rahmenauftrag.png).
+TEST_F(RahmenauftragTest, ScreenshotOnTheDemoCompany)
+{
+    const int sonprNr = kvtest::scalar(*db, QStringLiteral("select min(nr) from t_sonderpreise")).toInt();
+    const build::CustomerArticle demo{
+        sonprNr,
+        kvtest::scalar(*db, QStringLiteral("select kdnr from t_sonderpreise where nr = ?"), {sonprNr}).toInt()};
+    build::blanketOrder(*db, {.sonprNr = sonprNr, .name = QStringLiteral("Jahresabruf 2026"), .menge = 120000});
+    build::blanketOrder(*db,
+                        {.sonprNr = sonprNr,
+                         .name = QStringLiteral("Anschlussvertrag"),
+                         .menge = 60000,
+                         .startdatum = {2027, 1, 1},
+                         .enddatum = {2027, 12, 31},
+                         .vertragsdatum = {2026, 11, 20}});
+    deliver(demo, 18000, {2026, 3, 2});
+    kv::TMdiChildForm* w = open(kv::sales::blanketorders::kBlanketModule);
+    ASSERT_NE(w, nullptr);
+    host->main.resize(1280, 640);
+    host->main.show();
+    QApplication::processEvents();
+    EXPECT_EQ(listedNrs().size(), 2);
+    list().first();
+    // The demo company's own deliveries of the article count as well.
+    EXPECT_GE(list().value(QStringLiteral("LIEFERMENGE")).toDouble(), 18000);
+    EXPECT_DOUBLE_EQ(list().value(QStringLiteral("RESTMENGE")).toDouble(),
+                     120000 - list().value(QStringLiteral("LIEFERMENGE")).toDouble());
+    if (const QByteArray dir = qgetenv("KV_SCREENSHOT_DIR"); !dir.isEmpty())
+        ASSERT_TRUE(host->main.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/rahmenauftrag.png")));
 }
 
 } // namespace
