@@ -411,10 +411,33 @@ DeliveryNote deliveryNote(kv::fb::Connection& c, const DeliveryNoteOptions& o)
                 {"kdnr", a[1]},
                 {"vertreter1", a[2]},
                 {"wert_eur", std::round(menge * p[3].toDouble() / factor * 100) / 100}});
+        if (o.leistungsdatum.isValid()) {
+            kv::fb::Statement st(tx, QStringLiteral("update t_liefer_pos set leistungsdatum = ? where nr = ?"));
+            st.setParam(0, o.leistungsdatum);
+            st.setParam(1, nr);
+            st.execute();
+        }
         result.positionNrs << nr;
     }
     tx.commit();
     return result;
+}
+
+int blanketOrder(kv::fb::Connection& c, const BlanketOrderOptions& o)
+{
+    const int sonprNr = o.sonprNr > 0 ? o.sonprNr : customerArticle(c).nr;
+    kv::fb::Transaction tx(c);
+    const int nr = next(tx, "gen_rahmenauftrag_nr");
+    insert(tx, "t_rahmenauftrag",
+           {{"nr", nr},
+            {"sonpr_nr", sonprNr},
+            {"name", o.name},
+            {"menge", o.menge},
+            {"startdatum", o.startdatum},
+            {"enddatum", o.enddatum},
+            {"vertragsdatum", o.vertragsdatum}});
+    tx.commit();
+    return nr;
 }
 
 } // namespace kvtest::build

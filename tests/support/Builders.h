@@ -153,6 +153,7 @@ struct DeliveryNoteOptions {
     int auftragNr = 0; // t_auftrag.nr; 0: an order with one position is built
     QDate versanddatum{2026, 2, 19};
     QList<DeliveryPositionOptions> positions{}; // empty: every position of the order, in full
+    QDate leistungsdatum{};                     // service date of the positions; invalid stays null
 };
 
 struct DeliveryNote {
@@ -162,5 +163,17 @@ struct DeliveryNote {
     QList<int> positionNrs{}; // t_liefer_pos.nr
 };
 DeliveryNote deliveryNote(kv::fb::Connection& c, const DeliveryNoteOptions& o = {});
+
+// ---- blanket orders (t_rahmenauftrag) ----
+
+struct BlanketOrderOptions {
+    int sonprNr = 0; // 0: a customer article is built
+    QString name = QStringLiteral("Rahmenvertrag 2026");
+    double menge = 50000;
+    QDate startdatum{2026, 1, 1};
+    QDate enddatum{2026, 12, 31};
+    QDate vertragsdatum{2025, 12, 15};
+};
+int blanketOrder(kv::fb::Connection& c, const BlanketOrderOptions& o = {}); // t_rahmenauftrag.nr
 
 } // namespace kvtest::build

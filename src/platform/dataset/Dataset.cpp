@@ -50,6 +50,17 @@ QString stripQualifier(const QString& name, QString* table = nullptr)
     return dot < 0 ? n : n.mid(dot + 1);
 }
 
+// Whether the from list (not the select list) names `relation`.
+bool fromListNames(const SqlParts& parts, const QString& relation)
+{
+    const int from = findTopLevelKeyword(parts.select, QStringLiteral("FROM"), false);
+    if (from < 0) return false;
+    const QRegularExpression re(QStringLiteral("(?<![A-Za-z0-9_$])") + QRegularExpression::escape(relation)
+                                    + QStringLiteral("(?![A-Za-z0-9_$])"),
+                                QRegularExpression::CaseInsensitiveOption);
+    return re.match(parts.select.mid(from)).hasMatch();
+}
+
 QMap<QString, QString> nameValueMap(const QStringList& lines)
 {
     QMap<QString, QString> out;
@@ -1082,11 +1093,19 @@ void Dataset::clearCriteria() { m_criteria.clear(); }
 
 QString Dataset::columnExpr(const Field& f) const
 {
-    if (f.relation().isEmpty())
+    // The real column a computed one shows, as the query names it; only a plain (optionally
+    // qualified) column name, so the condition stays a test of that column.
+    static const QRegularExpression columnName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*(\\.[A-Za-z_][A-Za-z0-9_$]*)?$"));
+    const QString real = nameValueMap(fieldsRealColumn).value(f.fieldName().toUpper()).trimmed();
+    if (!real.isEmpty() && columnName.match(real).hasMatch())
+        return real;
+    // An expression has no table; a sub-select names the table it reads, which the from list
+    // may not have (the bare column would then name another table's column, or none).
+    if (f.relation().isEmpty() || !fromListNames(m_parts, f.relation()))
         throw kv::Error(QStringLiteral("Nach dem Feld %1 kann nicht gesucht werden.").arg(f.displayLabel));
     const QString q = m_parts.qualifierFor(f.relation());
     const QString col = f.searchColumn.isEmpty() ? f.originName() : stripQualifier(f.searchColumn);
-    return q.isEmpty() ? col : q + u'.' + col;
+    return q.isEmpty() ? col : q + u'.' + col; // bare: e.g. a selectable procedure's output
 }
 
 void Dataset::rebuildSearchWhere()

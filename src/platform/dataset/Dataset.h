@@ -159,6 +159,9 @@ public:
     QStringList fieldsDisplayLabel, fieldsDisplayFormat, fieldsDisplayWidth, fieldsAlignment,
         fieldsVisible, fieldsReadOnly, fieldsTrimming;
     QStringList fieldsIndex; // field order of views (names)
+    // Computed columns (expressions, sub-selects) have no table column a search condition could
+    // name: "FIELD=alias.column" gives a searched one the real column of the from list it shows.
+    QStringList fieldsRealColumn;
 
     // ---- Editing
     void edit();

@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kv {
 
 // ---------------------------------------------------------------- result texts
@@ -185,6 +187,8 @@ TLookUpForm1::TLookUpForm1(TOBK_LookupField& def, TOBK_Query& q, bool listOnly, 
     m_storeChanged = new QCheckBox(QStringLiteral("Anz. indiv."), this);
     m_storeChanged->setChecked(true);
     m_storeChanged->setVisible(def.StoreChanged);
+    // A lookup whose layout is kept per user lets the columns be moved as well as resized.
+    if (def.StoreChanged) m_grid->horizontalHeader()->setSectionsMovable(true);
 
     m_ok = new QPushButton(listOnly ? QStringLiteral("Schließen") : QStringLiteral("Ok"), this);
     m_cancel = new QPushButton(QStringLiteral("Abbruch"), this);
@@ -472,8 +476,43 @@ bool TLookUpForm1::eventFilter(QObject* watched, QEvent* e)
     return QDialog::eventFilter(watched, e);
 }
 
+void TLookUpForm1::storeGridLayout()
+{
+    DatasetModel* model = m_grid->datasetModel();
+    if (!model) return;
+    QHeaderView* header = m_grid->horizontalHeader();
+    QList<QPair<int, QString>> byVisual;
+    QMap<QString, QString> widths;
+    for (const QString& line : m_query.fieldsDisplayWidth)
+        widths.insert(line.section(u'=', 0, 0).toUpper(), line.section(u'=', 1));
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const Field* f = model->fieldOfColumn(c);
+        if (!f) continue;
+        const QString name = f->fieldName().toUpper();
+        byVisual << qMakePair(header->visualIndex(c), name);
+        widths.insert(name, QString::number(header->sectionSize(c)));
+    }
+    std::sort(byVisual.begin(), byVisual.end());
+    QStringList order;
+    for (const auto& v : byVisual) order << v.second;
+    // Columns not shown keep their place after the shown ones.
+    for (const QString& name : m_query.fieldsIndex)
+        if (!order.contains(name.toUpper())) order << name.toUpper();
+    m_query.fieldsIndex = order;
+    m_query.fieldsDisplayWidth.clear();
+    for (auto it = widths.begin(); it != widths.end(); ++it) m_query.fieldsDisplayWidth << it.key() + u'=' + it.value();
+}
+
 void TLookUpForm1::done(int r)
 {
+    // "Anz. indiv.": checked, the columns as the user left them (widths, order, ordering) go
+    // with the query's close into the user's stored layout; unchecked, this time's changes are
+    // not stored.
+    const bool fixedBefore = m_query.FieldsVisualFix;
+    if (m_def.StoreChanged && m_query.isActive()) {
+        if (m_storeChanged->isChecked()) storeGridLayout();
+        else m_query.FieldsVisualFix = true;
+    }
     if (!KeepQuery) {
         // The query is reused by the next call: back to its designed state.
         m_query.close();
@@ -485,6 +524,7 @@ void TLookUpForm1::done(int r)
         m_query.fieldsTrimming.clear();
         m_query.OrderingItemNo = 1;
         if (m_filtered) m_query.setSqlWhere(m_baseWhere);
+        m_query.FieldsVisualFix = fixedBefore;
     }
     QDialog::done(r);
 }

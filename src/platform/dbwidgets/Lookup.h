@@ -116,6 +116,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The grid's column widths and order into the query's layout lists.
+    void storeGridLayout();
     void confirm();
     QString resultValue(int row) const;
     bool resultIsText() const;

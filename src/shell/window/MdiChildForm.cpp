@@ -287,7 +287,16 @@ void applyCriteria(Dataset& q, const QStringList& crit) {
     q.clearCriteria();
     // Links come from outside: only columns of the query count, values are bound by the search.
     q.restoreCriteria(crit, [&q](const QString& component) { return q.findField(component) ? component : QString(); });
-    q.applySearch();
+    try {
+        q.applySearch();
+    } catch (const kv::Error&) {
+        // A refused criterion does not stay in force (nor the search state): the list shows all
+        // again, then the refusal goes on to the caller.
+        q.cancelSearch();
+        q.clearCriteria();
+        q.applySearch();
+        throw;
+    }
 }
 } // namespace
 

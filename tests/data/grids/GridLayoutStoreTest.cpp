@@ -1,14 +1,20 @@
 #include "platform/dataset/DatasetFixture.h"
+#include "platform/dbwidgets/WidgetFixture.h"
 
 #include "core/IniFile.h"
 #include "data/grids/GridLayoutStore.h"
 #include "data/grids/GridServices.h"
 #include "platform/dbwidgets/GridLayoutDialog.h"
+#include "platform/dbwidgets/Lookup.h"
+#include "platform/dbwidgets/TOBK_Grid.h"
+#include "platform/dataset/DatasetModel.h"
 #include "platform/dbwidgets/WidgetServices.h"
 #include "platform/dataset/Field.h"
 #include "support/TempDir.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QHeaderView>
 
 using namespace kv;
 
@@ -102,4 +108,91 @@ TEST_F(GridLayoutStoreTest, LayoutDialogLeavesOutColumnsTheDictionaryHides)
     for (const TFieldProp& p : layoutRows(q)) offered << p.fieldName;
     EXPECT_EQ(offered, (QStringList{QStringLiteral("NR"), QStringLiteral("NAME")}));
     installWidgetServices({});
+}
+
+// The selection window's "Anz. indiv.": checked, the columns as the user left them are the
+// user's layout of that lookup the next time; unchecked, that time's changes are not stored.
+class LookupLayoutTest : public WidgetTest {
+protected:
+    void SetUp() override
+    {
+        WidgetTest::SetUp();
+        ini = std::make_unique<IniFile>(dir.file(QStringLiteral("Kordavent.ini")));
+        InstallLayoutHooks(*conn, ini.get());
+        owner = &query(QStringLiteral("select nr, name, grosshdlrnr from t_kunden order by nr"), QStringLiteral("t_kunden"));
+        TOBK_LookupField def;
+        def.FieldName = QStringLiteral("GROSSHDLRNR");
+        def.PreparedQueryNr = 1;
+        def.StoreChanged = true;
+        owner->LookupFields << def;
+    }
+    TOBK_LookupField& definition() { return *owner->lookupFor(QStringLiteral("grosshdlrnr")); }
+    QString stored(const char* key)
+    {
+        return ini->readString(QStringLiteral("\"from t_kunden\""), QLatin1String(key), QStringLiteral("<none>"));
+    }
+    // Runs the selection; `user` acts on the open window, which is then closed without a choice.
+    void runLookup(const std::function<void(TLookUpForm1&)>& user)
+    {
+        onExec = [&user](QDialog& d) -> int {
+            auto& f = dynamic_cast<TLookUpForm1&>(d);
+            user(f);
+            f.reject();
+            return d.result();
+        };
+        EXPECT_FALSE(RunLookupSelection(definition(), *owner, false, {}).has_value());
+        onExec = nullptr;
+    }
+    static int column(TLookUpForm1& f, const char* field)
+    {
+        return f.grid()->datasetModel()->columnOfField(QLatin1String(field));
+    }
+
+    kvtest::TempDir dir;
+    std::unique_ptr<IniFile> ini;
+    TOBK_Query* owner = nullptr;
+};
+
+TEST_F(LookupLayoutTest, CheckedTheUsersColumnsComeBackUncheckedNothingIsStored)
+{
+    runLookup([](TLookUpForm1& f) {
+        EXPECT_TRUE(f.storeChangedBox()->isVisibleTo(&f));
+        EXPECT_TRUE(f.storeChangedBox()->isChecked());
+        QHeaderView* header = f.grid()->horizontalHeader();
+        EXPECT_TRUE(header->sectionsMovable());
+        header->resizeSection(column(f, "NAME"), 211);
+        header->moveSection(header->visualIndex(column(f, "ORT")), 0);
+    });
+    EXPECT_TRUE(stored("FieldsDisplayWidth").contains(QStringLiteral("NAME=211")));
+    EXPECT_TRUE(stored("FieldsIndex").startsWith(QStringLiteral("ORT,NR,NAME,"))) << stored("FieldsIndex").toStdString();
+
+    // The next time the stored layout is the window's; this time the box is cleared.
+    runLookup([](TLookUpForm1& f) {
+        EXPECT_EQ(column(f, "ORT"), 0);
+        EXPECT_EQ(f.grid()->columnWidth(column(f, "NAME")), 211);
+        f.storeChangedBox()->setChecked(false);
+        f.grid()->horizontalHeader()->resizeSection(column(f, "NAME"), 90);
+        f.grid()->horizontalHeader()->moveSection(0, 3);
+    });
+    EXPECT_TRUE(stored("FieldsDisplayWidth").contains(QStringLiteral("NAME=211")));
+    EXPECT_TRUE(stored("FieldsIndex").startsWith(QStringLiteral("ORT,NR,NAME,")));
+    runLookup([](TLookUpForm1& f) {
+        EXPECT_EQ(column(f, "ORT"), 0);
+        EXPECT_EQ(f.grid()->columnWidth(column(f, "NAME")), 211);
+    });
+    EXPECT_FALSE(owner->FieldsVisualFix); // the refusal to store was for that one time only
+}
+
+TEST_F(LookupLayoutTest, WithoutStoreChangedTheBoxIsHiddenAndMovedColumnsAreNotKept)
+{
+    definition().StoreChanged = false;
+    runLookup([](TLookUpForm1& f) {
+        EXPECT_FALSE(f.storeChangedBox()->isVisibleTo(&f));
+        EXPECT_FALSE(f.grid()->horizontalHeader()->sectionsMovable());
+        QHeaderView* header = f.grid()->horizontalHeader();
+        header->resizeSection(column(f, "NAME"), 211);
+        header->moveSection(header->visualIndex(column(f, "ORT")), 0);
+    });
+    EXPECT_FALSE(stored("FieldsDisplayWidth").contains(QStringLiteral("NAME=211")));
+    EXPECT_FALSE(stored("FieldsIndex").startsWith(QStringLiteral("ORT")));
 }

@@ -303,6 +303,56 @@ TEST_F(DatasetTest, DetailFollowsMasterAndInsertsWithMasterKey)
 
 // ---------------------------------------------------------------- search
 
+TEST_F(DatasetTest, ComputedColumnsAreSearchedThroughTheRealColumnTheQueryNames)
+{
+    // Demo orders: 1 and 3 of GmbHs (100001, 300001) with representative Berger (10), 2 of an
+    // AG with Lang (20). The sub-select reads t_vertreter, which only the second statement joins
+    // (as vv, for the real column); t_auftrag has a "name" column of its own.
+    const QString select = "select a.nr, (select v.name from t_vertreter v where v.nr = a.vertreter1) as vertretername,"
+                           " a.kdnr + 0 as kunde, kk.name as kundenname"
+                           " from t_auftrag a join t_kunden kk on kk.nr = a.kdnr";
+    const QString plain = select + " order by a.nr";
+    const QString joined = select + " left join t_vertreter vv on vv.nr = a.vertreter1 order by a.nr";
+    struct Case {
+        QString sql, field, criterion, realColumn; // realColumn empty: none given
+        QList<int> listed;                         // empty: the search is refused
+    };
+    const Case cases[] = {
+        {plain, "kunde", "100002", "", {}},
+        {plain, "kunde", "100002", "KUNDE=a.kdnr", {2}},
+        {plain, "kunde", ">100001", "KUNDE=a.kdnr", {2, 3}},
+        {plain, "vertretername", "berger", "", {}}, // not the order's own "name"
+        {joined, "vertretername", "berger", "VERTRETERNAME=vv.name", {1, 3}},
+        {plain, "kundenname", "*gmbh", "", {1, 3}}, // a joined column is real already
+        // Only a column name counts: an expression stays refused.
+        {plain, "kunde", "100002", "KUNDE=a.kdnr or 1=1", {}},
+        {plain, "kunde", "100002", "KUNDE=a.kdnr+0", {}},
+    };
+    for (const Case& c : cases) {
+        auto& q = query(c.sql, "t_auftrag");
+        if (!c.realColumn.isEmpty()) q.fieldsRealColumn = {c.realColumn};
+        q.open();
+        q.enterSearch();
+        q.setCriterion(c.field, c.criterion);
+        const std::string label = (c.field + " " + c.criterion + " " + c.realColumn).toStdString();
+        if (c.listed.isEmpty()) {
+            try {
+                q.applySearch();
+                ADD_FAILURE() << "searched " << label;
+            } catch (const kv::Error& e) {
+                EXPECT_EQ(e.message(), QString("Nach dem Feld %1 kann nicht gesucht werden.").arg(c.field.toUpper()))
+                    << label;
+            }
+            continue;
+        }
+        q.applySearch();
+        EXPECT_FALSE(q.effectiveSql().contains(c.criterion.mid(1), Qt::CaseInsensitive)) << label; // bound
+        QList<int> listed;
+        for (int row = 0; q.setCurrentRow(row); ++row) listed << q.value("nr").toInt();
+        EXPECT_EQ(listed, c.listed) << label;
+    }
+}
+
 TEST_F(DatasetTest, SearchModeUsesShadowColumnsAndBoundParameters)
 {
     auto& q = query(kCustomers, "t_kunden");

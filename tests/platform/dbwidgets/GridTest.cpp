@@ -7,6 +7,7 @@
 #include "platform/dbwidgets/DbColors.h"
 #include "platform/dbwidgets/GridLayoutDialog.h"
 #include "platform/dbwidgets/GridRowDelegate.h"
+#include "platform/dbwidgets/Lookup.h"
 #include "platform/dbwidgets/Panels.h"
 #include "platform/dbwidgets/TOBK_Grid.h"
 #include "platform/dbwidgets/TOBK_SearchPanel.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -237,6 +239,71 @@ TEST_F(GridTest, LookupFieldsBecomeEditLinksOfGridAndSearchPanel)
     panel.OnEditButton = [&clicked](TOBK_SearchPanel&, const QString& field, QLineEdit*) { clicked = field; };
     button->click();
     EXPECT_EQ(clicked, QStringLiteral("ORT"));
+}
+
+TEST_F(GridTest, EllipsisCellEditorShowsTheValueRunsTheLookupAndKeepsTheChoice)
+{
+    TOBK_Query& q = customers();
+    TOBK_LookupField def;
+    def.FieldName = QStringLiteral("ort");
+    def.SearchField = QStringLiteral("ort");
+    def.QuerySql = QStringLiteral("select distinct ort from t_kunden");
+    q.LookupFields << def;
+    q.open();
+    TOBK_DataSource source(&q);
+    TOBK_Grid grid;
+    grid.setDataSource(&source);
+    QStringList pressed;
+    grid.OnEditButton = [&](TOBK_Grid& g, const QString& field) {
+        pressed << field;
+        LookupCall(q, &g);
+    };
+    grid.setupLinks(true);
+    grid.resize(700, 300);
+    grid.show();
+
+    // A column without lookup gets the plain editor.
+    const QModelIndex name = grid.model()->index(0, grid.datasetModel()->columnOfField(QStringLiteral("name")));
+    grid.setCurrentIndex(name);
+    grid.edit(name);
+    ASSERT_NE(grid.indexWidget(name), nullptr);
+    EXPECT_EQ(grid.indexWidget(name)->findChild<QToolButton*>(), nullptr);
+    grid.closePersistentEditor(name);
+    grid.setCurrentIndex({});
+
+    q.edit();
+    const QModelIndex ort = grid.model()->index(0, grid.datasetModel()->columnOfField(QStringLiteral("ort")));
+    grid.setCurrentIndex(ort);
+    grid.edit(ort);
+    QWidget* editor = grid.indexWidget(ort);
+    ASSERT_NE(editor, nullptr);
+    auto* edit = editor->findChild<QLineEdit*>(QStringLiteral("edit"));
+    auto* button = editor->findChild<QToolButton*>();
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("..."));
+    EXPECT_EQ(edit->text(), QStringLiteral("Ingolstadt"));
+
+    onExec = [](QDialog& d) {
+        auto& f = dynamic_cast<TLookUpForm1&>(d);
+        EXPECT_FALSE(f.isListOnly());
+        EXPECT_TRUE(f.query().locate({QStringLiteral("ORT")}, {QStringLiteral("Wien")}));
+        f.okButton()->click();
+        return d.result();
+    };
+    button->click();
+    EXPECT_EQ(pressed, QStringList{QStringLiteral("ORT")});
+    EXPECT_EQ(q.value(QStringLiteral("ort")).toString(), QStringLiteral("Wien"));
+
+    // The editor closes without a typed change: the choice stays. Typing replaces it.
+    grid.itemDelegate()->setModelData(editor, grid.model(), ort);
+    EXPECT_EQ(q.value(QStringLiteral("ort")).toString(), QStringLiteral("Wien"));
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("Linz"));
+    grid.itemDelegate()->setModelData(editor, grid.model(), ort);
+    EXPECT_EQ(q.value(QStringLiteral("ort")).toString(), QStringLiteral("Linz"));
+    q.cancel();
+    EXPECT_EQ(q.value(QStringLiteral("ort")).toString(), QStringLiteral("Ingolstadt"));
 }
 
 TEST(SMPanel, ResizesWithinItsLimitsAndMovesInsideItsParent)

@@ -138,6 +138,15 @@ TEST_F(StammdatenTest, ShowRecordPositionsOnTheKeyOrAppliesStoredCriteria) {
     EXPECT_EQ(w.MainQuery()->value("NR").toInt(), 5);
     w.MainQuery()->fetchAll();
     EXPECT_EQ(w.MainQuery()->rowCount(), 1);
+    // A criterion the column refuses does not stay in force: the list shows all rows again and
+    // positioning on a key still works.
+    EXPECT_THROW(w.ShowRecord(818, {"CTL.TStammdaten.NR=5 or 1=1"}), kv::Error);
+    EXPECT_EQ(w.MainQuery()->state(), kv::DatasetState::Browse);
+    EXPECT_TRUE(w.MainQuery()->criteria().isEmpty());
+    w.MainQuery()->fetchAll();
+    EXPECT_GT(w.MainQuery()->rowCount(), 1);
+    EXPECT_TRUE(w.ShowRecord(818, {"4"}));
+    EXPECT_EQ(w.MainQuery()->value("NR").toInt(), 4);
 }
 
 TEST_F(StammdatenTest, PlantCalendarStoreWritesHolidaysWithKeysFromTheGenerator) {
