@@ -1,0 +1,218 @@
+// The orders window's commands against a real database: article sets, copy, close, filtered
+// close, the searches with hostile input and the pickup number.
+#include "OrderFixture.h"
+
+#include "platform/dataset/Dataset.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
+#include "sales/services/ArticleSetWalker.h"
+
+using kv::sales::orders::TAuftragData;
+namespace build = kvtest::build;
+using kvtest::exec;
+
+namespace {
+
+class AuftragCommandsTest : public kvtest::OrderFixture {
+protected:
+    QString lines(int orderNr)
+    {
+        return committed("select list(posnr || '/' || coalesce(upos, '') || '/' || cast(bestellmenge as integer) || '/' || abschluss, ' ')"
+                         " from (select * from t_auftrags_pos where auftragsnr = ? order by posnr, upos)",
+                         {orderNr});
+    }
+};
+
+TEST_F(AuftragCommandsTest, SetRebuildReplacesTheComponentsAndACycleWritesNothing)
+{
+    const auto o = build::order(*db, {.positions = {{}}});
+    auto item = [&] { return build::customerArticle(*db, {.kdnr = o.kdnr}).nr; };
+    const int set = item(), a = item(), b = item(), c = item();
+    build::setComponent(*db, {.set = set, .component = a, .menge = 2});
+    build::setComponent(*db, {.set = set, .component = b, .menge = 1});
+    build::setComponent(*db, {.set = b, .component = c, .menge = 3});
+    // The set header as position 2, with a component left over from an older rebuild.
+    exec(*db, "insert into t_auftrags_pos (nr, auftragsnr, posnr, upos, sonpr_nr, bestellmenge) "
+              "values (gen_id(gen_auftrags_pos_nr, 1), ?, 2, 'ES01P+', ?, 100)", {o.nr, set});
+    exec(*db, "insert into t_auftrags_pos (nr, auftragsnr, posnr, upos, sonpr_nr, bestellmenge) "
+              "values (gen_id(gen_auftrags_pos_nr, 1), ?, 2, 'IS09P', ?, 1)", {o.nr, a});
+    open();
+    ASSERT_TRUE(at(o.nr));
+    ASSERT_TRUE(positions().locate({"UPOS"}, {"ES01P+"}));
+    EXPECT_TRUE(data->RebuildSet());
+    EXPECT_EQ(lines(o.nr), "1//6000/0 2/ES01P+/100/0 2/IS02P/200/0 2/IS03+P/100/0 2/IS04/300/1");
+    EXPECT_EQ(committed("select artikelnr from t_auftrags_pos where auftragsnr = ? and upos = 'IS04'", {o.nr}),
+              committed("select artikelnr from t_sonderpreise where nr = ?", {c}));
+
+    // c contains the set again: the rebuild stops with the path and leaves the rows as they were.
+    build::setComponent(*db, {.set = c, .component = set, .menge = 1});
+    const QString before = lines(o.nr);
+    ASSERT_TRUE(positions().locate({"UPOS"}, {"ES01P+"}));
+    EXPECT_FALSE(data->RebuildSet());
+    EXPECT_EQ(lines(o.nr), before);
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Error),
+              QStringList{kv::sales::ArticleSetWalker::CycleText({set, b, c, set})});
+}
+
+TEST_F(AuftragCommandsTest, CopyThreeTimesGivesNewNumbersAndResetsTheMarks)
+{
+    const auto o = build::order(*db, {.positions = {{}, {}}});
+    exec(*db, "update t_auftrag set bestaetigung = 1, bestaetigung_datum = '01.02.2026', abschlusstag = 'PO-77', "
+              "zeit = '09:30' where nr = ?", {o.nr});
+    exec(*db, "update t_auftrags_pos set abschluss = 1, abschluss_datum = '03.02.2026', geplant = 1, ls_gedruckt = 1, "
+              "upos = 'IS02' where nr = ?", {o.positionNrs[1]});
+    open();
+    ASSERT_TRUE(at(o.nr));
+    // Field rules do not run while copying: a delivery stop set since does not stop the copy.
+    exec(*db, "update t_kunden set lieferstop = 1 where nr = ?", {o.kdnr});
+    const QList<int> made = data->CopyOrder(3);
+    ASSERT_EQ(made.size(), 3);
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    QSet<QString> numbers;
+    for (int nr : made) {
+        SCOPED_TRACE(nr);
+        EXPECT_NE(nr, o.nr);
+        numbers << committed("select auftragsnr from t_auftrag where nr = ?", {nr});
+        EXPECT_EQ(committed("select kdnr || '|' || abschlusstag || '|' || zeit || '|' || bestaetigung || '|' || "
+                            "coalesce(cast(bestaetigung_datum as varchar(30)), '-') || '|' || coalesce(termin, '-') || '|' || "
+                            "coalesce(fertigwoche, '-') || '|' || auftragsdatum from t_auftrag where nr = ?",
+                            {nr}),
+                  QStringLiteral("%1|PO-77|09:30|0|-|-|-|11-MAR-2026").arg(o.kdnr));
+        EXPECT_EQ(lines(nr), "1//6000/0 2/IS02/6000/0");
+        EXPECT_EQ(committed("select sum(geplant) + sum(ls_gedruckt) + count(abschluss_datum) from t_auftrags_pos where auftragsnr = ?", {nr}),
+                  "0");
+    }
+    numbers << QString::number(o.auftragsnr);
+    EXPECT_EQ(numbers.size(), 4);
+    EXPECT_EQ(data->CopyOrder(21), QList<int>{}); // 1 to 20 copies only
+}
+
+TEST_F(AuftragCommandsTest, CloseAsksThenClosesAndTheListDropsTheOrder)
+{
+    const auto o = build::order(*db);
+    open();
+    ASSERT_TRUE(at(o.nr));
+    prompts.No();
+    data->CloseOrder();
+    EXPECT_EQ(committed("select abschluss from t_auftrag where nr = ?", {o.nr}), "0");
+    prompts.Yes();
+    data->CloseOrder();
+    EXPECT_EQ(committed("select abschluss || ' ' || abschluss_datum from t_auftrag where nr = ?", {o.nr}), "1 11-MAR-2026");
+    EXPECT_FALSE(at(o.nr)); // current orders only
+    data->SetArchive(true);
+    ASSERT_TRUE(at(o.nr));
+    data->CloseOrder();
+    rights.clear();
+    const auto other = build::order(*db);
+    data->SetArchive(false);
+    ASSERT_TRUE(at(other.nr));
+    data->CloseOrder();
+    EXPECT_EQ(prompts.texts(),
+              (QStringList{"Auftrag jetzt abschließen?", "Auftrag jetzt abschließen?", "Der Auftrag ist bereits abgeschlossen!",
+                           "Der Auftrag kann nicht bearbeitet werden!"}));
+}
+
+TEST_F(AuftragCommandsTest, FilteredCloseOfThreeThousandOrdersInChunks)
+{
+    const int kdnr = build::customer(*db).nr;
+    {
+        kv::fb::Transaction tx(*db);
+        kv::fb::Statement ins(tx, "insert into t_auftrag (nr, auftragsnr, kdnr, werk, abschluss) values "
+                                  "(gen_id(gen_auftrag_nr, 1), gen_id(gen_auftrag_klar_nr, 1), ?, ?, 0)");
+        for (int i = 0; i < 3010; ++i) {
+            ins.setParam(0, kdnr);
+            ins.setParam(1, i < 10 ? 2 : 1); // ten orders of plant 2 stay out of the filter
+            ins.execute();
+        }
+        tx.commit();
+    }
+    open();
+    data->SetWerk(1);
+    EXPECT_LT(orders().rowCount(), 3000); // the grid fetched a page only
+    prompts.Yes().Yes();
+    EXPECT_EQ(data->CloseFiltered(), 3000);
+    EXPECT_EQ(prompts.texts(), (QStringList{"Alle gefilterten Aufträge jetzt abschließen?",
+                                            "Wirklich alle 3000 gefilterten Aufträge jetzt abschließen?"}));
+    EXPECT_EQ(committed("select count(*) from t_auftrag where abschluss = 1 and abschluss_datum = '11.03.2026'"), "3000");
+    EXPECT_EQ(committed("select count(*) from t_auftrag where abschluss = 0 and werk = 2"), "10");
+    EXPECT_TRUE(orders().isEmpty());
+
+    // Without "001.100." nothing is asked or closed.
+    rights.removeAll("001.100.");
+    data->SetWerk(0);
+    EXPECT_EQ(data->CloseFiltered(), 0);
+    EXPECT_EQ(committed("select count(*) from t_auftrag where abschluss = 0"), "10");
+}
+
+TEST_F(AuftragCommandsTest, SearchesRefuseHostileInputAndOpenTheArchive)
+{
+    const auto open1 = build::order(*db);
+    const auto closed = build::order(*db);
+    exec(*db, "update t_auftrag set abschluss = 1 where nr = ?", {closed.nr});
+    const auto note = build::deliveryNote(*db, {.auftragNr = closed.nr});
+    exec(*db, "update t_lieferschein set rechnungsnr = 4711 where nr = ?", {note.nr});
+    open();
+    ASSERT_TRUE(at(open1.nr));
+
+    struct Case { const char* column; const char* text; bool found; const char* message; };
+    const Case cases[] = {
+        {"auftragsnr", "1 or 1=1", false, "Keine Suche wegen ungültiger Zeichen in der Auftragsnr. \"1 or 1=1\""},
+        {"auftragsnr", "12a", false, "Keine Suche wegen ungültiger Zeichen in der Auftragsnr. \"12a\""},
+        {"nr", "0; delete from t_auftrag", false,
+         "Keine Suche wegen ungültiger Zeichen in der Auftragsnr. \"0; delete from t_auftrag\""},
+        {"nr", "999999", false, "Auftrag \"999999\" nicht vorhanden."},
+    };
+    for (const Case& c : cases) {
+        kvtest::ScriptedPrompts local;
+        EXPECT_FALSE(data->SearchOrder(QLatin1String(c.column), QString::fromUtf8(c.text))) << c.text;
+        EXPECT_EQ(local.texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(orders().value("NR").toInt(), open1.nr);
+    }
+    EXPECT_THROW(data->SearchOrder("nr=nr or 1", "1"), kv::Error);
+    EXPECT_EQ(committed("select count(*) from t_auftrag"), "2");
+
+    // A closed order: No keeps the archive off, Yes opens it and positions.
+    prompts.No();
+    EXPECT_FALSE(data->SearchOrder("auftragsnr", QString::number(closed.auftragsnr)));
+    EXPECT_FALSE(data->Archive());
+    prompts.Yes();
+    EXPECT_TRUE(data->SearchOrder("auftragsnr", QString::number(closed.auftragsnr)));
+    EXPECT_TRUE(data->Archive());
+    EXPECT_EQ(orders().value("NR").toInt(), closed.nr);
+
+    // The invoice search takes whole numbers only and retries in the archive.
+    data->SetArchive(false);
+    for (const char* text : {"1 or 1=1", "4712", "47.11"}) {
+        kvtest::ScriptedPrompts local;
+        EXPECT_FALSE(data->SearchInvoice(QLatin1String(text)));
+        EXPECT_EQ(local.texts(), QStringList{QStringLiteral("Rechnungs-Nr. %1 nicht vorhanden!").arg(QLatin1String(text))});
+    }
+    EXPECT_TRUE(data->SearchInvoice(" 4711 "));
+    EXPECT_TRUE(data->Archive());
+    EXPECT_EQ(orders().value("NR").toInt(), closed.nr);
+}
+
+TEST_F(AuftragCommandsTest, PickupNumberIsBoundAndNeedsTheOrderRight)
+{
+    const auto o = build::order(*db);
+    open();
+    ASSERT_TRUE(at(o.nr));
+    const QString hostile = QStringLiteral("PU'7\" where 1=1 --");
+    prompts.Text(hostile);
+    EXPECT_TRUE(data->EnterPickupNumber());
+    EXPECT_EQ(committed("select abschlusstag from t_auftrag where nr = ?", {o.nr}), hostile);
+    EXPECT_EQ(prompts.offered(kv::PromptKind::Input), QStringList{QString()});
+    EXPECT_EQ(committed("select count(*) from t_auftrag where abschlusstag is not null"), "1");
+
+    rights.clear();
+    EXPECT_FALSE(data->EnterPickupNumber());
+    exec(*db, "update t_auftrag set abschluss = 1 where nr = ?", {o.nr});
+    data->SetArchive(true);
+    ASSERT_TRUE(at(o.nr));
+    EXPECT_FALSE(data->EnterPickupNumber());
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Error),
+              (QStringList{"Der Auftrag kann nicht bearbeitet werden!",
+                           "Dieser Auftrag ist bereits abgeschlossen und kann nicht bearbeitet werden!"}));
+}
+
+} // namespace
