@@ -134,10 +134,7 @@ TAuftragData::TAuftragData(TOBK_Connection& connection, TOBK_Transaction& transa
     m_orders->setKeyFields({QStringLiteral("NR")});
     m_orders->setKeyGenerator(QStringLiteral("NR"), QStringLiteral("GEN_AUFTRAG_NR"));
     m_orders->setPessimisticLock(true);
-    if (!m_user.vertreterFilter.isEmpty()) {
-        m_orders->setFilterWhere(VertreterFilterSql());
-        m_orders->setParam(QStringLiteral("vertreter_filter"), m_user.vertreterFilter);
-    }
+    ApplyFilter();
 
     m_positions = new TOBK_Query(connection, &transaction, this);
     m_positions->setObjectName(QStringLiteral("Positionen"));
@@ -209,6 +206,37 @@ void TAuftragData::SetWerk(int werk)
     m_werk = m_user.plant2 ? 2 : werk;
     m_orders->setParam(QStringLiteral("werk"), m_werk);
     ReopenOrders();
+}
+
+void TAuftragData::ApplyFilter()
+{
+    QStringList where = m_criteria;
+    if (!m_user.vertreterFilter.isEmpty()) {
+        where.prepend(VertreterFilterSql());
+        m_orders->setParam(QStringLiteral("vertreter_filter"), m_user.vertreterFilter);
+    }
+    m_orders->setFilterWhere(where.join(QStringLiteral(" and ")));
+}
+
+void TAuftragData::FilterBy(const QStringList& lines)
+{
+    m_criteria.clear();
+    for (const QString& line : lines) {
+        bool ok = false;
+        const qint64 value = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed().toLongLong(&ok);
+        if (!ok)
+            continue;
+        if (line.startsWith(SonprCriterion(), Qt::CaseInsensitive)) {
+            m_criteria << QStringLiteral("exists(select * from t_auftrags_pos cp where cp.auftragsnr=a.nr and cp.sonpr_nr=:crit_sonpr)");
+            m_orders->setParam(QStringLiteral("crit_sonpr"), value);
+        } else if (line.startsWith(KdnrCriterion(), Qt::CaseInsensitive)) {
+            m_criteria << QStringLiteral("(a.kdnr=:crit_kdnr)");
+            m_orders->setParam(QStringLiteral("crit_kdnr"), value);
+        }
+    }
+    ApplyFilter();
+    if (m_orders->isActive())
+        m_orders->refresh();
 }
 
 void TAuftragData::ReopenOrders()

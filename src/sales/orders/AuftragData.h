@@ -134,6 +134,11 @@ public:
     bool UpdateCustomerData();                 // "K&undendaten aktualisieren"
     bool ShowOrder(const QString& column, const QVariant& value); // Zeige_Fenster with archive retry
     void SetOrderedQuantity(int sonprNr, double quantity);
+    // "CTL.Auftrag.IB_EditSonpr_nr=" and "CTL.Auftrag.IB_Edit_kdnr=" lines filter the orders
+    // (values bound; other lines and non-numbers are ignored); no lines clear the filter.
+    void FilterBy(const QStringList& lines);
+    static QString SonprCriterion() { return QStringLiteral("CTL.Auftrag.IB_EditSonpr_nr="); }
+    static QString KdnrCriterion() { return QStringLiteral("CTL.Auftrag.IB_Edit_kdnr="); }
 
 private:
     void WireOrders();
@@ -143,6 +148,7 @@ private:
     void PositionBeforePost();
     void PositionAfterPost();
     void ReopenOrders();
+    void ApplyFilter();
     kv::fb::Transaction& Tx() const;
     QVariant Single(const QString& sql, const QVariantList& params) const;
     LineInput LineOf() const;
@@ -160,6 +166,7 @@ private:
     std::unique_ptr<kv::fb::Transaction> m_posnrLock;
     bool m_copying = false;
     bool m_lagerFollowsWerk = false;
+    QStringList m_criteria; // conditions of FilterBy
 };
 
 } // namespace kv::sales::orders

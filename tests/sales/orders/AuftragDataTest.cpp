@@ -387,3 +387,35 @@ TEST_F(AuftragDataTest, PosnrIsTakenWhileTheOrderRowIsLocked)
 }
 
 } // namespace
+
+namespace {
+
+class RepresentativeFilter : public kvtest::OrderFixture {};
+
+TEST_F(RepresentativeFilter, ListsOnlyTheUsersRepresentativesWithTheFilterBound)
+{
+    const int r1 = build::representative(*db, {.nr = 11});
+    const int r2 = build::representative(*db, {.nr = 12});
+    const auto o1 = build::order(*db, {.kdnr = build::customer(*db, {.vertreter1 = r1}).nr, .positions = {}});
+    const auto o2 = build::order(*db, {.kdnr = build::customer(*db, {.vertreter1 = r2}).nr, .positions = {}});
+    struct Case { const char* filter; QList<int> orders; };
+    const Case cases[] = {
+        {"11", {o1.nr}},
+        {"11,12", {o2.nr, o1.nr}},
+        {"11') or (1=1", {}}, // text, not SQL
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        kv::sales::orders::OrderUser user;
+        user.vertreterFilter = QLatin1String(c.filter);
+        open(user);
+        orders().fetchAll();
+        QList<int> got;
+        for (int row = 0; orders().setCurrentRow(row); ++row)
+            got << orders().value("NR").toInt();
+        EXPECT_EQ(got, c.orders);
+        data.reset();
+    }
+}
+
+} // namespace
