@@ -54,6 +54,41 @@ TEST_F(AuftragCommandsTest, SetRebuildReplacesTheComponentsAndACycleWritesNothin
               QStringList{kv::sales::ArticleSetWalker::CycleText({set, b, c, set})});
 }
 
+TEST_F(AuftragCommandsTest, SetArticleOnANewPositionGetsItsCodeAndIsExpandedAfterSaving)
+{
+    const auto o = build::order(*db, {.positions = {}});
+    exec(*db, "update t_auftrag set werk_text = 'Werk Ingolstadt' where nr = ?", {o.nr});
+    auto item = [&](int werk) { return build::customerArticle(*db, {.kdnr = o.kdnr, .werk = werk}).nr; };
+    const int internal = item(2), external = item(1), part = item(1);
+    build::setComponent(*db, {.set = internal, .component = part, .menge = 4});
+    build::setComponent(*db, {.set = external, .component = part, .menge = 2});
+    exec(*db, "update t_sonderpreise set set_extern = 1 where nr = ?", {external});
+    exec(*db, "update t_sonderpreise set lagerauftrag = 1 where nr = ?", {internal});
+    open();
+    ASSERT_TRUE(at(o.nr));
+
+    struct Case { int article; const char* upos; const char* hint; const char* lines; };
+    const Case cases[] = {
+        {internal, "IS01+P",
+         "Lagerartikel -> kein Lohnschein!\r\n\r\nACHTUNG -> Artikel ist nicht für Werk Ingolstadt vorgesehen!",
+         "1/IS01+P/10/0 1/IS02/40/1"},
+        {external, "ES01P+", "", "1/IS01+P/10/0 1/IS02/40/1 2/ES01P+/10/0 2/IS02P/20/0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.upos);
+        positions().append();
+        positions().setValue("SONPR_NR", c.article);
+        EXPECT_EQ(positions().value("UPOS").toString(), QLatin1String(c.upos));
+        EXPECT_EQ(data->hint, QString::fromUtf8(c.hint));
+        positions().setValue("BESTELLMENGE", 10);
+        EXPECT_EQ(positions().value("PREIS").toDouble(), 1100); // the header of a set is priced
+        prompts.Yes();
+        positions().post();
+        EXPECT_EQ(lines(o.nr), QLatin1String(c.lines));
+    }
+    EXPECT_EQ(prompts.texts(), (QStringList{"Artikelset-Positionen aktualisieren?", "Artikelset-Positionen aktualisieren?"}));
+}
+
 TEST_F(AuftragCommandsTest, CopyThreeTimesGivesNewNumbersAndResetsTheMarks)
 {
     const auto o = build::order(*db, {.positions = {{}, {}}});
