@@ -158,9 +158,29 @@ TAuftragData::TAuftragData(TOBK_Connection& connection, TOBK_Transaction& transa
     m_ffcheck->setReadOnly(true);
     m_ffcheck->setMaster(m_orders, {QStringLiteral("auftragsnr=nr")});
 
+    // The grid shows the line; keys and texts kept for other windows stay hidden.
+    for (const char* hidden : {"NR", "AUFTRAGSNR", "AUF_INT_TEXT", "AUF_ZUS_TEXT", "VERMERK_INTERN_LANG", "EXT_PREISBEZUG",
+                               "MENGENNR", "PR_EINH", "PR_FAKTOR", "WURDE_MODIFIZIERT", "LETZTE_AENDERUNG_AM",
+                               "LETZTE_AENDERUNG_VOM", "VERMERK_VERKAUF"})
+        m_positions->fieldsVisible << QLatin1String(hidden) + QStringLiteral("=False");
+    // With the plant-2 restriction prices are not shown.
     if (m_user.plant2)
-        m_positions->fieldsVisible = {QStringLiteral("PREIS=False"), QStringLiteral("RABATT=False"),
-                                      QStringLiteral("GESAMTPREIS=False")};
+        m_positions->fieldsVisible << QStringLiteral("PREIS=False") << QStringLiteral("RABATT=False")
+                                   << QStringLiteral("GESAMTPREIS=False");
+    m_positions->fieldsDisplayLabel = {QStringLiteral("POSNR=Pos."), QStringLiteral("UPOS=U-Pos."),
+                                       QStringLiteral("SONPR_NR=Sonderpr.-Nr."), QStringLiteral("ARTIKELNR=Artikelnr."),
+                                       QStringLiteral("ARTIKELTEXT=Artikel"), QStringLiteral("BESTELLMENGE=Menge"),
+                                       QStringLiteral("MENGENTEXT=ME"), QStringLiteral("PREIS=Preis"),
+                                       QStringLiteral("RABATT=Rabatt"), QStringLiteral("PR_EINH_TEXT=Preiseinheit"),
+                                       QStringLiteral("GESAMTPREIS=Gesamtpreis"), QStringLiteral("PREISINFO1=Staffel gültig"),
+                                       QStringLiteral("PREISINFO2=Preisinfo"), QStringLiteral("PREISINFO3=Staffelmenge")};
+    m_positions->fieldsIndex = {QStringLiteral("POSNR"), QStringLiteral("UPOS"), QStringLiteral("SONPR_NR"),
+                                QStringLiteral("ARTIKELNR"), QStringLiteral("ARTIKELTEXT"), QStringLiteral("BESTELLMENGE"),
+                                QStringLiteral("MENGENTEXT"), QStringLiteral("PREIS"), QStringLiteral("RABATT"),
+                                QStringLiteral("PR_EINH_TEXT"), QStringLiteral("GESAMTPREIS"), QStringLiteral("PREISINFO1"),
+                                QStringLiteral("PREISINFO2"), QStringLiteral("PREISINFO3")};
+    m_positions->fieldsDisplayWidth = {QStringLiteral("ARTIKELTEXT=220"), QStringLiteral("PREISINFO1=130"),
+                                       QStringLiteral("PREISINFO2=140")};
     WireOrders();
     WirePositions();
     SetArchive(false);

@@ -12,6 +12,7 @@
 #include "support/WindowFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -153,6 +154,27 @@ TEST_F(AuftragWindowTest, OrderNumberEditSearchesAndRefusesOtherText)
     EXPECT_EQ(orders().value("NR").toInt(), 2);
     EXPECT_EQ(prompts.texts(kv::PromptKind::Information),
               QStringList{"Keine Suche wegen ungültiger Zeichen in der Auftragsnr. \"26001 or 1=1\""});
+}
+
+} // namespace
+
+namespace {
+
+// The picture of the documentation: order 26001 of the demo company with its positions.
+TEST_F(AuftragWindowTest, Screenshot)
+{
+    ASSERT_NE(open(10), nullptr);
+    show(10, "1");
+    window()->Data().Positions().fetchAll();
+    EXPECT_EQ(window()->Data().Positions().rowCount(), 2);
+    EXPECT_EQ(window()->Pages()->currentIndex(), 1);
+    host->main.resize(1180, 720);
+    host->main.show();
+    active()->parentWidget()->showMaximized();
+    QApplication::processEvents();
+    if (const QByteArray dir = qgetenv("KV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        ASSERT_TRUE(host->main.grab().save(QString::fromLocal8Bit(dir) + "/sales-orders.png"));
+    }
 }
 
 } // namespace
