@@ -338,14 +338,19 @@ bool TAuftragData::EditPending(bool tell) const
     return true;
 }
 
+void TAuftragData::RefuseWhileEditing(const Dataset& otherLevel) const
+{
+    if (otherLevel.isEditing()) {
+        EditPending();
+        throw DatasetAbort();
+    }
+}
+
 void TAuftragData::WireOrders()
 {
     TOBK_Query& q = *m_orders;
     q.beforeInsert = [this](Dataset&) {
-        if (m_positions->isEditing()) {
-            EditPending();
-            throw DatasetAbort();
-        }
+        RefuseWhileEditing(*m_positions);
         if (!CanModifyOrder(Change::Insert, CurrentState()))
             Refuse(QStringLiteral("Sie haben keine Berechtigung, Aufträge anzulegen!"));
     };
@@ -843,18 +848,12 @@ void TAuftragData::WirePositions()
 {
     TOBK_Query& p = *m_positions;
     p.beforeInsert = [this](Dataset&) {
-        if (m_orders->isEditing()) {
-            EditPending();
-            throw DatasetAbort();
-        }
+        RefuseWhileEditing(*m_orders);
         if (!CanModifyPosition(Change::Insert, CurrentState()))
             Refuse(QStringLiteral("Die Position kann nicht angelegt werden!"));
     };
     p.beforeEdit = [this](Dataset&) {
-        if (m_orders->isEditing()) {
-            EditPending();
-            throw DatasetAbort();
-        }
+        RefuseWhileEditing(*m_orders);
         const ModifyState s = CurrentState();
         if (!CanModifyPosition(Change::Edit, s))
             Refuse(S("Dieser Auftrag ist bereits abgeschlossen und kann nicht bearbeitet werden!"));

@@ -141,6 +141,8 @@ public:
     static QString KdnrCriterion() { return QStringLiteral("CTL.Auftrag.IB_Edit_kdnr="); }
 
 private:
+    // Inserting or editing one level while the other is edited is refused with the guard text.
+    void RefuseWhileEditing(const Dataset& otherLevel) const;
     void WireOrders();
     void WirePositions();
     void OrderBeforePost();
