@@ -361,9 +361,13 @@ void TAuftragData::WireOrders()
         if (!CanModifyOrder(Change::Edit, s))
             Refuse(QStringLiteral("Sie haben keine Berechtigung, Aufträge zu bearbeiten!"));
     };
+    // The delete question comes after the checks: nobody is asked for what is refused anyway.
+    q.setDeleteConfirmation(QString());
     q.beforeDelete = [this](Dataset&) {
         if (!CanModifyOrder(Change::Delete, CurrentState()))
             Refuse(S("Der Auftrag kann nicht gelöscht werden!"));
+        if (!AlertForm()->Confirm(TOBK_Query::deleteConfirmationText()))
+            throw DatasetAbort();
     };
     q.onNewRecord = [this](Dataset& d) {
         const RulesOff off(fieldRulesOn); // defaults are no user changes
@@ -865,11 +869,14 @@ void TAuftragData::WirePositions()
             && !AlertForm()->WarnConfirm(S("Für diese Position wurden bereits Lieferscheine erstellt. Trotzdem bearbeiten?")))
             throw DatasetAbort();
     };
+    p.setDeleteConfirmation(QString());
     p.beforeDelete = [this](Dataset& d) {
         if (!CanModifyPosition(Change::Delete, CurrentState()))
             Refuse(S("Die Position kann nicht gelöscht werden!"));
         if (Single(QStringLiteral("select first 1 l.nr from t_lohn l where l.lohnschein=?"), {d.value(QStringLiteral("NR"))}).isValid())
             AlertForm()->Warning(S("Zu der Auftragsposition existiert ein Lohnschein mit Rückmeldedaten!"));
+        if (!AlertForm()->Confirm(TOBK_Query::deleteConfirmationText()))
+            throw DatasetAbort();
     };
     p.onNewRecord = [this](Dataset& d) {
         const RulesOff off(fieldRulesOn);

@@ -419,3 +419,119 @@ TEST_F(RepresentativeFilter, ListsOnlyTheUsersRepresentativesWithTheFilterBound)
 }
 
 } // namespace
+
+namespace {
+
+class PositionRules : public kvtest::OrderFixture {};
+
+TEST_F(PositionRules, UnitTextsPlannedSwitchZeroValueOrderAndJobTicketWarning)
+{
+    exec(*db, "insert into t_auswahl (nr, id, wert, name, wert1) values (901, 2, 2, 'Stück', 0)");
+    exec(*db, "insert into t_auswahl (nr, id, wert, name, wert1) values (902, 2, 8, '1000 Stück', 1000)");
+    const auto o = build::order(*db, {.positions = {{}, {}}});
+    exec(*db, "update t_auftrag set auftragsart = 5, bestaetigung = 1 where nr = ?", {o.nr});
+    exec(*db, "insert into t_lohn (nr, lohnschein) values (1, ?)", {o.positionNrs[1]});
+    open();
+    ASSERT_TRUE(at(o.nr));
+    ASSERT_TRUE(positions().locate({"NR"}, {o.positionNrs[0]}));
+    positions().edit();
+
+    struct Unit { const char* field; QVariant value; const char* text; double factor; };
+    const Unit units[] = {
+        {"MENGENNR", 2, "Stück", 0}, {"MENGENNR", 77, "", 0},
+        {"PR_EINH", 8, "pro 1000 Stück", 1000}, {"PR_EINH", 2, "pro Stück", 1}, {"PR_EINH", 77, "", 1},
+    };
+    for (const Unit& u : units) {
+        positions().setValue(QLatin1String(u.field), u.value);
+        const bool quantity = QLatin1String(u.field) == QLatin1String("MENGENNR");
+        EXPECT_EQ(positions().value(quantity ? "MENGENTEXT" : "PR_EINH_TEXT").toString(), QString::fromUtf8(u.text))
+            << u.field << u.value.toInt();
+        if (!quantity) {
+            EXPECT_EQ(positions().value("PR_FAKTOR").toDouble(), u.factor) << u.value.toInt();
+        }
+    }
+
+    // The planned switch belongs to production: No keeps it.
+    prompts.No();
+    EXPECT_THROW(positions().setValue("GEPLANT", 1), kv::DatasetAbort);
+    EXPECT_EQ(positions().value("GEPLANT").toInt(), 0);
+    prompts.Yes();
+    positions().setValue("GEPLANT", 1);
+    // A zero-value order asks after saving a position whether a confirmation is printed.
+    exec(*db, "update t_auftrag set bestaetigung = 0 where nr = ?", {o.nr});
+    orders().refresh();
+    ASSERT_TRUE(positions().locate({"NR"}, {o.positionNrs[0]}));
+    positions().edit();
+    positions().setValue("BESTELLMENGE", 7000);
+    prompts.Yes(); // the scale still fits the new quantity: only the zero-value question comes
+    positions().post();
+    EXPECT_EQ(committed("select bestellmenge from t_auftrags_pos where nr = ?", {o.positionNrs[0]}), "7000");
+
+    // Deleting a position whose job ticket has feedback warns first.
+    ASSERT_TRUE(positions().locate({"NR"}, {o.positionNrs[1]}));
+    prompts.Yes();
+    positions().deleteRecord();
+    EXPECT_EQ(committed("select count(*) from t_auftrags_pos where auftragsnr = ?", {o.nr}), "1");
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Warning),
+              QStringList{"Zu der Auftragsposition existiert ein Lohnschein mit Rückmeldedaten!"});
+    EXPECT_TRUE(prompts.texts().contains("Auftragsbestätigung für diesen Null-Auftrag drucken?"));
+    EXPECT_EQ(prompts.pendingAnswers(), 0);
+}
+
+TEST_F(PositionRules, PlantTwoUsersSeeNoPricesAndStayOnPlantTwo)
+{
+    const auto o1 = build::order(*db, {.werk = 1});
+    const auto o2 = build::order(*db, {.werk = 2});
+    kv::sales::orders::OrderUser user;
+    user.plant2 = true;
+    open(user);
+    data->SetWerk(0);
+    EXPECT_EQ(data->Werk(), 2);
+    EXPECT_FALSE(at(o1.nr));
+    ASSERT_TRUE(at(o2.nr));
+    for (const char* price : {"PREIS", "RABATT", "GESAMTPREIS"})
+        EXPECT_FALSE(positions().fieldByName(QLatin1String(price)).visible) << price;
+    EXPECT_THROW(orders().insert(), kv::DatasetAbort);
+    EXPECT_THROW(positions().insert(), kv::DatasetAbort);
+    EXPECT_THROW(positions().deleteRecord(), kv::DatasetAbort);
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Error),
+              (QStringList{"Sie haben keine Berechtigung, Aufträge anzulegen!", "Die Position kann nicht angelegt werden!",
+                           "Die Position kann nicht gelöscht werden!"}));
+    orders().edit(); // editing stays allowed
+    orders().cancel();
+}
+
+TEST_F(PositionRules, NewOrderHasItsDefaultsAndTheUsersSalesperson)
+{
+    exec(*db, "insert into t_personal (nr, name, vorname, login_name, verkaufsnr) values (1, 'Schmidt', 'Anna', 'demo', 7)");
+    open();
+    data->NewOrder();
+    ASSERT_EQ(orders().state(), kv::DatasetState::Insert);
+    EXPECT_EQ(orders().value("VERKAUF").toInt(), 7);
+    EXPECT_EQ(orders().value("VERKAUF_NAME").toString(), "Anna Schmidt");
+    EXPECT_EQ(orders().value("AUFTRAGSDATUM").toDateTime().date(), QDate(2026, 3, 11));
+    EXPECT_EQ(orders().value("WERK").toInt(), 1);
+    EXPECT_GT(orders().value("AUFTRAGSNR").toInt(), 0);
+    for (const char* flag : {"ABSCHLUSS", "BESTAETIGUNG", "PRODAUFTRAG", "LOHNSCHEIN", "EDI", "FAKT_STOP"})
+        EXPECT_EQ(orders().value(QLatin1String(flag)), QVariant(0)) << flag;
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+TEST_F(PositionRules, CustomerDataIsTakenAgainOnRequest)
+{
+    const auto o = build::order(*db, {.positions = {}});
+    exec(*db, "update t_kunden set name = 'Autoteile Süd AG', ort = 'Manching', rabatt = 4 where nr = ?", {o.kdnr});
+    open();
+    ASSERT_TRUE(at(o.nr));
+    prompts.No();
+    EXPECT_FALSE(data->UpdateCustomerData());
+    EXPECT_FALSE(orders().isEditing());
+    prompts.Yes();
+    EXPECT_TRUE(data->UpdateCustomerData());
+    data->kreditBestaetigt = true;
+    orders().post();
+    EXPECT_EQ(committed("select name || '|' || ort || '|' || cast(kunden_rabatt as integer) from t_auftrag where nr = ?", {o.nr}),
+              "Autoteile Süd AG|Manching|4");
+}
+
+} // namespace
