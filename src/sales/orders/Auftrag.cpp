@@ -8,6 +8,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/TOBK_Query.h"
 #include "platform/dbwidgets/DbEdits.h"
+#include "platform/dbwidgets/Lookup.h"
 #include "platform/dbwidgets/Panels.h"
 #include "platform/dbwidgets/TOBK_Grid.h"
 #include "sales/orders/AuftragData.h"
@@ -175,6 +176,9 @@ TAuftrag::TAuftrag(TOBK_Connection& connection, IModuleHost& host, QWidget* pare
 
     m_positionsGrid = new TOBK_Grid(orderPage);
     m_positionsGrid->setDataSource(m_positionsSource);
+    // The ellipsis of "Sonderpr.-Nr." and "Preis" opens the article and price lookups.
+    m_positionsGrid->OnEditButton = [this](TOBK_Grid& g, const QString&) { LookupCall(m_data->Positions(), &g); };
+    m_positionsGrid->setupLinks(true);
     m_hint = new QLabel(orderPage);
     m_hint->setWordWrap(true);
     connect(&m_data->Positions(), &Dataset::currentRowChanged, this, [this] { m_hint->setText(m_data->hint); });

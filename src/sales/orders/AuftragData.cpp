@@ -120,6 +120,69 @@ QString TAuftragData::FilteredCloseSql(int count)
         .arg(marks.join(QLatin1Char(',')));
 }
 
+QString TAuftragData::CustomerArticleLookupSql(bool allPlants, bool edi, bool searchMode)
+{
+    QString sql = QStringLiteral("select s.nr, s.artikelnr, ar.name as artikelname, ar.material, s.breite, s.laenge,"
+                                 " s.hoehe, s.artikelnr_extern, s.werk, s.kdnr from t_sonderpreise s"
+                                 " left join t_artikel ar on ar.nr=s.artikelnr");
+    if (searchMode)
+        return sql + QStringLiteral(" where (s.anzeige=1)");
+    sql += QStringLiteral(" where (s.kdnr=:kdnr) and (s.anzeige=1)");
+    if (!allPlants)
+        sql += QStringLiteral(" and (s.werk=:werk)");
+    // Kept as it always was: without brackets the standard articles of every customer come too.
+    sql += edi ? QStringLiteral(" and s.nr in (select sonpr_nr from t_edi_sachnr sn where sn.kdnr=:kdnr)")
+               : QStringLiteral(" and (s.edi=0) or (s.standard=1)");
+    return sql;
+}
+
+QString TAuftragData::PriceLookupSql(bool freihaus)
+{
+    return QStringLiteral("select (select 'x' from t_sonder_preise sp2 where sp2.nr=sp_a.nr and :datum between"
+                          " sp2.gueltig_von and sp2.gueltig_bis) as aktuell,"
+                          " nr, menge, preis, freihauspreis, rabatt, kein_rabatt, wrg, vermerk, gueltig_von, gueltig_bis"
+                          " from t_sonder_preise sp_a where sp_a.id=:sonpr_nr order by menge, wrg, ")
+         + (freihaus ? QStringLiteral("freihauspreis") : QStringLiteral("preis"));
+}
+
+QString TAuftragData::ShipToLookupSql(bool withCustomer)
+{
+    return QStringLiteral("select * from t_versandadressen where ")
+         + (withCustomer ? QStringLiteral("kdnr=:kdnr and ") : QString())
+         + QStringLiteral(":heute between gueltig_von and gueltig_bis order by nr");
+}
+
+void TAuftragData::AssignLookup(TOBK_LookupField& field, TOBK_Query& query)
+{
+    const QString name = field.FieldName.toUpper();
+    const QVariant kdnr = m_orders->isActive() ? m_orders->value(QStringLiteral("KDNR")) : QVariant();
+    if (name == QLatin1String("SONPR_NR")) {
+        const bool searching = m_positions->state() == DatasetState::Search || Empty(kdnr);
+        const bool edi = m_orders->value(QStringLiteral("EDI")).toInt() == 1;
+        query.setSql(CustomerArticleLookupSql(m_user.adminMode, edi, searching));
+        if (!searching) {
+            query.setParam(QStringLiteral("kdnr"), kdnr);
+            if (!m_user.adminMode)
+                query.setParam(QStringLiteral("werk"), m_orders->value(QStringLiteral("WERK")));
+            field.Caption = QStringLiteral("Auswahl Werk ") + m_orders->value(QStringLiteral("WERK_TEXT")).toString();
+        }
+        field.SearchField = QStringLiteral("NR");
+    } else if (name == QLatin1String("PREIS")) {
+        const bool freihaus = m_orders->value(QStringLiteral("FREIHAUS")).toInt() == 1;
+        query.setSql(PriceLookupSql(freihaus));
+        const QVariant datum = m_orders->value(QStringLiteral("AUFTRAGSDATUM"));
+        query.setParam(QStringLiteral("datum"), datum.isNull() ? QVariant(QDateTime(today, QTime(0, 0))) : datum);
+        query.setParam(QStringLiteral("sonpr_nr"), m_positions->value(QStringLiteral("SONPR_NR")));
+        field.SearchField = freihaus ? QStringLiteral("FREIHAUSPREIS") : QStringLiteral("PREIS");
+    } else if (name == QLatin1String("V_NR")) {
+        query.setSql(ShipToLookupSql(!Empty(kdnr)));
+        query.setParam(QStringLiteral("heute"), QDateTime(today, QTime(0, 0)));
+        if (!Empty(kdnr))
+            query.setParam(QStringLiteral("kdnr"), kdnr);
+        field.SearchField = QStringLiteral("NR");
+    }
+}
+
 // ------------------------------------------------------------------ set-up
 
 TAuftragData::TAuftragData(TOBK_Connection& connection, TOBK_Transaction& transaction, OrderUser user, QObject* parent)
@@ -181,6 +244,15 @@ TAuftragData::TAuftragData(TOBK_Connection& connection, TOBK_Transaction& transa
                                 QStringLiteral("PREISINFO2"), QStringLiteral("PREISINFO3")};
     m_positions->fieldsDisplayWidth = {QStringLiteral("ARTIKELTEXT=220"), QStringLiteral("PREISINFO1=130"),
                                        QStringLiteral("PREISINFO2=140")};
+    auto lookup = [this](TOBK_Query& owner, const char* column) {
+        TOBK_LookupField f;
+        f.FieldName = QLatin1String(column);
+        f.OnOBKAssignQueryEvent = [this](TOBK_LookupField& def, TOBK_Query& query) { AssignLookup(def, query); };
+        owner.LookupFields << f;
+    };
+    lookup(*m_positions, "sonpr_nr");
+    lookup(*m_positions, "preis");
+    lookup(*m_orders, "v_nr");
     WireOrders();
     WirePositions();
     SetArchive(false);

@@ -19,6 +19,7 @@ class Field;
 class TOBK_Connection;
 class TOBK_Query;
 class TOBK_Transaction;
+struct TOBK_LookupField;
 namespace fb {
 class Transaction;
 }
@@ -68,6 +69,12 @@ public:
     static QString CloseSql();
     static QString FilteredCloseSql(int count); // "nr in (?, …)" with `count` parameters
     static constexpr int kInListChunk = 1000;   // below Firebird's 1500 items of an IN list
+    // The lookups (customer article, its price scales, ship-to address); values are bound.
+    static QString CustomerArticleLookupSql(bool allPlants, bool edi, bool searchMode);
+    static QString PriceLookupSql(bool freihaus);
+    static QString ShipToLookupSql(bool withCustomer);
+    // Fills a lookup query for one of the lookup fields from the current order and position.
+    void AssignLookup(TOBK_LookupField& field, TOBK_Query& query);
 
     TAuftragData(TOBK_Connection& connection, TOBK_Transaction& transaction, OrderUser user, QObject* parent = nullptr);
     ~TAuftragData() override;

@@ -13,6 +13,8 @@ using kvtest::exec;
 
 namespace {
 
+using TOBK_LookupFieldCopy = kv::TOBK_LookupField;
+
 class AuftragCommandsTest : public kvtest::OrderFixture {
 protected:
     QString lines(int orderNr)
@@ -87,6 +89,61 @@ TEST_F(AuftragCommandsTest, SetArticleOnANewPositionGetsItsCodeAndIsExpandedAfte
         EXPECT_EQ(lines(o.nr), QLatin1String(c.lines));
     }
     EXPECT_EQ(prompts.texts(), (QStringList{"Artikelset-Positionen aktualisieren?", "Artikelset-Positionen aktualisieren?"}));
+}
+
+TEST_F(AuftragCommandsTest, LookupsListArticlesScalesAndShipToAddressesOfTheOrder)
+{
+    const auto k = build::customer(*db, {.shipTo = {{.name = "Lager Nord"}, {.name = "Alt", .gueltigBis = {2020, 12, 31}}}});
+    auto article = [&](int werk, QList<build::PriceScaleOptions> scales = {build::PriceScaleOptions{}}) {
+        return build::customerArticle(*db, {.kdnr = k.nr, .werk = werk, .scales = scales}).nr;
+    };
+    const int a1 = article(1, {{.menge = 5000, .preis = 8}, {.menge = 0, .preis = 10},
+                               {.menge = 1000, .preis = 9, .gueltigBis = {2025, 12, 31}}});
+    const int a2 = article(2), hidden = article(1), ediOnly = article(1);
+    exec(*db, "update t_sonderpreise set anzeige = 0 where nr = ?", {hidden});
+    exec(*db, "update t_sonderpreise set edi = 1 where nr = ?", {ediOnly});
+    exec(*db, "insert into t_edi_sachnr (nr, kdnr, versand_nr, sonpr_nr) values (1, ?, ?, ?)", {k.nr, k.shipToIds[0], ediOnly});
+    const int foreignStandard = build::customerArticle(*db, {.werk = 2}).nr;
+    exec(*db, "update t_sonderpreise set standard = 1 where nr = ?", {foreignStandard});
+    const auto o = build::order(*db, {.kdnr = k.nr, .positions = {{.sonprNr = a1}}});
+
+    auto rows = [&](kv::TOBK_Query& owner, const char* field, const char* column) {
+        kv::TOBK_Query query(*connection);
+        TOBK_LookupFieldCopy def = *owner.lookupFor(QLatin1String(field));
+        def.OnOBKAssignQueryEvent(def, query);
+        query.open();
+        QStringList out;
+        for (int row = 0; query.setCurrentRow(row); ++row)
+            out << query.value(QLatin1String(column)).toString();
+        return std::pair{out, def.SearchField};
+    };
+    struct Case { bool admin; int edi; QStringList nrs; };
+    const Case cases[] = {
+        {false, 0, {QString::number(a1), QString::number(foreignStandard)}}, // plant 1; standard articles of anyone
+        {true, 0, {QString::number(a1), QString::number(a2), QString::number(foreignStandard)}},
+        {false, 1, {QString::number(ediOnly)}}, // EDI orders: articles with a call-off only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.admin);
+        exec(*db, "update t_auftrag set edi = ? where nr = ?", {c.edi, o.nr});
+        kv::sales::orders::OrderUser user;
+        user.adminMode = c.admin;
+        open(user);
+        ASSERT_TRUE(at(o.nr));
+        auto [nrs, search] = rows(positions(), "sonpr_nr", "NR");
+        std::sort(nrs.begin(), nrs.end(), [](const QString& x, const QString& y) { return x.toInt() < y.toInt(); });
+        EXPECT_EQ(nrs, c.nrs);
+        EXPECT_EQ(search, "NR");
+        data.reset();
+    }
+
+    open();
+    ASSERT_TRUE(at(o.nr)); // ordered 02.02.2026
+    const auto [aktuell, priceColumn] = rows(positions(), "preis", "AKTUELL");
+    EXPECT_EQ(aktuell, (QStringList{"x", "", "x"})); // quantities 0, 1000 (expired), 5000
+    EXPECT_EQ(priceColumn, "PREIS");
+    EXPECT_EQ(rows(positions(), "preis", "PREIS").first, (QStringList{"10", "9", "8"}));
+    EXPECT_EQ(rows(orders(), "v_nr", "NAME").first, QStringList{"Lager Nord"}); // the expired address is not offered
 }
 
 TEST_F(AuftragCommandsTest, CopyThreeTimesGivesNewNumbersAndResetsTheMarks)
