@@ -103,12 +103,16 @@ TAuftrag::TAuftrag(TOBK_Connection& connection, IModuleHost& host, QWidget* pare
         if (m_data->SearchOrder(QStringLiteral("auftragsnr"), m_orderSearch->text()))
             m_pages->setCurrentIndex(1);
     });
+    m_quickSearch = new QLineEdit(tool);
+    m_quickSearch->setPlaceholderText(QStringLiteral("Schnellsuche Auftragsnr."));
+    connect(m_quickSearch, &QLineEdit::returnPressed, this, [this] { m_data->QuickSearch(m_quickSearch->text()); });
     auto* menuButton = new QToolButton(tool);
     menuButton->setText(QStringLiteral("Auftrag"));
     menuButton->setPopupMode(QToolButton::InstantPopup);
     BuildMenu(menuButton);
     toolLay->addWidget(new QLabel(QStringLiteral("Auftragsnr.:"), tool));
     toolLay->addWidget(m_orderSearch);
+    toolLay->addWidget(m_quickSearch);
     toolLay->addWidget(menuButton);
     toolLay->addStretch(1);
 
@@ -201,7 +205,7 @@ TAuftrag::TAuftrag(TOBK_Connection& connection, IModuleHost& host, QWidget* pare
     parts.toolPanel = tool;
     parts.groundPanel = ground;
     parts.mainGrid = m_list;
-    parts.searchEdits = {m_orderSearch};
+    parts.searchEdits = {m_quickSearch, m_orderSearch};
     parts.mainQuery = &m_data->Orders();
     parts.transaction = &transaction;
     parts.pages = m_pages;

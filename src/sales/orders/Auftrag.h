@@ -46,6 +46,7 @@ public:
     TAuftragData& Data() const { return *m_data; }
     QTabWidget* Pages() const { return m_pages; }
     QLineEdit* OrderSearch() const { return m_orderSearch; }
+    QLineEdit* QuickSearch() const { return m_quickSearch; }
     QAction* Action(const QString& text) const; // a menu command by its text (tests, status)
     QWidget* BillingBanner() const { return m_banner; }
     QLabel* HintPanel() const { return m_hint; }

@@ -1371,6 +1371,41 @@ bool TAuftragData::SearchOrder(const QString& column, const QString& text)
     return m_orders->locate({QStringLiteral("NR")}, {nr});
 }
 
+bool TAuftragData::QuickSearch(const QString& text)
+{
+    static const QRegularExpression whole(QStringLiteral("^[0-9]{1,9}$"));
+    const QString value = text.trimmed();
+    const QString notFound = QStringLiteral("Auftragsnr. nicht gefunden. Bitte überprüfen Sie die Eingabe.");
+    QVariant nr, closed;
+    if (whole.match(value).hasMatch()) {
+        kv::fb::Statement st(Tx(), QStringLiteral("select nr, abschluss from t_auftrag where auftragsnr=?"));
+        Run(st, {value.toLongLong()});
+        if (st.hasRow()) {
+            nr = st.value(QStringLiteral("NR"));
+            closed = st.asInt64("ABSCHLUSS");
+        }
+    }
+    if (nr.isNull()) {
+        AlertForm()->Info(notFound);
+        return false;
+    }
+    if (closed.toInt() == 1 && !m_archive) {
+        if (!AlertForm()->Confirm(S("Auftrag ist bereits abgeschlossen. Archiv öffnen und Suche wiederholen?")))
+            return false;
+        SetArchive(true);
+    }
+    if (m_orders->locate({QStringLiteral("NR")}, {nr}))
+        return true;
+    // Hidden by the window's own filter: offer to drop it.
+    if (!m_criteria.isEmpty() && AlertForm()->Confirm(QStringLiteral("Diese Filterbedingungen zuvor entfernen?"))) {
+        FilterBy({});
+        if (m_orders->locate({QStringLiteral("NR")}, {nr}))
+            return true;
+    }
+    AlertForm()->Info(notFound);
+    return false;
+}
+
 bool TAuftragData::ShowOrder(const QString& column, const QVariant& value)
 {
     if (!m_orders->isActive())

@@ -137,6 +137,7 @@ public:
     int CloseFiltered();                       // "Gefilterte Aufträge abschließen": orders closed
     bool SearchInvoice(const QString& text);   // "&Rechnung suchen"
     bool SearchOrder(const QString& column, const QString& text); // nr or auftragsnr
+    bool QuickSearch(const QString& text);     // the quick search edit: auftragsnr in the list
     bool EnterPickupNumber();                  // "Bestell- oder Pickupnr."
     bool UpdateCustomerData();                 // "K&undendaten aktualisieren"
     bool ShowOrder(const QString& column, const QVariant& value); // Zeige_Fenster with archive retry

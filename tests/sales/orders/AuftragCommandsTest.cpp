@@ -284,6 +284,42 @@ TEST_F(AuftragCommandsTest, SearchesRefuseHostileInputAndOpenTheArchive)
     EXPECT_EQ(orders().value("NR").toInt(), closed.nr);
 }
 
+TEST_F(AuftragCommandsTest, QuickSearchOpensTheArchiveOrDropsTheFilterWhenAsked)
+{
+    const auto a = build::order(*db);
+    const auto b = build::order(*db);
+    const auto closed = build::order(*db);
+    exec(*db, "update t_auftrag set abschluss = 1 where nr = ?", {closed.nr});
+    open();
+    data->FilterBy({TAuftragData::KdnrCriterion() + QString::number(a.kdnr)});
+
+    const QString notFound = QStringLiteral("Auftragsnr. nicht gefunden. Bitte überprüfen Sie die Eingabe.");
+    const QString dropFilter = QStringLiteral("Diese Filterbedingungen zuvor entfernen?");
+    const QString openArchive = QStringLiteral("Auftrag ist bereits abgeschlossen. Archiv öffnen und Suche wiederholen?");
+    enum Answer { None, Yes, No };
+    struct Case { QString text; Answer answer; bool found; int nr; QStringList shown; bool archive; };
+    const Case cases[] = {
+        {"999999", None, false, a.nr, {notFound}, false},
+        {"1 or 1=1", None, false, a.nr, {notFound}, false},
+        {QString::number(b.auftragsnr), No, false, a.nr, {dropFilter, notFound}, false},
+        {QString::number(closed.auftragsnr), No, false, a.nr, {openArchive}, false},
+        {QString::number(b.auftragsnr), Yes, true, b.nr, {dropFilter}, false},
+        {QString::number(closed.auftragsnr), Yes, true, closed.nr, {openArchive}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        kvtest::ScriptedPrompts local;
+        if (c.answer == Yes)
+            local.Yes();
+        if (c.answer == No)
+            local.No();
+        EXPECT_EQ(data->QuickSearch(c.text), c.found);
+        EXPECT_EQ(local.texts(), c.shown);
+        EXPECT_EQ(orders().value("NR").toInt(), c.nr);
+        EXPECT_EQ(data->Archive(), c.archive);
+    }
+}
+
 TEST_F(AuftragCommandsTest, PickupNumberIsBoundAndNeedsTheOrderRight)
 {
     const auto o = build::order(*db);
