@@ -535,3 +535,28 @@ TEST_F(PositionRules, CustomerDataIsTakenAgainOnRequest)
 }
 
 } // namespace
+
+namespace {
+
+class AfterSave : public kvtest::OrderFixture {};
+
+TEST_F(AfterSave, ClosedOrderLeavesTheCurrentListAndTheOrderedQuantityIsSet)
+{
+    const auto o = build::order(*db);
+    const int sonpr = kvtest::scalar(*db, "select sonpr_nr from t_auftrags_pos where nr = ?", {o.positionNrs[0]}).toInt();
+    open();
+    ASSERT_TRUE(at(o.nr));
+    data->SetOrderedQuantity(sonpr, 9000);
+    EXPECT_EQ(committed("select cast(bestellmenge as integer) || ' ' || cast(preis as integer) from t_auftrags_pos where nr = ?",
+                        {o.positionNrs[0]}),
+              "9000 1100");
+
+    orders().edit();
+    orders().setValue("ABSCHLUSS", 1);
+    orders().post();
+    EXPECT_EQ(prompts.texts(), QStringList{"Der Auftrag wird aus der Liste der aktuellen Aufträge entfernt!"});
+    EXPECT_FALSE(at(o.nr));
+    EXPECT_EQ(committed("select abschluss || ' ' || abschluss_datum from t_auftrag where nr = ?", {o.nr}), "1 11-MAR-2026");
+}
+
+} // namespace
