@@ -963,8 +963,9 @@ void TAuftragData::WirePositions()
     p.onCalcFields = [this](Dataset& d) {
         if (m_user.adminMode)
             return;
-        for (int i = 1; i <= 3; ++i)
-            d.setValue(QStringLiteral("PREISINFO%1").arg(i), PriceInfo(i));
+        const QStringList info = PriceInfo();
+        for (int i = 0; i < 3; ++i)
+            d.setValue(QStringLiteral("PREISINFO%1").arg(i + 1), info.value(i));
     };
     p.afterOpen = [this](Dataset& d) {
         if (Field* f = d.findField(QStringLiteral("SONPR_NR")))
@@ -1123,7 +1124,7 @@ void TAuftragData::PriceLine()
     p.setValue(QStringLiteral("RABATT"), c.rabatt);
 }
 
-QString TAuftragData::PriceInfo(int which) const
+QStringList TAuftragData::PriceInfo() const
 {
     const TOBK_Query& p = *m_positions;
     const QVariant sonpr = p.value(QStringLiteral("SONPR_NR"));
@@ -1139,18 +1140,11 @@ QString TAuftragData::PriceInfo(int which) const
              p.value(QStringLiteral("BESTELLMENGE")).toDouble(), date});
     if (!st.hasRow())
         return {};
-    switch (which) {
-    case 1:
-        return FormatDateTime(QStringLiteral("dd.mm.yy"), st.asDateTime("GUELTIG_VON")) + QStringLiteral(" - ")
-             + FormatDateTime(QStringLiteral("dd.mm.yy"), st.asDateTime("GUELTIG_BIS"));
-    case 2:
-        if (st.asDouble("PREIS") != p.value(QStringLiteral("PREIS")).toDouble())
-            return S("Gültiger Preis: %1  ").arg(FormatFloat(QStringLiteral("#,##0.00##"), st.asDouble("PREIS")));
-        return {};
-    case 3:
-        return QStringLiteral("Staffelmenge: ") + FloatToStr(st.asDouble("STAFFELMENGE"));
-    }
-    return {};
+    const bool differs = st.asDouble("PREIS") != p.value(QStringLiteral("PREIS")).toDouble();
+    return {FormatDateTime(QStringLiteral("dd.mm.yy"), st.asDateTime("GUELTIG_VON")) + QStringLiteral(" - ")
+                + FormatDateTime(QStringLiteral("dd.mm.yy"), st.asDateTime("GUELTIG_BIS")),
+            differs ? S("Gültiger Preis: %1  ").arg(FormatFloat(QStringLiteral("#,##0.00##"), st.asDouble("PREIS"))) : QString(),
+            QStringLiteral("Staffelmenge: ") + FloatToStr(st.asDouble("STAFFELMENGE"))};
 }
 
 bool TAuftragData::RebuildSet()

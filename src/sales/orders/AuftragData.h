@@ -129,7 +129,7 @@ public:
     QString hint; // the position's hint panel
     // Rebuilds the components of the current set header; false (nothing written) on a cycle.
     bool RebuildSet();
-    QString PriceInfo(int which) const; // PREISINFO1..3 of the current position
+    QStringList PriceInfo() const; // PREISINFO1..3 of the current position, one procedure call
 
     // ---- commands
     QList<int> CopyOrder(int copies);          // "&Auftrag kopieren": the new order nrs

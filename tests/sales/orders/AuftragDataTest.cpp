@@ -362,7 +362,8 @@ TEST_F(AuftragDataTest, NewPositionTakesTheNextNumberAndItsPrice)
     EXPECT_EQ(positions().value("RABATT").toDouble(), 0);
     positions().post();
     EXPECT_EQ(committed("select posnr from t_auftrags_pos where auftragsnr = ? and sonpr_nr = ?", {o.nr, sonpr}), "3");
-    EXPECT_FALSE(positions().value("PREISINFO3").toString().isEmpty());
+    EXPECT_EQ(positions().value("PREISINFO1").toString(), "01.01.26 - 31.12.99");
+    EXPECT_EQ(positions().value("PREISINFO2").toString(), ""); // the line has the valid price
     EXPECT_EQ(positions().value("PREISINFO3").toString(), "Staffelmenge: 5000");
 }
 
