@@ -115,6 +115,16 @@ TEST(ScriptedPrompts, AnswerOfTheWrongKindFailsTheTest)
             }
         },
         "Abbruch ist bei einer Ja/Nein-Frage nicht möglich");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            kvtest::ScriptedPrompts alerts;
+            alerts.Help();
+            try {
+                MessageYesNo(QStringLiteral("Hilfe gibt es hier nicht"));
+            } catch (const kv::Error&) {
+            }
+        },
+        "Hilfe ist bei einer Ja/Nein-Frage nicht möglich");
 }
 
 TEST(ScriptedPrompts, ChoicesTextsAndWindowsAnswerInOrder)
@@ -198,6 +208,8 @@ TEST(QtDialogs, GermanCaptionsAndButtons)
         {PromptButtons::YesNo, {QStringLiteral("Ja"), QStringLiteral("Nein")}, {PromptAnswer::Yes, PromptAnswer::No}},
         {PromptButtons::YesNoCancel, {QStringLiteral("Ja"), QStringLiteral("Nein"), QStringLiteral("Abbruch")},
          {PromptAnswer::Yes, PromptAnswer::No, PromptAnswer::Cancel}},
+        {PromptButtons::YesNoHelp, {QStringLiteral("Ja"), QStringLiteral("Nein"), QStringLiteral("Hilfe")},
+         {PromptAnswer::Yes, PromptAnswer::No, PromptAnswer::Help}},
     };
     for (const auto& c : cases) {
         auto box = MakeMessageBox(PromptKind::Confirmation, PromptCaption(PromptKind::Confirmation),
