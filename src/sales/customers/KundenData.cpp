@@ -379,6 +379,36 @@ void TKundenData::SetTopSince(const QDate& since)
     }
 }
 
+bool TKundenData::ApplyShowCriteria(const QStringList& lines)
+{
+    QStringList conditions;
+    for (const QString& line : lines) {
+        const int eq = line.indexOf(u'=');
+        if (!line.startsWith(QLatin1String("CTL.")) || eq < 0)
+            continue;
+        const QString component = line.left(eq).section(u'.', -1).trimmed().toLower();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (component == QLatin1String("kdnredit") || component == QLatin1String("nr")) {
+            conditions << QStringLiteral("k.nr = :show_nr");
+            m_customers->setParam(QStringLiteral("show_nr"), value.toLongLong());
+        } else if (component == QLatin1String("abladestelle") || component == QLatin1String("lagerort")
+                   || component == QLatin1String("verbrauchsstelle")) {
+            // The column name is one of the three fixed ones above.
+            conditions << QStringLiteral("exists(select * from t_versandadressen va where va.kdnr=k.nr and va.%1 = :show_%1)")
+                              .arg(component);
+            m_customers->setParam(QStringLiteral("show_") + component, value);
+        }
+    }
+    if (m_customers->isEditing())
+        m_customers->cancel();
+    m_customers->setFilterWhere(conditions.join(QStringLiteral(" and ")));
+    if (m_customers->isActive())
+        m_customers->refresh();
+    else
+        m_customers->open();
+    return !m_customers->isEmpty();
+}
+
 bool TKundenData::NewCustomer(QWidget* parent)
 {
     if (!CustomerRights(false).insert) {

@@ -113,6 +113,24 @@ public:
     // Columns that cannot be changed while editing the current customer.
     QStringList ReadOnlyColumns();
 
+    // Zeige_Fenster 111 and 112: "CTL.<form>.<component>=<value>" lines for the customer number
+    // ("KdnrEdit", "nr") and a shipping address's "abladestelle", "lagerort", "verbrauchsstelle"
+    // become the list's filter (values bound); true when a customer is left.
+    bool ApplyShowCriteria(const QStringList& lines);
+
+    // The small dialogs' work, each in one transaction of its own; all lists are refreshed
+    // afterwards. A failure rolls back and throws kv::Error.
+    // A copy of customer `from` (with its shipping addresses) under the next free number of its
+    // range; the new number.
+    int CopyCustomer(int from);
+    // A customer of its own for a wholesaler's shipping address: name and address from the
+    // address, the terms from the wholesaler, supplied through it; the new number.
+    int CreateWholesalerCustomer(int shipToId);
+    // Moves the orders of a shipping address, and the articles only those orders use, to
+    // customer `to`; the number of orders moved.
+    int MoveShipTo(int shipToId, int to);
+    void RefreshAll();
+
     // "%d - %s" lines of the bonus tab's pop-up menus.
     QStringList RulesPoolingInto(int kdnr);
     QStringList CustomersPooledBy(int kdnr);

@@ -506,3 +506,53 @@ TEST_F(KundenDataTest, ChangedEdiAddressLosesItsMarkUnlessTheAdminKeepsIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KundenDataTest, CopyWholesalerCustomerAndMoveEachInOneTransaction)
+{
+    addCustomer(100001, 1, QStringLiteral("Großhandel Rhein KG"));
+    exec(*db, QStringLiteral("update t_kunden set ist_grosshdlrnr=1, vertreter2=11, ustid='DE8' where nr=100001"));
+    exec(*db, QStringLiteral("insert into t_versandadressen (kdnr, nr, name, strasse, lkz, plz_ort, gueltig_von, gueltig_bis)"
+                             " values (100001, 1, 'Baumarkt West', 'Am Hafen 3', 'D-', '47051 Duisburg',"
+                             " '01.01.2020', '31.12.2099')"));
+    const int shipToId = count(*db, QStringLiteral("select id from t_versandadressen where kdnr=100001"));
+    auto w = open(1);
+
+    // Copy: next number of the range, fibu cleared, shipping addresses along.
+    EXPECT_EQ(w.data->CopyCustomer(100001), 100002);
+    EXPECT_EQ(w.customers().value("NR").toInt(), 100002); // the list shows the copy
+    EXPECT_EQ(scalarText(*db, QStringLiteral("select name || '|' || fibu || '|' || vertreter2 || '|' || ustid"
+                                             " from t_kunden where nr=100002")),
+              "Großhandel Rhein KG|0|11|DE8");
+    EXPECT_EQ(count(*db, QStringLiteral("select count(*) from t_versandadressen where kdnr=100002")), 1);
+
+    // A wholesaler's shipping address becomes a customer supplied through the wholesaler.
+    EXPECT_EQ(w.data->CreateWholesalerCustomer(shipToId), 100003);
+    EXPECT_EQ(scalarText(*db, QStringLiteral("select name || '|' || plz || '|' || ort || '|' || grosshdlrnr || '|'"
+                                             " || vertreter1 || '|' || kondition from t_kunden where nr=100003")),
+              "Baumarkt West|47051|Duisburg|100001|10|1");
+    // Not a wholesaler: refused, nothing written.
+    const int copiedAddress = count(*db, QStringLiteral("select id from t_versandadressen where kdnr=100002"));
+    exec(*db, QStringLiteral("update t_kunden set ist_grosshdlrnr=0 where nr=100002"));
+    EXPECT_THROW(w.data->CreateWholesalerCustomer(copiedAddress), kv::Error);
+    EXPECT_EQ(count(*db, QStringLiteral("select count(*) from t_kunden")), 3);
+
+    // Move: the orders of the address and the articles only they use go to the other customer.
+    const auto moved = kvtest::build::order(*db, {.kdnr = 100001});
+    const auto kept = kvtest::build::order(*db, {.kdnr = 100001});
+    exec(*db, QStringLiteral("update t_auftrag set v_nr=1 where nr=?"), {moved.nr});
+    exec(*db, QStringLiteral("update t_auftrag set v_nr=2 where nr=?"), {kept.nr});
+    const int movedArticle = count(*db, QStringLiteral("select sonpr_nr from t_auftrags_pos where auftragsnr=?"), {moved.nr});
+    const int keptArticle = count(*db, QStringLiteral("select sonpr_nr from t_auftrags_pos where auftragsnr=?"), {kept.nr});
+    EXPECT_EQ(w.data->MoveShipTo(shipToId, 100003), 1);
+    EXPECT_EQ(count(*db, QStringLiteral("select kdnr from t_auftrag where nr=?"), {moved.nr}), 100003);
+    EXPECT_EQ(count(*db, QStringLiteral("select v_nr from t_auftrag where nr=?"), {moved.nr}), 0);
+    EXPECT_EQ(count(*db, QStringLiteral("select kdnr from t_auftrag where nr=?"), {kept.nr}), 100001);
+    EXPECT_EQ(count(*db, QStringLiteral("select kdnr from t_sonderpreise where nr=?"), {movedArticle}), 100003);
+    EXPECT_EQ(count(*db, QStringLiteral("select kdnr from t_sonderpreise where nr=?"), {keptArticle}), 100001);
+    // An unknown target changes nothing.
+    EXPECT_THROW(w.data->MoveShipTo(shipToId, 199999), kv::Error);
+}
+
+} // namespace
