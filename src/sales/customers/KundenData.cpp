@@ -227,22 +227,25 @@ TKundenData::TKundenData(TOBK_Connection& connection, TOBK_Transaction& transact
     m_customers->LookupFields << lookup;
     installCustomerRules(*m_customers);
 
-    m_shipTo = new TOBK_Query(connection, &transaction, this);
-    m_shipTo->setObjectName(QStringLiteral("Q_Versand"));
-    m_shipTo->setSql(ShipToSql());
-    m_shipTo->setTableName(QStringLiteral("t_versandadressen"));
-    m_shipTo->setKeyFields({QStringLiteral("ID")});
-    m_shipTo->setKeyGenerator(QStringLiteral("ID"), QStringLiteral("gen_versandadressen_id"));
-    m_shipTo->setMaster(m_customers, {QStringLiteral("kdnr=nr")});
+    m_shipTo = makeLinked(QStringLiteral("Q_Versand"), ShipToSql(), QStringLiteral("t_versandadressen"),
+                          QStringLiteral("ID"), QStringLiteral("gen_versandadressen_id"), QStringLiteral("kdnr=nr"));
     installShipToRules(*m_shipTo);
 
-    m_bonus = new TOBK_Query(connection, &transaction, this);
-    m_bonus->setObjectName(QStringLiteral("Q_Bonus"));
-    m_bonus->setSql(BonusSql());
-    m_bonus->setTableName(QStringLiteral("t_kundenbonus"));
-    m_bonus->setKeyFields({QStringLiteral("NR")});
-    m_bonus->setKeyGenerator(QStringLiteral("NR"), QStringLiteral("gen_kundenbonus_nr"));
-    m_bonus->setMaster(m_customers, {QStringLiteral("kdnr=nr")});
+    m_bonus = makeLinked(QStringLiteral("Q_Bonus"), BonusSql(), QStringLiteral("t_kundenbonus"), QStringLiteral("NR"),
+                         QStringLiteral("gen_kundenbonus_nr"), QStringLiteral("kdnr=nr"));
+    m_bonus->fieldsDisplayLabel = {
+        QStringLiteral("POS=Pos."),          QStringLiteral("NAME=Name"),           QStringLiteral("BEMERKUNG=Bemerkung"),
+        QStringLiteral("INFO=Info"),         QStringLiteral("KDNR_LINK=Kdnr. Pool"), QStringLiteral("UMSATZ_VON=Umsatz von"),
+        QStringLiteral("UMSATZ_BIS=Umsatz bis"), QStringLiteral("BONUSPROZENT=Bonus %"),
+        QStringLiteral("GUELTIG_VON=gültig von"), QStringLiteral("GUELTIG_BIS=gültig bis"),
+        QStringLiteral("UMSATZ=Umsatz"),     QStringLiteral("BONUS=Bonus"),         QStringLiteral("STAND_DER_BEARBEITUNG=Stand")};
+    m_bonus->fieldsDisplayFormat = {
+        QStringLiteral("UMSATZ_VON=#,##0.00"), QStringLiteral("UMSATZ_BIS=#,##0.00"), QStringLiteral("UMSATZ=#,##0.00"),
+        QStringLiteral("BONUS=#,##0.00"),      QStringLiteral("GUELTIG_VON=dd.mm.yyyy"), QStringLiteral("GUELTIG_BIS=dd.mm.yyyy"),
+        QStringLiteral("STAND_DER_BEARBEITUNG=dd.mm.yyyy")};
+    m_bonus->fieldsVisible = {QStringLiteral("NR=False"), QStringLiteral("KDNR=False"), QStringLiteral("NOTIZ=False"),
+                              QStringLiteral("WURDE_MODIFIZIERT=False"), QStringLiteral("LETZTE_AENDERUNG_AM=False"),
+                              QStringLiteral("LETZTE_AENDERUNG_VOM=False")};
     installBonusRules(*m_bonus);
 
     using D = CustomerDetail;
@@ -337,20 +340,28 @@ void TKundenData::Open()
 TOBK_Query* TKundenData::makeDetail(CustomerDetail detail, const QString& table, const QString& link,
                                     const QString& generator)
 {
+    TOBK_Query* q = makeLinked(QStringLiteral("Q_Detail%1").arg(int(detail)), DetailSql(detail), table,
+                               QStringLiteral("NR"), generator, link);
+    if (m_details.size() <= int(detail))
+        m_details.resize(int(detail) + 1);
+    m_details[int(detail)] = q;
+    return q;
+}
+
+TOBK_Query* TKundenData::makeLinked(const QString& name, const QString& sql, const QString& table, const QString& key,
+                                    const QString& generator, const QString& link)
+{
     auto* q = new TOBK_Query(m_connection, &m_transaction, this);
-    q->setObjectName(QStringLiteral("Q_Detail%1").arg(int(detail)));
-    q->setSql(DetailSql(detail));
+    q->setObjectName(name); // stored grid layouts are keyed by it
+    q->setSql(sql);
     if (table.isEmpty()) {
         q->setReadOnly(true);
     } else {
         q->setTableName(table);
-        q->setKeyFields({QStringLiteral("NR")});
-        q->setKeyGenerator(QStringLiteral("NR"), generator);
+        q->setKeyFields({key});
+        q->setKeyGenerator(key, generator);
     }
     q->setMaster(m_customers, {link});
-    if (m_details.size() <= int(detail))
-        m_details.resize(int(detail) + 1);
-    m_details[int(detail)] = q;
     return q;
 }
 

@@ -146,6 +146,8 @@ private:
     void checkShipToBeforePost(Dataset& ds);
     void checkCustomerBeforeDelete(Dataset& ds);
     void applyModifyRights();
+    TOBK_Query* makeLinked(const QString& name, const QString& sql, const QString& table, const QString& key,
+                           const QString& generator, const QString& link);
     TOBK_Query* makeDetail(CustomerDetail detail, const QString& table, const QString& link, const QString& generator);
     void guardModify(Dataset& ds, const QString& right);
     bool exists(const QString& sql, const QVariant& value);

@@ -105,26 +105,19 @@ TEST(ScriptedPrompts, AnswerOfTheWrongKindFailsTheTest)
             }
         },
         "passt nicht zu: Ja oder nein?");
-    EXPECT_NONFATAL_FAILURE(
-        {
-            kvtest::ScriptedPrompts alerts;
-            alerts.Cancel();
-            try {
-                MessageYesNo(QStringLiteral("Abbruch gibt es hier nicht"));
-            } catch (const kv::Error&) {
-            }
-        },
-        "Abbruch ist bei einer Ja/Nein-Frage nicht möglich");
-    EXPECT_NONFATAL_FAILURE(
-        {
-            kvtest::ScriptedPrompts alerts;
-            alerts.Help();
-            try {
-                MessageYesNo(QStringLiteral("Hilfe gibt es hier nicht"));
-            } catch (const kv::Error&) {
-            }
-        },
-        "Hilfe ist bei einer Ja/Nein-Frage nicht möglich");
+    // Cancel and Help are no answers to a Yes/No question.
+    for (bool help : {false, true}) {
+        EXPECT_NONFATAL_FAILURE(
+            {
+                kvtest::ScriptedPrompts alerts;
+                help ? alerts.Help() : alerts.Cancel();
+                try {
+                    MessageYesNo(QStringLiteral("Nur Ja oder Nein"));
+                } catch (const kv::Error&) {
+                }
+            },
+            help ? "Hilfe ist bei einer Ja/Nein-Frage nicht möglich" : "Abbruch ist bei einer Ja/Nein-Frage nicht möglich");
+    }
 }
 
 TEST(ScriptedPrompts, ChoicesTextsAndWindowsAnswerInOrder)

@@ -13,6 +13,7 @@
 #include "support/WindowFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -192,6 +193,24 @@ TEST_F(KundenWindowTest, BonusTabCalculatesAndArchivesTheMarkedRules)
     window()->BonusArchivieren({first});
     EXPECT_EQ(bonus.rowCount(), before + 3); // a copy and the two separator rows
     EXPECT_EQ(count(*db, QStringLiteral("select info from t_kundenbonus where nr=?"), {first}), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The picture of the documentation: the bonus tab on the demo company.
+TEST_F(KundenWindowTest, ScreenshotOfTheBonusTab)
+{
+    ASSERT_NE(show(11, QStringLiteral("100002")), nullptr);
+    window()->Pages()->setCurrentIndex(tabs().indexOf("Bonus"));
+    window()->resize(1100, 640);
+    QApplication::processEvents();
+    EXPECT_EQ(window()->Pages()->tabText(window()->Pages()->currentIndex()), "Bonus");
+    EXPECT_EQ(window()->BonusGrid()->model()->rowCount(), window()->Data().Bonus().rowCount());
+    EXPECT_GT(window()->Data().Bonus().rowCount(), 0);
+    if (const QByteArray dir = qgetenv("KV_SCREENSHOT_DIR"); !dir.isEmpty())
+        ASSERT_TRUE(window()->grab().save(QString::fromLocal8Bit(dir) + "/kunden-bonus.png"));
 }
 
 } // namespace
