@@ -413,6 +413,23 @@ TEST_F(KundenDataTest, ViewsFilterTheListAndProspectsNeedTheirRight)
     EXPECT_EQ(numbers(w.customers()), (QList<int>{1000007}));
     EXPECT_EQ(w.data->Caption(), "Interessenten");
 
+    // Orderings: the menu's ten, by the column each names.
+    EXPECT_EQ(TKundenData::Orderings().size(), 10);
+    exec(*db, QStringLiteral("update t_kunden set ort='Aachen', plz='99999' where nr=100004"));
+    exec(*db, QStringLiteral("update t_kunden set ort='Passau', plz='94032' where nr=100002"));
+    exec(*db, QStringLiteral("update t_kunden set ort='München', plz='80331' where nr=100003"));
+    struct Order {
+        int index;
+        QList<int> expected;
+    } orderings[] = {{0, {100001, 100002, 100003, 100004}}, {1, {100001, 100003, 100004, 100002}},
+                     {2, {100004, 100001, 100003, 100002}}, {3, {100003, 100001, 100002, 100004}}};
+    ASSERT_TRUE(w.data->SetView(1));
+    for (const Order& o : orderings) {
+        w.data->SetOrdering(o.index);
+        w.customers().refresh();
+        EXPECT_EQ(numbers(w.customers()), o.expected) << TKundenData::Orderings()[o.index].toStdString();
+    }
+
     // A representative filter is bound, not written into the statement.
     user.vertreterFilter = QStringLiteral("11");
     auto filtered = open(1);

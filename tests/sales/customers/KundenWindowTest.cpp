@@ -99,6 +99,9 @@ TEST_F(KundenWindowTest, KindElevenSearchesTheArchiveToo)
     // A supplier is in no customer view.
     show(11, QStringLiteral("900001"));
     EXPECT_EQ(prompts.texts(kv::PromptKind::Information), QStringList{"Suche im Kundenstamm war nicht erfolgreich!"});
+    // Kind 12 positions in the list as it is.
+    EXPECT_EQ(show(12, QStringLiteral("100003")), window());
+    EXPECT_EQ(window()->Data().Customers().value("NR").toInt(), 100003);
     // More lines open the status panels.
     show(11, QStringLiteral("100002\nStatus"));
     EXPECT_EQ(window()->Pages()->tabText(window()->Pages()->currentIndex()), "Status");
