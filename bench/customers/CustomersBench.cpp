@@ -13,21 +13,26 @@ constexpr int kDeliveryNotes = 300000;
 
 QString databasePath()
 {
-    static const QString path = kvbench::SchemaDatabase(QStringLiteral("customers.fdb"), QStringLiteral(
-        "execute block as declare i integer = 1; begin "
-        "insert into t_vertreter (nr, name) values (10, 'Berger'); "
-        "while (i <= %1) do begin "
-        "  insert into t_kunden (nr, name, ort, plz, lkz, vertreter1, fibu, anzeige, lieferstop) "
-        "  values (100000 + :i, 'Kunde ' || :i, 'Ort ' || mod(:i, 300), mod(:i, 90000), 'D-', 10, mod(:i, 2), 1, 0); "
-        "  i = i + 1; "
-        "end "
-        "i = 1; "
-        "while (i <= %2) do begin "
-        "  insert into t_lieferschein (nr, kdnr, leistungsdatum, rechnungsnr, rechnungsdatum, rechnungswert_eur) "
-        "  values (:i, 100001 + mod(:i, %1), dateadd(-mod(:i, 900) day to cast('TODAY' as timestamp)), :i, "
-        "          dateadd(-mod(:i, 900) day to cast('TODAY' as timestamp)), mod(:i, 1000) * 12.5); "
-        "  i = i + 1; "
-        "end end").arg(kCustomers).arg(kDeliveryNotes));
+    static const QString path = kvbench::SchemaDatabase(
+        QStringLiteral("customers.fdb"),
+        QStringLiteral(
+            "execute block as declare i integer = 1; begin "
+            "insert into t_vertreter (nr, name) values (10, 'Berger'); "
+            "while (i <= %1) do begin "
+            "  insert into t_kunden (nr, name, ort, plz, lkz, vertreter1, fibu, anzeige, lieferstop) "
+            "  values (100000 + :i, 'Kunde ' || :i, 'Ort ' || mod(:i, 300), mod(:i, 90000), 'D-', 10, mod(:i, 2), 1, "
+            "0); "
+            "  i = i + 1; "
+            "end "
+            "i = 1; "
+            "while (i <= %2) do begin "
+            "  insert into t_lieferschein (nr, kdnr, leistungsdatum, rechnungsnr, rechnungsdatum, rechnungswert_eur) "
+            "  values (:i, 100001 + mod(:i, %1), dateadd(-mod(:i, 900) day to cast('TODAY' as timestamp)), :i, "
+            "          dateadd(-mod(:i, 900) day to cast('TODAY' as timestamp)), mod(:i, 1000) * 12.5); "
+            "  i = i + 1; "
+            "end end")
+            .arg(kCustomers)
+            .arg(kDeliveryNotes));
     return path;
 }
 
@@ -45,8 +50,10 @@ void BM_AktiveKundenFirst50_Window(benchmark::State& state)
         kv::TOBK_Query& q = data.Customers();
         q.setPageSize(50); // the rows a grid shows at once
         q.open();
-        for (int r = 0; r < 50; ++r) readRow(q.fieldCount(), [&](int c) { return q.valueAt(r, c); });
-        if (q.rowCount() != 50) state.SkipWithError("unexpected row count");
+        for (int r = 0; r < 50; ++r)
+            readRow(q.fieldCount(), [&](int c) { return q.valueAt(r, c); });
+        if (q.rowCount() != 50)
+            state.SkipWithError("unexpected row count");
     }
 }
 
@@ -70,7 +77,8 @@ void BM_AktiveKundenFirst50_Bare(benchmark::State& state)
             readRow(c.columnCount(), [&](int i) { return c.value(i); });
             ++rows;
         }
-        if (rows != 50) state.SkipWithError("unexpected row count");
+        if (rows != 50)
+            state.SkipWithError("unexpected row count");
     }
 }
 

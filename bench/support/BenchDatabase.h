@@ -23,8 +23,10 @@ inline QString SchemaDatabase(const QString& fileName, const QString& fill)
 {
     QString p = qEnvironmentVariable("KV_BENCH_DB");
     static QTemporaryDir dir(QDir::tempPath() + "/kvbench-XXXXXX");
-    if (p.isEmpty()) p = dir.path() + u'/' + fileName;
-    if (QFile::exists(p)) return p;
+    if (p.isEmpty())
+        p = dir.path() + u'/' + fileName;
+    if (QFile::exists(p))
+        return p;
     kv::fb::ConnectParams params;
     params.database = p;
     kv::fb::Connection::createDatabase(params);
@@ -50,9 +52,11 @@ struct Db {
     std::unique_ptr<kv::TOBK_Connection> conn;
 };
 
-template <class F> void readRow(int columns, F&& value)
+template <class F>
+void readRow(int columns, F&& value)
 {
-    for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(value(c));
+    for (int c = 0; c < columns; ++c)
+        benchmark::DoNotOptimize(value(c));
 }
 
 } // namespace kvbench

@@ -41,8 +41,9 @@ QString BonusCalculationQuestion()
 
 QString BonusArchiveQuestion()
 {
-    return QStringLiteral("Diese Funktion archiviert alle markierten Zeilen und behält eine Kopie des Bereiches.\r\n\r\n"
-                          "Markierte Zeile jetzt archivieren? ");
+    return QStringLiteral(
+        "Diese Funktion archiviert alle markierten Zeilen und behält eine Kopie des Bereiches.\r\n\r\n"
+        "Markierte Zeile jetzt archivieren? ");
 }
 
 int CalculateBonus(kv::fb::Transaction& tx, int kdnr, const QDate& today)
@@ -68,10 +69,12 @@ int CalculateBonus(kv::fb::Transaction& tx, int kdnr, const QDate& today)
         }
     }
 
-    kv::fb::Statement sales(tx, QStringLiteral(" select sum(rechnungswert_eur) from t_lieferschein "
-                                               " where kdnr=? and leistungsdatum between ? and ? "));
-    kv::fb::Statement write(tx, QStringLiteral("update t_kundenbonus set umsatz=?, bonus=?, stand_der_bearbeitung=?"
-                                               " where nr=?"));
+    kv::fb::Statement sales(tx,
+                            QStringLiteral(" select sum(rechnungswert_eur) from t_lieferschein "
+                                           " where kdnr=? and leistungsdatum between ? and ? "));
+    kv::fb::Statement write(tx,
+                            QStringLiteral("update t_kundenbonus set umsatz=?, bonus=?, stand_der_bearbeitung=?"
+                                           " where nr=?"));
     kv::fb::Statement share(tx, QStringLiteral("update t_kundenbonus set bonus=? where nr=?"));
     const QDateTime stand(today, QTime(0, 0));
 
@@ -162,8 +165,9 @@ bool ArchiveBonus(kv::fb::Transaction& tx, int kdnr, const QList<int>& ruleNrs)
     };
     QList<Copy> copies;
     {
-        kv::fb::Statement read(tx, QStringLiteral("select nr, pos, ") + columns
-                                       + QStringLiteral(" from t_kundenbonus where kdnr=? and nr=?"));
+        kv::fb::Statement read(tx,
+                               QStringLiteral("select nr, pos, ") + columns
+                                   + QStringLiteral(" from t_kundenbonus where kdnr=? and nr=?"));
         for (int nr : ruleNrs) {
             read.setParam(0, kdnr);
             read.setParam(1, nr);
@@ -195,9 +199,10 @@ bool ArchiveBonus(kv::fb::Transaction& tx, int kdnr, const QList<int>& ruleNrs)
         mark.execute();
     }
     // Copies first, then the separators: listed by pos and nr they always follow the last copy.
-    kv::fb::Statement copy(tx, QStringLiteral("insert into t_kundenbonus (KDNR, POS, ") + columns
-                                   + QStringLiteral(", WURDE_MODIFIZIERT) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
-                                                    " ?, ?, 0)"));
+    kv::fb::Statement copy(tx,
+                           QStringLiteral("insert into t_kundenbonus (KDNR, POS, ") + columns
+                               + QStringLiteral(", WURDE_MODIFIZIERT) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
+                                                " ?, ?, 0)"));
     for (const Copy& c : copies) {
         copy.setParam(0, kdnr);
         copy.setParam(1, c.pos);
@@ -205,7 +210,8 @@ bool ArchiveBonus(kv::fb::Transaction& tx, int kdnr, const QList<int>& ruleNrs)
             copy.setParam(2 + i, c.values[i]);
         copy.execute();
     }
-    kv::fb::Statement separator(tx, QStringLiteral("insert into t_kundenbonus (POS, KDNR, NAME, INFO) values (?, ?, ?, 1)"));
+    kv::fb::Statement separator(
+        tx, QStringLiteral("insert into t_kundenbonus (POS, KDNR, NAME, INFO) values (?, ?, ?, 1)"));
     for (const QString& name : {QString(), QStringLiteral("** Archiv ***")}) {
         separator.setParam(0, last);
         separator.setParam(1, kdnr);
@@ -240,7 +246,8 @@ bool RunBonusCalculation(kv::fb::Connection& connection, int kdnr, const QDate& 
     if (Ask(PromptKind::Confirmation, BonusCalculationQuestion(), PromptButtons::YesNo, parent) != PromptAnswer::Yes)
         return false;
     int written = 0;
-    if (!runInTransaction(connection, parent, [&](kv::fb::Transaction& tx) { written = CalculateBonus(tx, kdnr, today); }))
+    if (!runInTransaction(connection, parent,
+                          [&](kv::fb::Transaction& tx) { written = CalculateBonus(tx, kdnr, today); }))
         return false;
     if (written > 0)
         Tell(PromptKind::Information, QStringLiteral("Es wurden %1 Bonusregeln erfolgreich aktualisiert!").arg(written),

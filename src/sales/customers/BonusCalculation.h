@@ -8,7 +8,10 @@
 
 class QWidget;
 
-namespace kv::fb { class Connection; class Transaction; }
+namespace kv::fb {
+class Connection;
+class Transaction;
+} // namespace kv::fb
 
 namespace kv::sales::customers {
 

@@ -66,9 +66,10 @@ int TKundenData::CopyCustomer(int from)
             throw kv::Error(QStringLiteral("Keine freie Kundennummer im Bereich des Kunden."));
         QStringList columns = columnsOf(tx, QStringLiteral("t_kunden"),
                                         kAudit + QStringList{"NR", "FIBU", "NEUANLAGE", "NAME_GROSS", "ORT_GROSS"});
-        kv::fb::Statement copy(tx, QStringLiteral("insert into t_kunden (nr, fibu, neuanlage, %1) select ?, 0, ?, %1"
-                                                  " from t_kunden where nr=?")
-                                       .arg(columns.join(QStringLiteral(", "))));
+        kv::fb::Statement copy(tx,
+                               QStringLiteral("insert into t_kunden (nr, fibu, neuanlage, %1) select ?, 0, ?, %1"
+                                              " from t_kunden where nr=?")
+                                   .arg(columns.join(QStringLiteral(", "))));
         copy.setParam(0, next);
         copy.setParam(1, QDateTime(QDate::currentDate(), QTime(0, 0)));
         copy.setParam(2, from);
@@ -76,9 +77,10 @@ int TKundenData::CopyCustomer(int from)
         if (copy.rowsAffected() != 1)
             throw kv::Error(QStringLiteral("Kunde %1 nicht gefunden.").arg(from));
         columns = columnsOf(tx, QStringLiteral("t_versandadressen"), kAudit + QStringList{"ID", "KDNR", "NAME_GROSS"});
-        kv::fb::Statement addresses(tx, QStringLiteral("insert into t_versandadressen (kdnr, %1) select ?, %1"
-                                                       " from t_versandadressen where kdnr=?")
-                                            .arg(columns.join(QStringLiteral(", "))));
+        kv::fb::Statement addresses(tx,
+                                    QStringLiteral("insert into t_versandadressen (kdnr, %1) select ?, %1"
+                                                   " from t_versandadressen where kdnr=?")
+                                        .arg(columns.join(QStringLiteral(", "))));
         addresses.setParam(0, next);
         addresses.setParam(1, from);
         addresses.execute();
@@ -97,15 +99,16 @@ int TKundenData::CreateWholesalerCustomer(int shipToId)
         if (next <= 100000)
             throw kv::Error(QStringLiteral("Keine freie Kundennummer im Inlandsbereich."));
         kv::fb::Statement st(
-            tx, QStringLiteral(
-                    "insert into t_kunden (nr, name, name2, name3, strasse, lkz, plz, ort, grosshdlrnr, vertreter1,"
-                    " vertreter2, versandart, spedinr, kondition, branche, wrg, ausland, fibu, neuanlage)"
-                    " select ?, va.name, va.name2, va.name3, va.strasse, va.lkz,"
-                    " trim(substring(va.plz_ort from 1 for position(' ' in va.plz_ort || ' ') - 1)),"
-                    " trim(substring(va.plz_ort from position(' ' in va.plz_ort || ' ') + 1)),"
-                    " g.nr, g.vertreter1, coalesce(va.vertreter2, g.vertreter2), coalesce(va.versandart, g.versandart),"
-                    " coalesce(va.spedinr, g.spedinr), g.kondition, g.branche, g.wrg, g.ausland, 0, ?"
-                    " from t_versandadressen va join t_kunden g on g.nr=va.kdnr where va.id=? and g.ist_grosshdlrnr=1"));
+            tx,
+            QStringLiteral(
+                "insert into t_kunden (nr, name, name2, name3, strasse, lkz, plz, ort, grosshdlrnr, vertreter1,"
+                " vertreter2, versandart, spedinr, kondition, branche, wrg, ausland, fibu, neuanlage)"
+                " select ?, va.name, va.name2, va.name3, va.strasse, va.lkz,"
+                " trim(substring(va.plz_ort from 1 for position(' ' in va.plz_ort || ' ') - 1)),"
+                " trim(substring(va.plz_ort from position(' ' in va.plz_ort || ' ') + 1)),"
+                " g.nr, g.vertreter1, coalesce(va.vertreter2, g.vertreter2), coalesce(va.versandart, g.versandart),"
+                " coalesce(va.spedinr, g.spedinr), g.kondition, g.branche, g.wrg, g.ausland, 0, ?"
+                " from t_versandadressen va join t_kunden g on g.nr=va.kdnr where va.id=? and g.ist_grosshdlrnr=1"));
         st.setParam(0, next);
         st.setParam(1, QDateTime(QDate::currentDate(), QTime(0, 0)));
         st.setParam(2, shipToId);
@@ -136,11 +139,12 @@ int TKundenData::MoveShipTo(int shipToId, int to)
         const int count = int(orders.rowsAffected());
         // Articles go along when only the moved orders use them.
         kv::fb::Statement articles(
-            tx, QStringLiteral("update t_sonderpreise sp set sp.kdnr=? where sp.kdnr=?"
-                               " and exists(select * from t_auftrags_pos ap join t_auftrag a on a.nr=ap.auftragsnr"
-                               " where ap.sonpr_nr=sp.nr and a.kdnr=?)"
-                               " and not exists(select * from t_auftrags_pos ap join t_auftrag a on a.nr=ap.auftragsnr"
-                               " where ap.sonpr_nr=sp.nr and a.kdnr=?)"));
+            tx,
+            QStringLiteral("update t_sonderpreise sp set sp.kdnr=? where sp.kdnr=?"
+                           " and exists(select * from t_auftrags_pos ap join t_auftrag a on a.nr=ap.auftragsnr"
+                           " where ap.sonpr_nr=sp.nr and a.kdnr=?)"
+                           " and not exists(select * from t_auftrags_pos ap join t_auftrag a on a.nr=ap.auftragsnr"
+                           " where ap.sonpr_nr=sp.nr and a.kdnr=?)"));
         articles.setParam(0, to);
         articles.setParam(1, address.kdnr);
         articles.setParam(2, to);

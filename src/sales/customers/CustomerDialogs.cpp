@@ -38,7 +38,8 @@ int TCustomerDialog::shipToId() const
 bool TKundenKopie::Run()
 {
     const int from = current(m_data.Customers(), "NR");
-    if (!from || !AlertForm(m_parent)->Confirm(QStringLiteral("Kunde %1 unter einer neuen Kundennummer kopieren?").arg(from)))
+    if (!from
+        || !AlertForm(m_parent)->Confirm(QStringLiteral("Kunde %1 unter einer neuen Kundennummer kopieren?").arg(from)))
         return false;
     return guarded(m_parent, [&] {
         const int nr = m_data.CopyCustomer(from);
@@ -54,7 +55,8 @@ bool TGrosshdlrKunde::Run()
         return false;
     }
     const QString name = m_data.ShipTo().value(QStringLiteral("NAME")).toString();
-    if (!AlertForm(m_parent)->Confirm(QStringLiteral("Für die Versandadresse \"%1\" einen eigenen Kunden anlegen?").arg(name)))
+    if (!AlertForm(m_parent)->Confirm(
+            QStringLiteral("Für die Versandadresse \"%1\" einen eigenen Kunden anlegen?").arg(name)))
         return false;
     return guarded(m_parent, [&] {
         const int nr = m_data.CreateWholesalerCustomer(id);
@@ -66,12 +68,13 @@ bool TKundenUmsetzen::Run()
 {
     const int id = shipToId();
     if (!id) {
-        AlertForm(m_parent)->Warning(QStringLiteral("Bitte wählen Sie die Versandadresse, deren Aufträge umgesetzt werden."));
+        AlertForm(m_parent)->Warning(
+            QStringLiteral("Bitte wählen Sie die Versandadresse, deren Aufträge umgesetzt werden."));
         return false;
     }
-    const auto typed = InputBox(QStringLiteral("Kunden umsetzen"),
-                                QStringLiteral("Kundennummer, zu der die Aufträge der Versandadresse gehen:"), QString(),
-                                m_parent);
+    const auto typed =
+        InputBox(QStringLiteral("Kunden umsetzen"),
+                 QStringLiteral("Kundennummer, zu der die Aufträge der Versandadresse gehen:"), QString(), m_parent);
     if (!typed)
         return false;
     bool ok = false;

@@ -62,9 +62,7 @@ void callService(Work work)
 
 } // namespace
 
-TKunden::TKunden(TOBK_Connection& connection, IModuleHost& host, QWidget* parent)
-    : TMdiChildForm(parent)
-    , m_host(host)
+TKunden::TKunden(TOBK_Connection& connection, IModuleHost& host, QWidget* parent) : TMdiChildForm(parent), m_host(host)
 {
     TOBK_Transaction& transaction = WindowTransaction(connection);
     m_data = new TKundenData(connection, transaction, userOf(host), this);
@@ -106,9 +104,8 @@ TKunden::TKunden(TOBK_Connection& connection, IModuleHost& host, QWidget* parent
     });
     m_nameSearch = new QLineEdit(tool);
     m_nameSearch->setPlaceholderText(QStringLiteral("Suche nach Name"));
-    connect(m_nameSearch, &QLineEdit::returnPressed, this, [this] {
-        m_data->Customers().locate({QStringLiteral("NAME")}, {m_nameSearch->text().trimmed()}, true);
-    });
+    connect(m_nameSearch, &QLineEdit::returnPressed, this,
+            [this] { m_data->Customers().locate({QStringLiteral("NAME")}, {m_nameSearch->text().trimmed()}, true); });
     auto* newButton = new QPushButton(QStringLiteral("Neuer Kunde"), tool);
     connect(newButton, &QPushButton::clicked, this, &TKunden::NeuerKunde);
     auto* print = new QPushButton(QStringLiteral("Drucken"), tool);
@@ -218,9 +215,11 @@ TKunden::TKunden(TOBK_Connection& connection, IModuleHost& host, QWidget* parent
         // Display only: credit data.
         auto* credit = new QWidget(m_pages);
         auto* form = new QFormLayout(credit);
-        for (const auto& [label, column] :
-             {std::pair{"Kreditversicherung", "kreditversicherung"}, {"Stand", "kreditversicherung_stand"},
-              {"Kreditauskunft", "kreditauskunft"}, {"Stand", "kreditauskunft_stand"}, {"Kreditlimit", "kreditlimit"}}) {
+        for (const auto& [label, column] : {std::pair{"Kreditversicherung", "kreditversicherung"},
+                                            {"Stand", "kreditversicherung_stand"},
+                                            {"Kreditauskunft", "kreditauskunft"},
+                                            {"Stand", "kreditauskunft_stand"},
+                                            {"Kreditlimit", "kreditlimit"}}) {
             auto* e = new TOBK_DBEdit(credit);
             e->setDataField(m_source, QString::fromLatin1(column));
             e->setReadOnly(true);
@@ -236,9 +235,9 @@ TKunden::TKunden(TOBK_Connection& connection, IModuleHost& host, QWidget* parent
         // Display only: the address as the documents show it.
         auto* view = new QWidget(m_pages);
         auto* form = new QFormLayout(view);
-        for (const char* column : {"name", "name2", "name3", "strasse", "plz", "ort", "land_name", "telefon", "email",
-                                   "vertreter1_name", "versandart_name", "kondition_name", "erste_rechnung",
-                                   "letzte_rechnung"}) {
+        for (const char* column :
+             {"name", "name2", "name3", "strasse", "plz", "ort", "land_name", "telefon", "email", "vertreter1_name",
+              "versandart_name", "kondition_name", "erste_rechnung", "letzte_rechnung"}) {
             auto* e = new TOBK_DBEdit(view);
             e->setDataField(m_source, QString::fromLatin1(column));
             e->setReadOnly(true);
@@ -293,36 +292,37 @@ void TKunden::buildMenu()
         return a;
     };
     auto windows = [](int kind, const QString& key) {
-        callService([&] {
-            services::Need<services::IWindowCalls>(QStringLiteral("Fenster"))->Zeige_Fenster(kind, key);
-        });
+        callService(
+            [&] { services::Need<services::IWindowCalls>(QStringLiteral("Fenster"))->Zeige_Fenster(kind, key); });
     };
-    add(QStringLiteral("Artikel zum Kunden"), QStringLiteral("003"), [this, windows] {
-        windows(131, QStringLiteral("CTL.Sonderpreise.IB_EditKdnr=%1").arg(currentCustomer()));
-    });
+    add(QStringLiteral("Artikel zum Kunden"), QStringLiteral("003"),
+        [this, windows] { windows(131, QStringLiteral("CTL.Sonderpreise.IB_EditKdnr=%1").arg(currentCustomer())); });
     add(QStringLiteral("Artikel zur Artikelgruppe"), QStringLiteral("003"), [this, windows] {
         TOBK_Query& articles = m_data->Detail(CustomerDetail::Articles);
         if (articles.isActive() && !articles.isEmpty())
-            windows(132, QStringLiteral("CTL.Sonderpreise.IB_EditArtikelnr=%1")
-                             .arg(articles.value(QStringLiteral("ARTIKELNR")).toInt()));
+            windows(132,
+                    QStringLiteral("CTL.Sonderpreise.IB_EditArtikelnr=%1")
+                        .arg(articles.value(QStringLiteral("ARTIKELNR")).toInt()));
     });
-    add(QStringLiteral("Aufträge zum Kunden"), QStringLiteral("001"), [this, windows] {
-        windows(104, QStringLiteral("CTL.Auftrag.IB_Edit_kdnr=%1").arg(currentCustomer()));
-    });
+    add(QStringLiteral("Aufträge zum Kunden"), QStringLiteral("001"),
+        [this, windows] { windows(104, QStringLiteral("CTL.Auftrag.IB_Edit_kdnr=%1").arg(currentCustomer())); });
     m_menu->addSeparator();
-    add(QStringLiteral("&Grosshändler-Kunde anlegen"), QStringLiteral("002.001."), [this] {
-        TGrosshdlrKunde(*m_data, this).Run();
-    });
-    add(QStringLiteral("&Kunden umsetzen"), QStringLiteral("002.001."), [this] {
-        kv::fb::Transaction tx(m_data->Customers().connection().database());
-        if (rights::AskReplacePricesText(tx, this))
-            TKundenUmsetzen(*m_data, this).Run();
-    }, QKeySequence(Qt::Key_F7));
+    add(QStringLiteral("&Grosshändler-Kunde anlegen"), QStringLiteral("002.001."),
+        [this] { TGrosshdlrKunde(*m_data, this).Run(); });
+    add(
+        QStringLiteral("&Kunden umsetzen"), QStringLiteral("002.001."),
+        [this] {
+            kv::fb::Transaction tx(m_data->Customers().connection().database());
+            if (rights::AskReplacePricesText(tx, this))
+                TKundenUmsetzen(*m_data, this).Run();
+        },
+        QKeySequence(Qt::Key_F7));
     add(QStringLiteral("Kunden kopieren"), QStringLiteral("002.001."), [this] { TKundenKopie(*m_data, this).Run(); });
     m_menu->addSeparator();
     add(QStringLiteral("Preisaktualisierung"), QStringLiteral("002.050."), [this] {
         callService([this] {
-            services::Need<services::IPriceCalculation>(QStringLiteral("Preisaktualisierung"))->DoPreiskalk(currentCustomer());
+            services::Need<services::IPriceCalculation>(QStringLiteral("Preisaktualisierung"))
+                ->DoPreiskalk(currentCustomer());
         });
     });
     add(QStringLiteral("letzte Preisaktualisierung zurücknehmen"), QStringLiteral("002.050."), [this] {
@@ -345,13 +345,14 @@ void TKunden::buildMenu()
     });
     m_menu->addSeparator();
     add(QStringLiteral("Versandadressen"), QString(), [this] { showTab(QStringLiteral("Versand")); });
-    add(QStringLiteral("Kontakt-Verwaltung"), QStringLiteral("002.008."), [this] { showTab(QStringLiteral("Kontakt")); },
-        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    add(
+        QStringLiteral("Kontakt-Verwaltung"), QStringLiteral("002.008."),
+        [this] { showTab(QStringLiteral("Kontakt")); }, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
     if (m_data->User().adminMode) {
         m_menu->addSeparator();
         add(QStringLiteral("Berechtigungstext setzen..."), QString(), [this] {
-            const auto text = InputBox(QStringLiteral("Berechtigung"), QStringLiteral("Neuer Berechtigungstext:"),
-                                       QString(), this);
+            const auto text =
+                InputBox(QStringLiteral("Berechtigung"), QStringLiteral("Neuer Berechtigungstext:"), QString(), this);
             if (!text)
                 return;
             kv::fb::Transaction tx(m_data->Customers().connection().database());

@@ -18,7 +18,7 @@ class IModuleHost;
 class TOBK_Connection;
 class TOBK_DataSource;
 class TOBK_Grid;
-}
+} // namespace kv
 
 namespace kv::sales::customers {
 

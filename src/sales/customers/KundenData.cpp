@@ -19,20 +19,20 @@ namespace kv::sales::customers {
 namespace {
 
 const QString kNewCustomerQuestion = QStringLiteral("Ist dieser Neu-Kunde ein Auslandskunde?");
-const QString kNewCustomerHelp = QStringLiteral(
-    "Ja: Auslandskunde, Kundennummer aus dem Bereich 300000 bis 899999.\n"
-    "Nein: Inlandskunde, Kundennummer aus dem Bereich 100001 bis 299999.");
-const QString kAdminSave = QStringLiteral("Sie haben Supervisor-Rechte: Datensatz trotz der angezeigten Fehler speichern?");
+const QString kNewCustomerHelp = QStringLiteral("Ja: Auslandskunde, Kundennummer aus dem Bereich 300000 bis 899999.\n"
+                                                "Nein: Inlandskunde, Kundennummer aus dem Bereich 100001 bis 299999.");
+const QString kAdminSave =
+    QStringLiteral("Sie haben Supervisor-Rechte: Datensatz trotz der angezeigten Fehler speichern?");
 const QString kAdminDelete = QStringLiteral("Sie sind Supervisor: Datensatz wirklich löschen?");
-const QString kEdiQuestion = QStringLiteral(
-    "Diese EDI-Versandadresse kann nun erst durch einen erneuten Abruf wieder aktiviert werden!\n"
-    "Änderungen wirklich speichern?");
+const QString kEdiQuestion =
+    QStringLiteral("Diese EDI-Versandadresse kann nun erst durch einen erneuten Abruf wieder aktiviert werden!\n"
+                   "Änderungen wirklich speichern?");
 const QString kNoRight = QStringLiteral("Sie haben keine Berechtigung für diese Aktion!");
 
 // Columns whose change means the customer must go to accounting again.
-const QStringList kFibuColumns = {QStringLiteral("NAME"),       QStringLiteral("NAME2"),    QStringLiteral("STRASSE"),
-                                  QStringLiteral("ORT"),        QStringLiteral("VERTRETER1"), QStringLiteral("KONDITION"),
-                                  QStringLiteral("USTID"),      QStringLiteral("PLZ")};
+const QStringList kFibuColumns = {QStringLiteral("NAME"),  QStringLiteral("NAME2"),      QStringLiteral("STRASSE"),
+                                  QStringLiteral("ORT"),   QStringLiteral("VERTRETER1"), QStringLiteral("KONDITION"),
+                                  QStringLiteral("USTID"), QStringLiteral("PLZ")};
 
 QString text(const Dataset& ds, const QString& column)
 {
@@ -92,10 +92,11 @@ const QList<CustomerView>& TKundenData::Views()
 
 const QStringList& TKundenData::Orderings()
 {
-    static const QStringList orderings = {
-        QStringLiteral("Nr"),       QStringLiteral("Name"),       QStringLiteral("Ort"),        QStringLiteral("Plz"),
-        QStringLiteral("Branche"),  QStringLiteral("Grosshdlrnr"), QStringLiteral("Rabatt"),     QStringLiteral("Vertreter1"),
-        QStringLiteral("Vertreter2"), QStringLiteral("matchcode")};
+    static const QStringList orderings = {QStringLiteral("Nr"),         QStringLiteral("Name"),
+                                          QStringLiteral("Ort"),        QStringLiteral("Plz"),
+                                          QStringLiteral("Branche"),    QStringLiteral("Grosshdlrnr"),
+                                          QStringLiteral("Rabatt"),     QStringLiteral("Vertreter1"),
+                                          QStringLiteral("Vertreter2"), QStringLiteral("matchcode")};
     return orderings;
 }
 
@@ -113,7 +114,8 @@ QString TKundenData::CustomerSql()
         " (select first 1 l.name from t_laendercode l where l.lkz_intern=k.lkz) as land_name,"
         " (select s.name from t_spedition s where s.nr=k.spedinr) as spedition_name,"
         " (case when exists(select * from t_versandadressen x where x.kdnr=k.nr) then 1 else 0 end) as ist_versand,"
-        " (case when exists(select * from t_lieferschein x where x.kdnr=k.nr and x.leistungsdatum>=current_timestamp-366)"
+        " (case when exists(select * from t_lieferschein x where x.kdnr=k.nr and "
+        "x.leistungsdatum>=current_timestamp-366)"
         " then 1 else 0 end) as ist_umsatz,"
         " (case when exists(select * from t_sonderpreise x where x.kdnr=k.nr) then 1 else 0 end) as ist_artikel,"
         " (case when exists(select * from t_kundenmerkmal x where x.kdnr=k.nr) then 1 else 0 end) as ist_merkmal,"
@@ -141,7 +143,8 @@ QString TKundenData::CustomerWhere()
 
 QString TKundenData::ShipToSql()
 {
-    return QStringLiteral("select * from t_versandadressen where 'Today' between gueltig_von and gueltig_bis order by nr");
+    return QStringLiteral(
+        "select * from t_versandadressen where 'Today' between gueltig_von and gueltig_bis order by nr");
 }
 
 QString TKundenData::BonusSql()
@@ -164,15 +167,17 @@ QString TKundenData::DetailSql(CustomerDetail detail)
         return QStringLiteral("select a.auftragsnr, a.auftragsdatum, a.name from t_auftrag a where a.abschluss=0"
                               " order by a.auftragsnr");
     case CustomerDetail::TopArticles:
-        return QStringLiteral("select first 10 sp.artikelnr_extern, sp.artikelname_extern, sum(lp.liefermenge) as menge,"
-                              " sum(lp.wert_eur) as wert from t_liefer_pos lp join t_lieferschein l on l.nr=lp.liefernr"
-                              " join t_sonderpreise sp on sp.nr=lp.sonpr_nr where l.leistungsdatum>=:seit"
-                              " group by 1, 2 order by 4 desc");
+        return QStringLiteral(
+            "select first 10 sp.artikelnr_extern, sp.artikelname_extern, sum(lp.liefermenge) as menge,"
+            " sum(lp.wert_eur) as wert from t_liefer_pos lp join t_lieferschein l on l.nr=lp.liefernr"
+            " join t_sonderpreise sp on sp.nr=lp.sonpr_nr where l.leistungsdatum>=:seit"
+            " group by 1, 2 order by 4 desc");
     case CustomerDetail::TopGroups:
-        return QStringLiteral("select first 10 sp.artikelnr, ar.name, sum(lp.liefermenge) as menge,"
-                              " sum(lp.wert_eur) as wert from t_liefer_pos lp join t_lieferschein l on l.nr=lp.liefernr"
-                              " join t_sonderpreise sp on sp.nr=lp.sonpr_nr left join t_artikel ar on ar.nr=sp.artikelnr"
-                              " where l.leistungsdatum>=:seit group by 1, 2 order by 4 desc");
+        return QStringLiteral(
+            "select first 10 sp.artikelnr, ar.name, sum(lp.liefermenge) as menge,"
+            " sum(lp.wert_eur) as wert from t_liefer_pos lp join t_lieferschein l on l.nr=lp.liefernr"
+            " join t_sonderpreise sp on sp.nr=lp.sonpr_nr left join t_artikel ar on ar.nr=sp.artikelnr"
+            " where l.leistungsdatum>=:seit group by 1, 2 order by 4 desc");
     case CustomerDetail::Sales:
         return QStringLiteral("select extract(year from l.leistungsdatum) as jahr, extract(month from l.leistungsdatum)"
                               " as monat, count(*) as lieferungen, sum(l.rechnungswert_eur) as umsatz"
@@ -197,21 +202,19 @@ QString TKundenData::DetailSql(CustomerDetail detail)
 
 int TKundenData::NextFreeNumber(kv::fb::Transaction& tx, bool foreign)
 {
-    kv::fb::Statement st(tx, foreign
-                                 ? QStringLiteral("select min(nr)+1 from t_kunden k1 where nr between 300000 and 899999 "
-                                                  "and not exists(select * from t_kunden k2 where k2.nr=k1.nr+1)")
-                                 : QStringLiteral("select min(nr)+1 from t_kunden k1 where nr between 100000 and 299999 "
-                                                  "and not exists(select * from t_kunden k2 where k2.nr=k1.nr+1)"));
+    kv::fb::Statement st(tx,
+                         foreign
+                             ? QStringLiteral("select min(nr)+1 from t_kunden k1 where nr between 300000 and 899999 "
+                                              "and not exists(select * from t_kunden k2 where k2.nr=k1.nr+1)")
+                             : QStringLiteral("select min(nr)+1 from t_kunden k1 where nr between 100000 and 299999 "
+                                              "and not exists(select * from t_kunden k2 where k2.nr=k1.nr+1)"));
     st.execute();
     // An empty range gives NULL; as 1 the save check refuses it.
     return st.hasRow() && !st.isNull(0) ? int(st.asInt64(0)) : 1;
 }
 
 TKundenData::TKundenData(TOBK_Connection& connection, TOBK_Transaction& transaction, CustomerUser user, QObject* parent)
-    : QObject(parent)
-    , m_connection(connection)
-    , m_transaction(transaction)
-    , m_user(std::move(user))
+    : QObject(parent), m_connection(connection), m_transaction(transaction), m_user(std::move(user))
 {
     m_customers = new TOBK_Query(connection, &transaction, this);
     m_customers->setObjectName(QStringLiteral("Q_Kunden")); // stored grid layouts are keyed by it
@@ -219,7 +222,8 @@ TKundenData::TKundenData(TOBK_Connection& connection, TOBK_Transaction& transact
     m_customers->setKeyFields({QStringLiteral("NR")});
     m_customers->setDeleteConfirmation(TOBK_Query::deleteConfirmationText());
     m_customers->fieldsDisplayFormat = {QStringLiteral("RABATT=#,##0.00"), QStringLiteral("KREDITLIMIT=#,##0.00"),
-                                        QStringLiteral("NEUANLAGE=dd.mm.yyyy"), QStringLiteral("ERSTE_RECHNUNG=dd.mm.yyyy"),
+                                        QStringLiteral("NEUANLAGE=dd.mm.yyyy"),
+                                        QStringLiteral("ERSTE_RECHNUNG=dd.mm.yyyy"),
                                         QStringLiteral("LETZTE_RECHNUNG=dd.mm.yyyy")};
     TOBK_LookupField lookup;
     lookup.FieldName = QStringLiteral("grosshdlrnr");
@@ -233,18 +237,31 @@ TKundenData::TKundenData(TOBK_Connection& connection, TOBK_Transaction& transact
 
     m_bonus = makeLinked(QStringLiteral("Q_Bonus"), BonusSql(), QStringLiteral("t_kundenbonus"), QStringLiteral("NR"),
                          QStringLiteral("gen_kundenbonus_nr"), QStringLiteral("kdnr=nr"));
-    m_bonus->fieldsDisplayLabel = {
-        QStringLiteral("POS=Pos."),          QStringLiteral("NAME=Name"),           QStringLiteral("BEMERKUNG=Bemerkung"),
-        QStringLiteral("INFO=Info"),         QStringLiteral("KDNR_LINK=Kdnr. Pool"), QStringLiteral("UMSATZ_VON=Umsatz von"),
-        QStringLiteral("UMSATZ_BIS=Umsatz bis"), QStringLiteral("BONUSPROZENT=Bonus %"),
-        QStringLiteral("GUELTIG_VON=gültig von"), QStringLiteral("GUELTIG_BIS=gültig bis"),
-        QStringLiteral("UMSATZ=Umsatz"),     QStringLiteral("BONUS=Bonus"),         QStringLiteral("STAND_DER_BEARBEITUNG=Stand")};
-    m_bonus->fieldsDisplayFormat = {
-        QStringLiteral("UMSATZ_VON=#,##0.00"), QStringLiteral("UMSATZ_BIS=#,##0.00"), QStringLiteral("UMSATZ=#,##0.00"),
-        QStringLiteral("BONUS=#,##0.00"),      QStringLiteral("GUELTIG_VON=dd.mm.yyyy"), QStringLiteral("GUELTIG_BIS=dd.mm.yyyy"),
-        QStringLiteral("STAND_DER_BEARBEITUNG=dd.mm.yyyy")};
-    m_bonus->fieldsVisible = {QStringLiteral("NR=False"), QStringLiteral("KDNR=False"), QStringLiteral("NOTIZ=False"),
-                              QStringLiteral("WURDE_MODIFIZIERT=False"), QStringLiteral("LETZTE_AENDERUNG_AM=False"),
+    m_bonus->fieldsDisplayLabel = {QStringLiteral("POS=Pos."),
+                                   QStringLiteral("NAME=Name"),
+                                   QStringLiteral("BEMERKUNG=Bemerkung"),
+                                   QStringLiteral("INFO=Info"),
+                                   QStringLiteral("KDNR_LINK=Kdnr. Pool"),
+                                   QStringLiteral("UMSATZ_VON=Umsatz von"),
+                                   QStringLiteral("UMSATZ_BIS=Umsatz bis"),
+                                   QStringLiteral("BONUSPROZENT=Bonus %"),
+                                   QStringLiteral("GUELTIG_VON=gültig von"),
+                                   QStringLiteral("GUELTIG_BIS=gültig bis"),
+                                   QStringLiteral("UMSATZ=Umsatz"),
+                                   QStringLiteral("BONUS=Bonus"),
+                                   QStringLiteral("STAND_DER_BEARBEITUNG=Stand")};
+    m_bonus->fieldsDisplayFormat = {QStringLiteral("UMSATZ_VON=#,##0.00"),
+                                    QStringLiteral("UMSATZ_BIS=#,##0.00"),
+                                    QStringLiteral("UMSATZ=#,##0.00"),
+                                    QStringLiteral("BONUS=#,##0.00"),
+                                    QStringLiteral("GUELTIG_VON=dd.mm.yyyy"),
+                                    QStringLiteral("GUELTIG_BIS=dd.mm.yyyy"),
+                                    QStringLiteral("STAND_DER_BEARBEITUNG=dd.mm.yyyy")};
+    m_bonus->fieldsVisible = {QStringLiteral("NR=False"),
+                              QStringLiteral("KDNR=False"),
+                              QStringLiteral("NOTIZ=False"),
+                              QStringLiteral("WURDE_MODIFIZIERT=False"),
+                              QStringLiteral("LETZTE_AENDERUNG_AM=False"),
                               QStringLiteral("LETZTE_AENDERUNG_VOM=False")};
     installBonusRules(*m_bonus);
 
@@ -265,8 +282,8 @@ TKundenData::TKundenData(TOBK_Connection& connection, TOBK_Transaction& transact
     guardModify(*makeDetail(D::Contacts, QStringLiteral("t_kontakte"), QStringLiteral("kdnr=nr"),
                             QStringLiteral("gen_kontakte_nr")),
                 QStringLiteral("002.008."));
-    TOBK_Query* links = makeDetail(D::Links, QStringLiteral("t_nr_link"), QStringLiteral("nr1=nr"),
-                                   QStringLiteral("gen_nr_link_nr"));
+    TOBK_Query* links =
+        makeDetail(D::Links, QStringLiteral("t_nr_link"), QStringLiteral("nr1=nr"), QStringLiteral("gen_nr_link_nr"));
     guardModify(*links, QStringLiteral("002.007."));
     links->onNewRecord = [](Dataset& d) { d.setValue(QStringLiteral("TABTYP"), QStringLiteral("K")); };
     SetTopSince(QDate::currentDate().addYears(-1));
@@ -311,11 +328,11 @@ QString TKundenData::Caption() const
 
 void TKundenData::SetOrdering(int index)
 {
-    static const QStringList columns = {
-        QStringLiteral("k.nr"),          QStringLiteral("k.name_gross"), QStringLiteral("k.ort_gross"),
-        QStringLiteral("k.plz"),         QStringLiteral("k.branche"),    QStringLiteral("k.grosshdlrnr"),
-        QStringLiteral("k.rabatt"),      QStringLiteral("k.vertreter1"), QStringLiteral("k.vertreter2"),
-        QStringLiteral("k.matchcode")};
+    static const QStringList columns = {QStringLiteral("k.nr"),         QStringLiteral("k.name_gross"),
+                                        QStringLiteral("k.ort_gross"),  QStringLiteral("k.plz"),
+                                        QStringLiteral("k.branche"),    QStringLiteral("k.grosshdlrnr"),
+                                        QStringLiteral("k.rabatt"),     QStringLiteral("k.vertreter1"),
+                                        QStringLiteral("k.vertreter2"), QStringLiteral("k.matchcode")};
     if (index < 0 || index >= columns.size())
         return;
     m_ordering = index;
@@ -405,7 +422,8 @@ bool TKundenData::ApplyShowCriteria(const QStringList& lines)
         } else if (component == QLatin1String("abladestelle") || component == QLatin1String("lagerort")
                    || component == QLatin1String("verbrauchsstelle")) {
             // The column name is one of the three fixed ones above.
-            conditions << QStringLiteral("exists(select * from t_versandadressen va where va.kdnr=k.nr and va.%1 = :show_%1)")
+            conditions << QStringLiteral(
+                              "exists(select * from t_versandadressen va where va.kdnr=k.nr and va.%1 = :show_%1)")
                               .arg(component);
             m_customers->setParam(QStringLiteral("show_") + component, value);
         }
@@ -438,9 +456,9 @@ bool TKundenData::NewCustomer(QWidget* parent)
     Dataset& ds = *m_customers;
     ds.setValue(QStringLiteral("NR"), nr);
     ds.setValue(QStringLiteral("WRG"), QStringLiteral("DEM"));
-    for (const char* zero : {"BRANCHE", "LIEFERSTOP", "IST_GROSSHDLRNR", "FIBU", "REGUTSCHRIFT", "KREDITVERSICHERUNG_AA",
-                             "KREDITAUSKUNFT_AA", "KREDITVERSICHERT", "NEUANLAGE_DIERKTANFRAGE", "TERMINANZEIGE",
-                             "NEUTRALER_LS"})
+    for (const char* zero :
+         {"BRANCHE", "LIEFERSTOP", "IST_GROSSHDLRNR", "FIBU", "REGUTSCHRIFT", "KREDITVERSICHERUNG_AA",
+          "KREDITAUSKUNFT_AA", "KREDITVERSICHERT", "NEUANLAGE_DIERKTANFRAGE", "TERMINANZEIGE", "NEUTRALER_LS"})
         force(ds, QString::fromLatin1(zero), 0);
     force(ds, QStringLiteral("AUSLAND"), foreign ? 1 : 0);
     m_autoNumber = nr;
@@ -560,7 +578,8 @@ QStringList TKundenData::CustomerProblems()
     if (isSet(ds, QStringLiteral("SPEDINR"))
         && !exists(QStringLiteral("select nr from t_spedition where nr=?"), ds.value(QStringLiteral("SPEDINR"))))
         p.Add(QStringLiteral("Spedition ungültig"));
-    const QStringList avis = KV_UtilsIntf().Sektion(QStringLiteral("AVIS"), ds.value(QStringLiteral("VERMERKE")).toString());
+    const QStringList avis =
+        KV_UtilsIntf().Sektion(QStringLiteral("AVIS"), ds.value(QStringLiteral("VERMERKE")).toString());
     for (const QString& line : avis)
         if (!line.trimmed().isEmpty() && !KV_UtilsIntf().MailAdresseOk(line.trimmed()))
             p.Add(QStringLiteral("keine gültige Mailadresse unter Vermerke [AVIS]"));
@@ -583,7 +602,8 @@ bool TKundenData::overridden(const QStringList& problems)
 void TKundenData::checkCustomerBeforePost(Dataset& ds)
 {
     const bool inserting = ds.state() == DatasetState::Insert;
-    if (autoNumbered() && exists(QStringLiteral("select nr from t_kunden where nr=?"), ds.value(QStringLiteral("NR")))) {
+    if (autoNumbered()
+        && exists(QStringLiteral("select nr from t_kunden where nr=?"), ds.value(QStringLiteral("NR")))) {
         m_autoNumber = NextFreeNumber(m_transaction.fb(), m_autoForeign);
         force(ds, QStringLiteral("NR"), m_autoNumber);
     }
@@ -630,9 +650,9 @@ void TKundenData::installCustomerRules(Dataset& ds)
             }
             const QString name = f.fieldName().toUpper();
             const bool fibuColumn = kFibuColumns.contains(name);
-            std::function<void(Field&)> own = name == QLatin1String("WRG")   ? wrg
-                                            : name == QLatin1String("LKZ") ? lkz
-                                                                            : std::function<void(Field&)>();
+            std::function<void(Field&)> own = name == QLatin1String("WRG") ? wrg
+                : name == QLatin1String("LKZ")                             ? lkz
+                                                                           : std::function<void(Field&)>();
             rule(name, [this, own, fibuColumn, name](Field& field) {
                 if (own)
                     own(field);
@@ -872,10 +892,11 @@ void ApplyBonusName(kv::fb::Transaction& tx, Dataset& bonus)
 QStringList TKundenData::RulesPoolingInto(int kdnr)
 {
     QStringList lines;
-    kv::fb::Cursor c(m_transaction.fb(),
-                     QStringLiteral(" select kb.nr, k.name from t_kundenbonus kb left outer join t_kunden k on k.nr=kb.kdnr"
-                                    " where kb.kdnr_link=? and kb.kdnr_link<>kb.kdnr"),
-                     {kdnr});
+    kv::fb::Cursor c(
+        m_transaction.fb(),
+        QStringLiteral(" select kb.nr, k.name from t_kundenbonus kb left outer join t_kunden k on k.nr=kb.kdnr"
+                       " where kb.kdnr_link=? and kb.kdnr_link<>kb.kdnr"),
+        {kdnr});
     while (c.next())
         lines << QStringLiteral("%1 - %2").arg(c.asInt64(QStringLiteral("NR"))).arg(c.asString(QStringLiteral("NAME")));
     return lines;
@@ -884,10 +905,11 @@ QStringList TKundenData::RulesPoolingInto(int kdnr)
 QStringList TKundenData::CustomersPooledBy(int kdnr)
 {
     QStringList lines;
-    kv::fb::Cursor c(m_transaction.fb(),
-                     QStringLiteral(" select distinct kdnr_link, k.name from t_kundenbonus kb left outer join t_kunden k"
-                                    " on k.nr=kb.kdnr_link  where kb.kdnr_link>0 and kb.kdnr=? and kb.kdnr<>kb.kdnr_link"),
-                     {kdnr});
+    kv::fb::Cursor c(
+        m_transaction.fb(),
+        QStringLiteral(" select distinct kdnr_link, k.name from t_kundenbonus kb left outer join t_kunden k"
+                       " on k.nr=kb.kdnr_link  where kb.kdnr_link>0 and kb.kdnr=? and kb.kdnr<>kb.kdnr_link"),
+        {kdnr});
     while (c.next())
         lines << QStringLiteral("%1 - %2")
                      .arg(c.asInt64(QStringLiteral("KDNR_LINK")))

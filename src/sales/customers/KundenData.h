@@ -16,17 +16,20 @@ class Field;
 class TOBK_Connection;
 class TOBK_Query;
 class TOBK_Transaction;
-namespace fb { class FbError; class Transaction; }
-}
+namespace fb {
+class FbError;
+class Transaction;
+} // namespace fb
+} // namespace kv
 
 namespace kv::sales::customers {
 
 // Who works in the window, as the main window says it.
 struct CustomerUser {
     QString userName;
-    QString vertreterFilter;   // empty: no representative filter
+    QString vertreterFilter; // empty: no representative filter
     bool adminMode = false;
-    bool plant2 = false;       // the account sees plant 2 only
+    bool plant2 = false;                             // the account sees plant 2 only
     std::function<bool(const QString& id)> hasRight; // a policy id such as "002.001."
     bool Has(const QString& id) const { return hasRight && hasRight(id); }
 };
@@ -52,17 +55,26 @@ struct CustomerModify {
 // The lists of the window's tabs beside shipping addresses and bonus rules; each follows the
 // current customer.
 enum class CustomerDetail {
-    YearSums, LastInvoices, OpenOrders, TopArticles, TopGroups, // "Status"
-    Sales, Articles, PriceUpdates, Features, Contacts, Links,
+    YearSums,
+    LastInvoices,
+    OpenOrders,
+    TopArticles,
+    TopGroups, // "Status"
+    Sales,
+    Articles,
+    PriceUpdates,
+    Features,
+    Contacts,
+    Links,
 };
 
 class TKundenData : public QObject {
     Q_OBJECT
 public:
     static const QList<CustomerView>& Views();
-    static const QStringList& Orderings();           // menu texts, "Nr" … "matchcode"
-    static QString CustomerSql();                     // without where and order
-    static QString CustomerWhere();                   // the views' condition
+    static const QStringList& Orderings(); // menu texts, "Nr" … "matchcode"
+    static QString CustomerSql();          // without where and order
+    static QString CustomerWhere();        // the views' condition
     static QString VertreterFilterClause() { return QStringLiteral(" and (f_vertreter(vertreter1, :vfilter)=1)"); }
     static QString ShipToSql();
     static QString BonusSql();
@@ -163,9 +175,9 @@ private:
     QList<TOBK_Query*> m_details;
     int m_view = 0;
     int m_ordering = 0;
-    int m_autoNumber = 0;            // the number NextFreeNumber gave the insert (0: none)
+    int m_autoNumber = 0; // the number NextFreeNumber gave the insert (0: none)
     bool m_autoForeign = false;
-    QVariantMap m_customerBefore;    // values when the edit started (change log)
+    QVariantMap m_customerBefore; // values when the edit started (change log)
     QVariantMap m_shipToBefore;
     bool m_inRule = false;
 };

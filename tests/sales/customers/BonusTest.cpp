@@ -15,10 +15,10 @@ struct RuleRow {
     int pos;
     QString name;
     int info;
-    int link;         // 0: own rule
+    int link; // 0: own rule
     QVariant von, bis, prozent;
-    int year;         // period 1.1.–31.12.; 0: inherited
-    QVariant umsatz;  // typed turnover of info rules
+    int year;        // period 1.1.–31.12.; 0: inherited
+    QVariant umsatz; // typed turnover of info rules
 };
 
 struct Expect {
@@ -38,7 +38,8 @@ protected:
     void sale(int kdnr, int year, double value)
     {
         exec(*db,
-             QStringLiteral("insert into t_lieferschein (nr, kdnr, leistungsdatum, rechnungswert_eur) values (?, ?, ?, ?)"),
+             QStringLiteral(
+                 "insert into t_lieferschein (nr, kdnr, leistungsdatum, rechnungswert_eur) values (?, ?, ?, ?)"),
              {++m_note, kdnr, QDateTime(QDate(year, 6, 30), QTime(0, 0)), value});
     }
     QList<int> rules(int kdnr, const QList<RuleRow>& rows)
@@ -47,20 +48,22 @@ protected:
         for (const RuleRow& r : rows) {
             const QVariant von = r.year ? QVariant(QDateTime(QDate(r.year, 1, 1), QTime(0, 0))) : QVariant();
             const QVariant bis = r.year ? QVariant(QDateTime(QDate(r.year, 12, 31), QTime(0, 0))) : QVariant();
-            nrs << kvtest::scalar(*db,
-                                  QStringLiteral("insert into t_kundenbonus (kdnr, pos, name, info, kdnr_link, umsatz_von,"
-                                                 " umsatz_bis, bonusprozent, gueltig_von, gueltig_bis, umsatz)"
-                                                 " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) returning nr"),
-                                  {kdnr, r.pos, r.name, r.info, r.link ? QVariant(r.link) : QVariant(), r.von, r.bis,
-                                   r.prozent, von, bis, r.umsatz})
+            nrs << kvtest::scalar(
+                       *db,
+                       QStringLiteral("insert into t_kundenbonus (kdnr, pos, name, info, kdnr_link, umsatz_von,"
+                                      " umsatz_bis, bonusprozent, gueltig_von, gueltig_bis, umsatz)"
+                                      " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) returning nr"),
+                       {kdnr, r.pos, r.name, r.info, r.link ? QVariant(r.link) : QVariant(), r.von, r.bis, r.prozent,
+                        von, bis, r.umsatz})
                        .toInt();
         }
         return nrs;
     }
     QString value(const char* column, int nr)
     {
-        return scalarText(*db, QStringLiteral("select ") + QString::fromLatin1(column)
-                                   + QStringLiteral(" from t_kundenbonus where nr=?"),
+        return scalarText(*db,
+                          QStringLiteral("select ") + QString::fromLatin1(column)
+                              + QStringLiteral(" from t_kundenbonus where nr=?"),
                           {nr});
     }
     int m_note = 0;
@@ -100,8 +103,7 @@ TEST_F(BonusTest, CalculationOverInheritedValuesAndPools)
          4},
         {"a pooled info rule adds its typed turnover",
          {{100002, 2025, 77777}},
-         {{1, "100002", 1, 100002, none, none, none, 2025, 12345.6},
-          {2, "Bonus", 0, 0, 0, 1000000, 5, 0, none}},
+         {{1, "100002", 1, 100002, none, none, none, 2025, 12345.6}, {2, "Bonus", 0, 0, 0, 1000000, 5, 0, none}},
          {{"12345.6", "617.3"}, {"12345.6", "617.28"}},
          1},
     };
@@ -151,8 +153,8 @@ TEST_F(BonusTest, RunTellsTheResultAndAFailureRollsBack)
 
     // A write the database refuses: nothing stays, the error is shown instead of the result.
     exec(*db, QStringLiteral("delete from t_kundenbonus"));
-    const QList<int> two = rules(100001, {{1, "Bonus", 0, 0, 0, 50000, 1, 2025, none},
-                                          {2, "Bonus", 0, 0, 0, 50000, 9, 2025, none}});
+    const QList<int> two =
+        rules(100001, {{1, "Bonus", 0, 0, 0, 50000, 1, 2025, none}, {2, "Bonus", 0, 0, 0, 50000, 9, 2025, none}});
     conn.reset();
     exec(*db, QStringLiteral("alter table t_kundenbonus add constraint ck_test_bonus check (bonus < 1000)"));
     conn = kvtest::TestDatabase::connect(path);
@@ -167,11 +169,12 @@ TEST_F(BonusTest, RunTellsTheResultAndAFailureRollsBack)
 TEST_F(BonusTest, ArchiveOfAMiddleBlockKeepsTheOtherRulesActive)
 {
     const QVariant none;
-    const QList<int> nrs = rules(100001, {{1, "Bonus", 0, 0, 0, 50000, 3, 2025, none},
-                                          {2, "Kunde's \"Bonus\"", 0, 0, 100, 200, 0, 2025, 0},
-                                          {3, "Staffel", 0, 100002, none, none, 2, 0, none},
-                                          {4, "Bonus", 0, 0, none, none, 4, 0, none},
-                                          {5, "Info", 1, 0, none, none, none, 0, 5000}});
+    const QList<int> nrs = rules(100001,
+                                 {{1, "Bonus", 0, 0, 0, 50000, 3, 2025, none},
+                                  {2, "Kunde's \"Bonus\"", 0, 0, 100, 200, 0, 2025, 0},
+                                  {3, "Staffel", 0, 100002, none, none, 2, 0, none},
+                                  {4, "Bonus", 0, 0, none, none, 4, 0, none},
+                                  {5, "Info", 1, 0, none, none, none, 0, 5000}});
     exec(*db, QStringLiteral("update t_kundenbonus set bemerkung=?, notiz=? where nr=?"),
          {QStringLiteral("it's"), QStringLiteral("a 'b' \"c\""), nrs[1]});
     prompts.Yes();
@@ -180,8 +183,9 @@ TEST_F(BonusTest, ArchiveOfAMiddleBlockKeepsTheOtherRulesActive)
 
     QStringList listed;
     kv::fb::Transaction tx(*db);
-    kv::fb::Cursor c(tx, QStringLiteral("select nr, pos, name, info, kdnr_link, umsatz_von, umsatz, wurde_modifiziert"
-                                        " from t_kundenbonus where kdnr=100001 order by pos, nr"));
+    kv::fb::Cursor c(tx,
+                     QStringLiteral("select nr, pos, name, info, kdnr_link, umsatz_von, umsatz, wurde_modifiziert"
+                                    " from t_kundenbonus where kdnr=100001 order by pos, nr"));
     QList<qint64> copies;
     while (c.next()) {
         listed << QStringLiteral("%1 %2 %3").arg(c.asInt64("POS")).arg(c.asString("NAME")).arg(c.asInt64("INFO"));
@@ -189,11 +193,13 @@ TEST_F(BonusTest, ArchiveOfAMiddleBlockKeepsTheOtherRulesActive)
             && !c.asString("NAME").isEmpty())
             copies << c.asInt64("NR");
     }
-    EXPECT_EQ(listed, (QStringList{"1 Bonus 0", "2 Kunde's \"Bonus\" 0", "3 Staffel 0", "3  1", "3 ** Archiv *** 1",
-                                   "5 Kunde's \"Bonus\" 1", "6 Staffel 1", "7 Bonus 0", "8 Info 1"}));
+    EXPECT_EQ(listed,
+              (QStringList{"1 Bonus 0", "2 Kunde's \"Bonus\" 0", "3 Staffel 0", "3  1", "3 ** Archiv *** 1",
+                           "5 Kunde's \"Bonus\" 1", "6 Staffel 1", "7 Bonus 0", "8 Info 1"}));
     ASSERT_EQ(copies.size(), 2);
     EXPECT_EQ(scalarText(*db, QStringLiteral("select bemerkung from t_kundenbonus where nr=?"), {copies[0]}), "it's");
-    EXPECT_EQ(scalarText(*db, QStringLiteral("select notiz from t_kundenbonus where nr=?"), {copies[0]}), "a 'b' \"c\"");
+    EXPECT_EQ(scalarText(*db, QStringLiteral("select notiz from t_kundenbonus where nr=?"), {copies[0]}),
+              "a 'b' \"c\"");
     EXPECT_EQ(count(*db, QStringLiteral("select count(*) from t_kundenbonus where nr=? and umsatz=0"), {copies[0]}), 1);
     EXPECT_EQ(count(*db, QStringLiteral("select kdnr_link from t_kundenbonus where nr=?"), {copies[1]}), 100002);
     EXPECT_EQ(count(*db, QStringLiteral("select wurde_modifiziert from t_kundenbonus where nr=?"), {copies[1]}), 0);
@@ -237,10 +243,11 @@ TEST_F(BonusTest, PopupListsNameThePoolingRulesAndThePooledCustomers)
 {
     const QVariant none;
     const QList<int> into = rules(100002, {{1, "100001", 0, 100001, none, none, none, 0, none}});
-    rules(100001, {{1, "100002", 0, 100002, none, none, none, 0, none},
-                   {2, "100003", 0, 100003, none, none, none, 0, none},
-                   {3, "100003", 0, 100003, none, none, none, 0, none},
-                   {4, "Bonus", 0, 0, none, none, none, 0, none}});
+    rules(100001,
+          {{1, "100002", 0, 100002, none, none, none, 0, none},
+           {2, "100003", 0, 100003, none, none, none, 0, none},
+           {3, "100003", 0, 100003, none, none, none, 0, none},
+           {4, "Bonus", 0, 0, none, none, none, 0, none}});
     auto w = open(1);
     EXPECT_EQ(w.data->RulesPoolingInto(100001), QStringList{QStringLiteral("%1 - Filiale Nord").arg(into[0])});
     EXPECT_EQ(w.data->CustomersPooledBy(100001), (QStringList{"100002 - Filiale Nord", "100003 - Filiale Süd"}));

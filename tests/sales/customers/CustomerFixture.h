@@ -72,8 +72,8 @@ protected:
         return w;
     }
 
-    kv::sales::customers::CustomerUser user{QStringLiteral("MEIER"), {}, false, false,
-                                            [this](const QString& id) { return rights.contains(id); }};
+    kv::sales::customers::CustomerUser user{
+        QStringLiteral("MEIER"), {}, false, false, [this](const QString& id) { return rights.contains(id); }};
     QStringList rights{QStringLiteral("002.001.")};
     ScriptedPrompts prompts;
     QString path;

@@ -152,10 +152,8 @@ TEST_F(KundenDataTest, CurrencyAndCountryAreUpperCasedWhenKnownAndClearedOtherwi
         const char* typed;
         QVariant expected;
     } cases[] = {
-        {"WRG", "eur", QStringLiteral("EUR")},
-        {"WRG", "xyz", QVariant()},
-        {"LKZ", "f-", QStringLiteral("F-")},
-        {"LKZ", "F", QVariant()},
+        {"WRG", "eur", QStringLiteral("EUR")}, {"WRG", "xyz", QVariant()},
+        {"LKZ", "f-", QStringLiteral("F-")},   {"LKZ", "F", QVariant()},
         {"LKZ", "' or 1=1 --", QVariant()},
     };
     for (const Case& c : cases) {
@@ -168,14 +166,15 @@ TEST_F(KundenDataTest, SaveCheckListsEveryFaultInOrder)
 {
     addCustomer(100001); // not a wholesaler
     exec(*db, QStringLiteral("insert into t_kunden (nr, name, ort) values (950000, ' ', '')"));
-    exec(*db, QStringLiteral("update t_kunden set grosshdlrnr=100001, branche=8,"
-                             " kondition=9, lkz='X-', ausland=1, konzern=5, ab_1_fax=1, ab_fax='0841-12',"
-                             " re_1_fax=1, re_fax='', ab_1_mail=1, ab_mail='info@example', re_1_mail=1,"
-                             " re_mail='info.example.org', ab_3_mail=1, spedinr=4,"
-                             " vermerke='[LS]' || ascii_char(10) || 'x' || ascii_char(10) || '[AVIS]' || ascii_char(10)"
-                             " || 'versand@kunde.de' || ascii_char(10) || 'kein mail' || ascii_char(10) || ''"
-                             " || ascii_char(10) || 'a@@b' || ascii_char(10) || '[RE]' || ascii_char(10) || 'egal'"
-                             " where nr=950000"));
+    exec(*db,
+         QStringLiteral("update t_kunden set grosshdlrnr=100001, branche=8,"
+                        " kondition=9, lkz='X-', ausland=1, konzern=5, ab_1_fax=1, ab_fax='0841-12',"
+                        " re_1_fax=1, re_fax='', ab_1_mail=1, ab_mail='info@example', re_1_mail=1,"
+                        " re_mail='info.example.org', ab_3_mail=1, spedinr=4,"
+                        " vermerke='[LS]' || ascii_char(10) || 'x' || ascii_char(10) || '[AVIS]' || ascii_char(10)"
+                        " || 'versand@kunde.de' || ascii_char(10) || 'kein mail' || ascii_char(10) || ''"
+                        " || ascii_char(10) || 'a@@b' || ascii_char(10) || '[RE]' || ascii_char(10) || 'egal'"
+                        " where nr=950000"));
     auto w = open(1);
     // Out of every view: the record is checked as a new one would be.
     w.customers().append();
@@ -189,28 +188,28 @@ TEST_F(KundenDataTest, SaveCheckListsEveryFaultInOrder)
     w.customers().setValue(QStringLiteral("VERTRETER2"), 99);
     w.customers().setValue(QStringLiteral("VERSANDART"), 7);
     EXPECT_THROW(w.customers().post(), kv::DatasetAbort);
-    const QString expected = QStringLiteral(
-        "Bitte überprüfen oder korrigieren Sie:\n\n"
-        "   -Kdnr. ungültig (>=900000)\n"
-        "   -Namen fehlt\n"
-        "   -Ort fehlt\n"
-        "   -Großhändler ungültig\n"
-        "   -Vertreter 1 fehlt\n"
-        "   -Vertreter 2 ungültig\n"
-        "   -Versandart ungültig\n"
-        "   -Branche ungültig\n"
-        "   -Konditionen ungültig\n"
-        "   -Lkz. fehlt\n" // the unknown "X-" was cleared by the country rule when it was set
+    const QString expected =
+        QStringLiteral("Bitte überprüfen oder korrigieren Sie:\n\n"
+                       "   -Kdnr. ungültig (>=900000)\n"
+                       "   -Namen fehlt\n"
+                       "   -Ort fehlt\n"
+                       "   -Großhändler ungültig\n"
+                       "   -Vertreter 1 fehlt\n"
+                       "   -Vertreter 2 ungültig\n"
+                       "   -Versandart ungültig\n"
+                       "   -Branche ungültig\n"
+                       "   -Konditionen ungültig\n"
+                       "   -Lkz. fehlt\n" // the unknown "X-" was cleared by the country rule when it was set
 
-        "   -USTID fehlt\n"
-        "   -Konzern ungültig\n"
-        "   -Faxnummer AB unzulässig bzw. nicht vereinbart\n"
-        "   -Faxnummer RE unzulässig bzw. nicht vereinbart\n"
-        "   -Mailadresse AB ungültig bzw. nicht vereinbart\n"
-        "   -Mailadresse RE ungültig bzw. nicht vereinbart\n"
-        "   -Spedition ungültig\n"
-        "   -keine gültige Mailadresse unter Vermerke [AVIS]\n"
-        "   -keine gültige Mailadresse unter Vermerke [AVIS]");
+                       "   -USTID fehlt\n"
+                       "   -Konzern ungültig\n"
+                       "   -Faxnummer AB unzulässig bzw. nicht vereinbart\n"
+                       "   -Faxnummer RE unzulässig bzw. nicht vereinbart\n"
+                       "   -Mailadresse AB ungültig bzw. nicht vereinbart\n"
+                       "   -Mailadresse RE ungültig bzw. nicht vereinbart\n"
+                       "   -Spedition ungültig\n"
+                       "   -keine gültige Mailadresse unter Vermerke [AVIS]\n"
+                       "   -keine gültige Mailadresse unter Vermerke [AVIS]");
     ASSERT_EQ(prompts.texts(kv::PromptKind::Error).size(), 1);
     EXPECT_EQ(prompts.texts(kv::PromptKind::Error).first().trimmed().toStdString(), expected.toStdString());
     EXPECT_TRUE(w.customers().isEditing());
@@ -264,8 +263,7 @@ TEST_F(KundenDataTest, FaxAndMailSettingsNeedTheirNumberOrAddress)
         {"AB_MAIL", QStringLiteral("ab@kunde"), "AB_1_MAIL", "Mailadresse AB ungültig bzw. nicht vereinbart"},
         {"RE_MAIL", QStringLiteral("re.kunde.de"), "RE_1_MAIL", "Mailadresse RE ungültig bzw. nicht vereinbart"},
         {"VERTRETER1", 10, "AB_3_MAIL", {}},
-        {"VERTRETER1", 11, "RE_3_MAIL",
-         "keine bzw. ungültige Mailadresse Vertreter1 vereinbart (vgl. Vertreterstamm)"},
+        {"VERTRETER1", 11, "RE_3_MAIL", "keine bzw. ungültige Mailadresse Vertreter1 vereinbart (vgl. Vertreterstamm)"},
         {"VERMERKE", QStringLiteral("[AVIS]\nlager@kunde.de\n\neinkauf@kunde.de"), "AB_1_DRUCK", {}},
     };
     user.adminMode = true; // may change the representative
@@ -283,7 +281,9 @@ TEST_F(KundenDataTest, FaxAndMailSettingsNeedTheirNumberOrAddress)
 
 TEST_F(KundenDataTest, EmptySecondSupplierNumberTakesTheFirstAndTheChangeIsLogged)
 {
-    exec(*db, QStringLiteral("insert into t_notiz_set (nr, tabname, tabfeld) values (1, 'T_KUNDEN', 'NAME,LIEFERANTENNR2')"));
+    exec(
+        *db,
+        QStringLiteral("insert into t_notiz_set (nr, tabname, tabfeld) values (1, 'T_KUNDEN', 'NAME,LIEFERANTENNR2')"));
     addCustomer(100001);
     auto w = open(1);
     w.customers().edit();
@@ -291,7 +291,8 @@ TEST_F(KundenDataTest, EmptySecondSupplierNumberTakesTheFirstAndTheChangeIsLogge
     w.customers().setValue(QStringLiteral("NAME"), QStringLiteral("Autoteile West GmbH"));
     w.data->PostCustomer();
     EXPECT_EQ(scalarText(*db, QStringLiteral("select lieferantennr2 from t_kunden where nr=100001")), "L-77");
-    const QString note = scalarText(*db, QStringLiteral("select notiz from t_notiz_log where tabname='T_KUNDEN' and pknr=100001"));
+    const QString note =
+        scalarText(*db, QStringLiteral("select notiz from t_notiz_log where tabname='T_KUNDEN' and pknr=100001"));
     EXPECT_TRUE(note.contains("name_neu=Autoteile West GmbH")) << note.toStdString();
     EXPECT_TRUE(note.contains("name_alt=Autoteile Süd GmbH")) << note.toStdString();
     EXPECT_TRUE(note.contains("lieferantennr2_neu=L-77")) << note.toStdString();
@@ -332,7 +333,8 @@ TEST_F(KundenDataTest, DeleteIsRefusedWithOrdersOrInAccountingUnlessTheAdminInsi
             w.customers().deleteRecord();
         else
             EXPECT_THROW(w.customers().deleteRecord(), kv::DatasetAbort) << nr;
-        EXPECT_EQ(count(*db, QStringLiteral("select count(*) from t_kunden where nr=?"), {nr}), c.deleted ? 0 : 1) << nr;
+        EXPECT_EQ(count(*db, QStringLiteral("select count(*) from t_kunden where nr=?"), {nr}), c.deleted ? 0 : 1)
+            << nr;
         EXPECT_EQ(answers.texts(kv::PromptKind::Error), c.refusal.isEmpty() ? QStringList{} : QStringList{c.refusal});
         EXPECT_EQ(answers.pendingAnswers(), 0) << nr;
         ++nr;
@@ -421,8 +423,10 @@ TEST_F(KundenDataTest, ViewsFilterTheListAndProspectsNeedTheirRight)
     struct Order {
         int index;
         QList<int> expected;
-    } orderings[] = {{0, {100001, 100002, 100003, 100004}}, {1, {100001, 100003, 100004, 100002}},
-                     {2, {100004, 100001, 100003, 100002}}, {3, {100003, 100001, 100002, 100004}}};
+    } orderings[] = {{0, {100001, 100002, 100003, 100004}},
+                     {1, {100001, 100003, 100004, 100002}},
+                     {2, {100004, 100001, 100003, 100002}},
+                     {3, {100003, 100001, 100002, 100004}}};
     ASSERT_TRUE(w.data->SetView(1));
     for (const Order& o : orderings) {
         w.data->SetOrdering(o.index);
@@ -465,7 +469,8 @@ TEST_F(KundenDataTest, ShippingAddressCutoffLkzAndDates)
     for (const Case& c : cases) {
         w.data->ShipTo().edit();
         w.data->ShipTo().setValue(QString::fromLatin1(c.column), c.value);
-        EXPECT_EQ(w.data->ShipToProblems(), c.line.isEmpty() ? QStringList{} : QStringList{"   -" + c.line}) << c.column;
+        EXPECT_EQ(w.data->ShipToProblems(), c.line.isEmpty() ? QStringList{} : QStringList{"   -" + c.line})
+            << c.column;
         EXPECT_EQ(w.data->ShipTo().value("CUTOFF"), c.cutoffAfter) << c.column;
         w.data->ShipTo().cancel();
     }
@@ -473,8 +478,9 @@ TEST_F(KundenDataTest, ShippingAddressCutoffLkzAndDates)
     w.data->ShipTo().edit();
     w.data->ShipTo().setValue(QStringLiteral("CUTOFF"), QStringLiteral("7:30"));
     EXPECT_THROW(w.data->ShipTo().post(), kv::DatasetAbort);
-    EXPECT_EQ(prompts.texts(kv::PromptKind::Error),
-              QStringList{"Bitte überprüfen oder korrigieren Sie:\n\n   -kein gültiges Format (hh:mm) für Cutoff-Zeit"});
+    EXPECT_EQ(
+        prompts.texts(kv::PromptKind::Error),
+        QStringList{"Bitte überprüfen oder korrigieren Sie:\n\n   -kein gültiges Format (hh:mm) für Cutoff-Zeit"});
     EXPECT_TRUE(w.data->ShipTo().value("CUTOFF").isNull());
 }
 
@@ -530,24 +536,28 @@ TEST_F(KundenDataTest, CopyWholesalerCustomerAndMoveEachInOneTransaction)
 {
     addCustomer(100001, 1, QStringLiteral("Großhandel Rhein KG"));
     exec(*db, QStringLiteral("update t_kunden set ist_grosshdlrnr=1, vertreter2=11, ustid='DE8' where nr=100001"));
-    exec(*db, QStringLiteral("insert into t_versandadressen (kdnr, nr, name, strasse, lkz, plz_ort, gueltig_von, gueltig_bis)"
-                             " values (100001, 1, 'Baumarkt West', 'Am Hafen 3', 'D-', '47051 Duisburg',"
-                             " '01.01.2020', '31.12.2099')"));
+    exec(
+        *db,
+        QStringLiteral("insert into t_versandadressen (kdnr, nr, name, strasse, lkz, plz_ort, gueltig_von, gueltig_bis)"
+                       " values (100001, 1, 'Baumarkt West', 'Am Hafen 3', 'D-', '47051 Duisburg',"
+                       " '01.01.2020', '31.12.2099')"));
     const int shipToId = count(*db, QStringLiteral("select id from t_versandadressen where kdnr=100001"));
     auto w = open(1);
 
     // Copy: next number of the range, fibu cleared, shipping addresses along.
     EXPECT_EQ(w.data->CopyCustomer(100001), 100002);
     EXPECT_EQ(w.customers().value("NR").toInt(), 100002); // the list shows the copy
-    EXPECT_EQ(scalarText(*db, QStringLiteral("select name || '|' || fibu || '|' || vertreter2 || '|' || ustid"
-                                             " from t_kunden where nr=100002")),
+    EXPECT_EQ(scalarText(*db,
+                         QStringLiteral("select name || '|' || fibu || '|' || vertreter2 || '|' || ustid"
+                                        " from t_kunden where nr=100002")),
               "Großhandel Rhein KG|0|11|DE8");
     EXPECT_EQ(count(*db, QStringLiteral("select count(*) from t_versandadressen where kdnr=100002")), 1);
 
     // A wholesaler's shipping address becomes a customer supplied through the wholesaler.
     EXPECT_EQ(w.data->CreateWholesalerCustomer(shipToId), 100003);
-    EXPECT_EQ(scalarText(*db, QStringLiteral("select name || '|' || plz || '|' || ort || '|' || grosshdlrnr || '|'"
-                                             " || vertreter1 || '|' || kondition from t_kunden where nr=100003")),
+    EXPECT_EQ(scalarText(*db,
+                         QStringLiteral("select name || '|' || plz || '|' || ort || '|' || grosshdlrnr || '|'"
+                                        " || vertreter1 || '|' || kondition from t_kunden where nr=100003")),
               "Baumarkt West|47051|Duisburg|100001|10|1");
     // Not a wholesaler: refused, nothing written.
     const int copiedAddress = count(*db, QStringLiteral("select id from t_versandadressen where kdnr=100002"));
@@ -560,8 +570,10 @@ TEST_F(KundenDataTest, CopyWholesalerCustomerAndMoveEachInOneTransaction)
     const auto kept = kvtest::build::order(*db, {.kdnr = 100001});
     exec(*db, QStringLiteral("update t_auftrag set v_nr=1 where nr=?"), {moved.nr});
     exec(*db, QStringLiteral("update t_auftrag set v_nr=2 where nr=?"), {kept.nr});
-    const int movedArticle = count(*db, QStringLiteral("select sonpr_nr from t_auftrags_pos where auftragsnr=?"), {moved.nr});
-    const int keptArticle = count(*db, QStringLiteral("select sonpr_nr from t_auftrags_pos where auftragsnr=?"), {kept.nr});
+    const int movedArticle =
+        count(*db, QStringLiteral("select sonpr_nr from t_auftrags_pos where auftragsnr=?"), {moved.nr});
+    const int keptArticle =
+        count(*db, QStringLiteral("select sonpr_nr from t_auftrags_pos where auftragsnr=?"), {kept.nr});
     EXPECT_EQ(w.data->MoveShipTo(shipToId, 100003), 1);
     EXPECT_EQ(count(*db, QStringLiteral("select kdnr from t_auftrag where nr=?"), {moved.nr}), 100003);
     EXPECT_EQ(count(*db, QStringLiteral("select v_nr from t_auftrag where nr=?"), {moved.nr}), 0);
@@ -570,6 +582,64 @@ TEST_F(KundenDataTest, CopyWholesalerCustomerAndMoveEachInOneTransaction)
     EXPECT_EQ(count(*db, QStringLiteral("select kdnr from t_sonderpreise where nr=?"), {keptArticle}), 100001);
     // An unknown target changes nothing.
     EXPECT_THROW(w.data->MoveShipTo(shipToId, 199999), kv::Error);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KundenDataTest, TabsFollowTheCurrentCustomerAndTheirRights)
+{
+    using kv::sales::customers::CustomerDetail;
+    addCustomer(100001);
+    addCustomer(100002);
+    for (int i = 1; i <= 12; ++i)
+        exec(*db,
+             QStringLiteral("insert into t_lieferschein (nr, kdnr, rechnungsnr, rechnungsdatum, leistungsdatum,"
+                            " rechnungswert_eur) values (?, 100001, ?, ?, ?, 100)"),
+             {i, 5000 + i, QDateTime(QDate(i <= 4 ? 2025 : 2026, 1, i), QTime()),
+              QDateTime(QDate(i <= 4 ? 2025 : 2026, 1, i), QTime())});
+    auto w = open(1);
+    ASSERT_EQ(w.customers().value("NR").toInt(), 100001);
+    kv::TOBK_Query& years = w.data->Detail(CustomerDetail::YearSums);
+    ASSERT_EQ(years.rowCount(), 2);
+    EXPECT_EQ(years.value("JAHR").toInt(), 2026);
+    EXPECT_EQ(years.value("UMSATZ").toDouble(), 800);
+    kv::TOBK_Query& invoices = w.data->Detail(CustomerDetail::LastInvoices);
+    EXPECT_EQ(invoices.rowCount(), 10);
+    EXPECT_EQ(invoices.value("RECHNUNGSNR").toInt(), 5012);
+    EXPECT_EQ(w.customers().value("IST_UMSATZ").toInt(), 1);
+    EXPECT_EQ(w.customers().value("LETZTE_RECHNUNG").toDateTime().date(), QDate(2026, 1, 12));
+
+    // The next customer has none.
+    ASSERT_TRUE(w.customers().locate({QStringLiteral("NR")}, {100002}));
+    EXPECT_EQ(years.rowCount(), 0);
+    EXPECT_EQ(invoices.rowCount(), 0);
+
+    // A feature takes its key from the generator and the customer from the list.
+    kv::TOBK_Query& features = w.data->Detail(CustomerDetail::Features);
+    features.append();
+    features.setValue(QStringLiteral("MERKMAL1"), QStringLiteral("Palette"));
+    features.post();
+    EXPECT_EQ(count(*db, QStringLiteral("select kdnr from t_kundenmerkmal where merkmal1='Palette'")), 100002);
+    // A link needs its own right; a new one is a customer link.
+    kv::TOBK_Query& links = w.data->Detail(CustomerDetail::Links);
+    EXPECT_THROW(links.append(), kv::DatasetAbort);
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Warning), QStringList{"Sie haben keine Berechtigung für diese Aktion!"});
+    rights << QStringLiteral("002.007.");
+    links.append();
+    links.setValue(QStringLiteral("NR2"), 100001);
+    links.post();
+    EXPECT_EQ(kvtest::scalarText(*db, QStringLiteral("select tabtyp || nr1 || '-' || nr2 from t_nr_link")),
+              "K100002-100001");
+
+    // The plant-2 user reads articles and features only.
+    user.plant2 = true;
+    auto plant2 = open(1);
+    EXPECT_TRUE(plant2.data->Detail(CustomerDetail::Articles).isReadOnly());
+    EXPECT_TRUE(plant2.data->Detail(CustomerDetail::Features).isReadOnly());
+    EXPECT_TRUE(plant2.data->ShipTo().isReadOnly());
+    EXPECT_FALSE(plant2.data->Bonus().isReadOnly());
 }
 
 } // namespace

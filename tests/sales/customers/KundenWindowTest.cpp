@@ -57,8 +57,9 @@ TEST_F(KundenWindowTest, OpensWithItsTabsAndTheMenuFollowsTheRights)
     ASSERT_NE(open(kv::sales::customers::kCustomerModule), nullptr);
     ASSERT_NE(window(), nullptr);
     EXPECT_EQ(window()->windowTitle(), "Kunden");
-    EXPECT_EQ(tabs(), (QStringList{"Status", "Versand", "Umsatz", "Artikel", "Produktion", "Preisakt.", "Merkmale",
-                                   "Kontakt", "Link", "Bonus", "Bonität", "Ansicht"}));
+    EXPECT_EQ(tabs(),
+              (QStringList{"Status", "Versand", "Umsatz", "Artikel", "Produktion", "Preisakt.", "Merkmale", "Kontakt",
+                           "Link", "Bonus", "Bonität", "Ansicht"}));
     EXPECT_FALSE(window()->Pages()->isTabEnabled(tabs().indexOf("Link"))); // needs "002.007."
     EXPECT_FALSE(window()->VertreterFilterLabel()->isVisibleTo(window()));
     EXPECT_EQ(window()->Data().Customers().value("NR").toInt(), 100002);
@@ -67,11 +68,9 @@ TEST_F(KundenWindowTest, OpensWithItsTabsAndTheMenuFollowsTheRights)
         const char* command;
         bool enabled;
     } cases[] = {
-        {"Artikel zum Kunden", true},        {"Aufträge zum Kunden", false},
-        {"Grosshändler-Kunde anlegen", false}, {"Kunden umsetzen", false},
-        {"Preisaktualisierung", false},      {"Suchen und Ersetzen", false},
-        {"Versandadressen", true},           {"Kontakt-Verwaltung", true},
-        {"Gelangensbestätigung", true},
+        {"Artikel zum Kunden", true}, {"Aufträge zum Kunden", false}, {"Grosshändler-Kunde anlegen", false},
+        {"Kunden umsetzen", false},   {"Preisaktualisierung", false}, {"Suchen und Ersetzen", false},
+        {"Versandadressen", true},    {"Kontakt-Verwaltung", true},   {"Gelangensbestätigung", true},
     };
     for (const Case& c : cases) {
         QAction* a = window()->Command(QString::fromUtf8(c.command));
@@ -186,7 +185,8 @@ TEST_F(KundenWindowTest, BonusTabCalculatesAndArchivesTheMarkedRules)
     prompts.Yes();
     window()->BonusBerechnen();
     ASSERT_EQ(prompts.texts(kv::PromptKind::Error), QStringList{});
-    EXPECT_EQ(prompts.texts(kv::PromptKind::Information), QStringList{"Es wurden 1 Bonusregeln erfolgreich aktualisiert!"});
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Information),
+              QStringList{"Es wurden 1 Bonusregeln erfolgreich aktualisiert!"});
     EXPECT_FALSE(bonus.value("STAND_DER_BEARBEITUNG").isNull()); // the list shows the result
 
     // Mark the first rule in the grid and archive it.
