@@ -889,32 +889,36 @@ void ApplyBonusName(kv::fb::Transaction& tx, Dataset& bonus)
         bonus.setValue(QString::fromLatin1(c), QVariant());
 }
 
-QStringList TKundenData::RulesPoolingInto(int kdnr)
+namespace {
+
+// "%d - %s" lines of a select of a number and a name with the customer bound.
+QStringList numberNameLines(kv::fb::Transaction& tx, const QString& sql, const QString& numberColumn, int kdnr)
 {
     QStringList lines;
-    kv::fb::Cursor c(
+    kv::fb::Cursor c(tx, sql, {kdnr});
+    while (c.next())
+        lines << QStringLiteral("%1 - %2").arg(c.asInt64(numberColumn)).arg(c.asString(QStringLiteral("NAME")));
+    return lines;
+}
+
+} // namespace
+
+QStringList TKundenData::RulesPoolingInto(int kdnr)
+{
+    return numberNameLines(
         m_transaction.fb(),
         QStringLiteral(" select kb.nr, k.name from t_kundenbonus kb left outer join t_kunden k on k.nr=kb.kdnr"
                        " where kb.kdnr_link=? and kb.kdnr_link<>kb.kdnr"),
-        {kdnr});
-    while (c.next())
-        lines << QStringLiteral("%1 - %2").arg(c.asInt64(QStringLiteral("NR"))).arg(c.asString(QStringLiteral("NAME")));
-    return lines;
+        QStringLiteral("NR"), kdnr);
 }
 
 QStringList TKundenData::CustomersPooledBy(int kdnr)
 {
-    QStringList lines;
-    kv::fb::Cursor c(
+    return numberNameLines(
         m_transaction.fb(),
         QStringLiteral(" select distinct kdnr_link, k.name from t_kundenbonus kb left outer join t_kunden k"
                        " on k.nr=kb.kdnr_link  where kb.kdnr_link>0 and kb.kdnr=? and kb.kdnr<>kb.kdnr_link"),
-        {kdnr});
-    while (c.next())
-        lines << QStringLiteral("%1 - %2")
-                     .arg(c.asInt64(QStringLiteral("KDNR_LINK")))
-                     .arg(c.asString(QStringLiteral("NAME")));
-    return lines;
+        QStringLiteral("KDNR_LINK"), kdnr);
 }
 
 } // namespace kv::sales::customers
