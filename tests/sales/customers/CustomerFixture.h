@@ -29,6 +29,7 @@ protected:
                  "insert into t_versandart (nr, name) values (1, 'Spedition')",
                  "insert into t_branche (nr, name) values (1, 'Automobil')",
                  "insert into t_konditionen (nr, kondition_text) values (1, '30 Tage netto')",
+                 "insert into t_konditionen (nr, kondition_text) values (2, '14 Tage 2 % Skonto')",
                  "insert into t_spedition (nr, name) values (1, 'Schenker')",
                  "insert into t_konzern (nr, name) values (1, 'Konzern AG')",
                  "insert into t_auswahl (nr, id, name) values (1, 1, 'EUR')",

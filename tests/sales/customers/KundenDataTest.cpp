@@ -120,6 +120,7 @@ TEST_F(KundenDataTest, AccountingFlagIsClearedByAccountingColumnsOnly)
         {"ORT", QStringLiteral("Gaimersheim"), 0},
         {"VERTRETER1", 11, 0},
         {"KONDITION", 1, 1}, // the same value is no change
+        {"KONDITION", 2, 0},
         {"USTID", QStringLiteral("DE811"), 0},
     };
     int nr = 100001;
