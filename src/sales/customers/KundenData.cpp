@@ -492,7 +492,12 @@ void TKundenData::PostCustomer()
         } catch (const kv::fb::FbError& e) {
             if (!e.hasCode(kv::fb::isc::unique_key_violation) || attempt >= 20)
                 throw;
-            m_autoNumber = NextFreeNumber(m_transaction.fb(), m_autoForeign);
+            // The number may be held by a save not yet committed, which the gap query cannot
+            // see: go on after it, past numbers already taken.
+            int next = m_autoNumber + 1;
+            while (exists(QStringLiteral("select nr from t_kunden where nr=?"), next))
+                ++next;
+            m_autoNumber = next;
             force(*m_customers, QStringLiteral("NR"), m_autoNumber);
         }
     }

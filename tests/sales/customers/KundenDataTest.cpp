@@ -103,6 +103,25 @@ TEST_F(KundenDataTest, TwoWorkstationsRacingForOneNumberBothSave)
     EXPECT_TRUE(prompts.texts(kv::PromptKind::Error).isEmpty());
 }
 
+TEST_F(KundenDataTest, ANumberTakenByAnUnfinishedSaveElsewhereIsSkipped)
+{
+    addCustomer(100001);
+    auto w = open();
+    prompts.No();
+    ASSERT_TRUE(w.data->NewCustomer());
+    ASSERT_EQ(w.customers().value("NR").toInt(), 100002);
+    // Another workstation is saving 100002 right now: not committed, so not yet visible.
+    auto other = kvtest::TestDatabase::connect(path);
+    kv::fb::Transaction pending(*other);
+    kv::fb::Statement(pending, QStringLiteral("insert into t_kunden (nr, name) values (100002, 'Anderswo')")).execute();
+    fillValid(w.customers());
+    w.data->PostCustomer();
+    EXPECT_EQ(w.customers().value("NR").toInt(), 100003);
+    pending.commit();
+    EXPECT_EQ(scalarText(*db, QStringLiteral("select list(nr || ':' || name, ',') from (select * from t_kunden order by nr)")),
+              "100001:Autoteile Süd GmbH,100002:Anderswo,100003:Neukunde GmbH");
+}
+
 TEST_F(KundenDataTest, AccountingFlagIsClearedByAccountingColumnsOnly)
 {
     rights << QStringLiteral("002.002.");
