@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -166,7 +167,18 @@ TKunden::TKunden(TOBK_Connection& connection, IModuleHost& host, QWidget* parent
         m_pages->addTab(status, QStringLiteral("Status"));
     }
     gridPage(m_data->ShipTo(), QStringLiteral("Versand"));
-    gridPage(m_data->Detail(D::Sales), QStringLiteral("Umsatz"));
+    {
+        auto [salesPage, salesGrid] = gridPage(m_data->Detail(D::Sales), QStringLiteral("Umsatz"));
+        auto* perMonth = new QRadioButton(QStringLiteral("Monat"), salesPage);
+        auto* perYear = new QRadioButton(QStringLiteral("Jahr"), salesPage);
+        perMonth->setChecked(true);
+        connect(perYear, &QRadioButton::toggled, this, [this](bool on) { m_data->SetSalesPerYear(on); });
+        auto* radios = new QHBoxLayout;
+        radios->addWidget(perMonth);
+        radios->addWidget(perYear);
+        radios->addStretch(1);
+        qobject_cast<QVBoxLayout*>(salesPage->layout())->insertLayout(0, radios);
+    }
     gridPage(m_data->Detail(D::Articles), QStringLiteral("Artikel"));
     {
         auto* prod = new QWidget(m_pages);

@@ -179,10 +179,7 @@ QString TKundenData::DetailSql(CustomerDetail detail)
             " join t_sonderpreise sp on sp.nr=lp.sonpr_nr left join t_artikel ar on ar.nr=sp.artikelnr"
             " where l.leistungsdatum>=:seit group by 1, 2 order by 4 desc");
     case CustomerDetail::Sales:
-        return QStringLiteral("select extract(year from l.leistungsdatum) as jahr, extract(month from l.leistungsdatum)"
-                              " as monat, count(*) as lieferungen, sum(l.rechnungswert_eur) as umsatz"
-                              " from t_lieferschein l where l.leistungsdatum is not null group by 1, 2"
-                              " order by 1 desc, 2 desc");
+        return SalesSql(false);
     case CustomerDetail::Articles:
         return QStringLiteral("select * from t_sonderpreise order by artikelnr_extern, nr");
     case CustomerDetail::PriceUpdates:
@@ -198,6 +195,31 @@ QString TKundenData::DetailSql(CustomerDetail detail)
         return QStringLiteral("select * from t_nr_link where tabtyp='K' order by nr");
     }
     return {};
+}
+
+QString TKundenData::SalesSql(bool perYear)
+{
+    // Invoiced delivery notes only, per store of the order; newest first.
+    const QString month = perYear ? QString() : QStringLiteral(" extract(month from l.leistungsdatum) as monat,");
+    const QString groups = perYear ? QStringLiteral("1, 2") : QStringLiteral("1, 2, 3");
+    const QString order = perYear ? QStringLiteral("2 desc, 1") : QStringLiteral("2 desc, 3 desc, 1");
+    return QStringLiteral("select a.lager as lagernr, extract(year from l.leistungsdatum) as jahr,%1"
+                          " sum(lp.wert_eur) as umsatz_eur, sum(lp.liefermenge) as liefermenge,"
+                          " sum(lp.liefermenge * sp.ges_gewicht / 1000) as gewicht_kg,"
+                          " sum(sp.laenge / 100 * sp.breite / 100 * lp.liefermenge) as qm"
+                          " from t_liefer_pos lp join t_lieferschein l on l.nr=lp.liefernr"
+                          " left join t_auftrag a on a.nr=l.auftragsnr left join t_sonderpreise sp on sp.nr=lp.sonpr_nr"
+                          " where l.rechnungsnr>0 group by %2 order by %3")
+        .arg(month, groups, order);
+}
+
+void TKundenData::SetSalesPerYear(bool perYear)
+{
+    TOBK_Query& q = Detail(CustomerDetail::Sales);
+    const bool active = q.isActive();
+    q.setSql(SalesSql(perYear));
+    if (active)
+        q.open();
 }
 
 int TKundenData::NextFreeNumber(kv::fb::Transaction& tx, bool foreign)

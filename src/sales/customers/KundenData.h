@@ -79,6 +79,8 @@ public:
     static QString ShipToSql();
     static QString BonusSql();
     static QString DetailSql(CustomerDetail detail);
+    // "Umsatz": per store, year and month, or per store and year.
+    static QString SalesSql(bool perYear);
 
     // Number ranges: domestic 100000 … 299999, foreign 300000 … 899999. The number after the
     // lowest number whose successor is free; 1 when the range holds no customer.
@@ -94,6 +96,7 @@ public:
     TOBK_Query& Detail(CustomerDetail detail) const { return *m_details.value(int(detail)); }
     // The "Status" tab's top articles and groups count deliveries from this day on.
     void SetTopSince(const QDate& since);
+    void SetSalesPerYear(bool perYear);
 
     // Opens the customer list in view `index` of Views(); false (nothing changed) when the
     // user lacks the view's right.

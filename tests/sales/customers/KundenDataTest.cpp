@@ -118,7 +118,8 @@ TEST_F(KundenDataTest, ANumberTakenByAnUnfinishedSaveElsewhereIsSkipped)
     w.data->PostCustomer();
     EXPECT_EQ(w.customers().value("NR").toInt(), 100003);
     pending.commit();
-    EXPECT_EQ(scalarText(*db, QStringLiteral("select list(nr || ':' || name, ',') from (select * from t_kunden order by nr)")),
+    EXPECT_EQ(scalarText(
+                  *db, QStringLiteral("select list(nr || ':' || name, ',') from (select * from t_kunden order by nr)")),
               "100001:Autoteile Süd GmbH,100002:Anderswo,100003:Neukunde GmbH");
 }
 
@@ -660,6 +661,39 @@ TEST_F(KundenDataTest, TabsFollowTheCurrentCustomerAndTheirRights)
     EXPECT_TRUE(plant2.data->Detail(CustomerDetail::Features).isReadOnly());
     EXPECT_TRUE(plant2.data->ShipTo().isReadOnly());
     EXPECT_FALSE(plant2.data->Bonus().isReadOnly());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KundenDataTest, SalesTabSumsInvoicedDeliveriesPerStoreYearAndMonth)
+{
+    using kv::sales::customers::CustomerDetail;
+    addCustomer(100001);
+    const auto order = kvtest::build::order(*db, {.kdnr = 100001});
+    exec(*db, QStringLiteral("update t_auftrag set lager=3 where nr=?"), {order.nr});
+    const auto invoiced = kvtest::build::deliveryNote(*db, {.auftragNr = order.nr});
+    kvtest::build::deliveryNote(*db, {.auftragNr = order.nr}); // not invoiced yet
+    exec(*db, QStringLiteral("update t_lieferschein set rechnungsnr=77, leistungsdatum='15.03.2026' where nr=?"),
+         {invoiced.nr});
+    exec(*db, QStringLiteral("update t_lieferschein set leistungsdatum='16.03.2026' where rechnungsnr is null"));
+    const double value =
+        kvtest::scalar(*db, QStringLiteral("select sum(wert_eur) from t_liefer_pos where liefernr=?"), {invoiced.nr})
+            .toDouble();
+    ASSERT_GT(value, 0);
+    auto w = open(1);
+    kv::TOBK_Query& sales = w.data->Detail(CustomerDetail::Sales);
+    ASSERT_EQ(sales.rowCount(), 1);
+    EXPECT_EQ(sales.value("LAGERNR").toInt(), 3);
+    EXPECT_EQ(sales.value("JAHR").toInt(), 2026);
+    EXPECT_EQ(sales.value("MONAT").toInt(), 3);
+    EXPECT_DOUBLE_EQ(sales.value("UMSATZ_EUR").toDouble(), value);
+    EXPECT_DOUBLE_EQ(sales.value("LIEFERMENGE").toDouble(), 6000);
+    w.data->SetSalesPerYear(true);
+    ASSERT_EQ(sales.rowCount(), 1);
+    EXPECT_EQ(sales.findField(QStringLiteral("MONAT")), nullptr);
+    EXPECT_DOUBLE_EQ(sales.value("UMSATZ_EUR").toDouble(), value);
 }
 
 } // namespace
