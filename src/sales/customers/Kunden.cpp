@@ -159,7 +159,7 @@ TKunden::TKunden(TOBK_Connection& connection, IModuleHost& host, QWidget* parent
         sinceLay->addStretch(1);
         lay->addLayout(sinceLay);
         auto* split = new QSplitter(Qt::Horizontal, status);
-        for (D d : {D::YearSums, D::LastInvoices, D::OpenOrders, D::TopArticles, D::TopGroups}) {
+        for (D d : {D::YearSums, D::LastInvoices, D::OpenOrders, D::TopArticles, D::TopGroups, D::News}) {
             auto* g = new TOBK_Grid(split);
             g->setDataSource(new TOBK_DataSource(&m_data->Detail(d), status));
         }

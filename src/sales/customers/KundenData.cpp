@@ -178,6 +178,11 @@ QString TKundenData::DetailSql(CustomerDetail detail)
             " sum(lp.wert_eur) as wert from t_liefer_pos lp join t_lieferschein l on l.nr=lp.liefernr"
             " join t_sonderpreise sp on sp.nr=lp.sonpr_nr left join t_artikel ar on ar.nr=sp.artikelnr"
             " where l.leistungsdatum>=:seit group by 1, 2 order by 4 desc");
+    case CustomerDetail::News:
+        // Published news reports linked to the customer (company links are tabtyp '1').
+        return QStringLiteral("select b.nr, b.letzte_aenderung_am as datum, b.msg_subject, b.msg_from, b.msg_termin"
+                              " from t_msg_body b join t_nr_link nl on nl.nr1=b.nr and nl.tabtyp='1'"
+                              " where b.msg_hide=0 order by b.letzte_aenderung_am desc, b.nr desc");
     case CustomerDetail::Sales:
         return SalesSql(false);
     case CustomerDetail::Articles:
@@ -293,6 +298,7 @@ TKundenData::TKundenData(TOBK_Connection& connection, TOBK_Transaction& transact
     makeDetail(D::OpenOrders, {}, QStringLiteral("t_auftrag.kdnr=nr"), {});
     makeDetail(D::TopArticles, {}, QStringLiteral("t_lieferschein.kdnr=nr"), {});
     makeDetail(D::TopGroups, {}, QStringLiteral("t_lieferschein.kdnr=nr"), {});
+    makeDetail(D::News, {}, QStringLiteral("t_nr_link.nr2=nr"), {});
     makeDetail(D::Sales, {}, QStringLiteral("t_lieferschein.kdnr=nr"), {});
     guardModify(*makeDetail(D::Articles, QStringLiteral("t_sonderpreise"), QStringLiteral("kdnr=nr"),
                             QStringLiteral("gen_sonderpreise_nr")),

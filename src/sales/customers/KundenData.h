@@ -59,7 +59,8 @@ enum class CustomerDetail {
     LastInvoices,
     OpenOrders,
     TopArticles,
-    TopGroups, // "Status"
+    TopGroups,
+    News, // "Status"
     Sales,
     Articles,
     PriceUpdates,

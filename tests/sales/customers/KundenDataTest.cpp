@@ -632,10 +632,22 @@ TEST_F(KundenDataTest, TabsFollowTheCurrentCustomerAndTheirRights)
     EXPECT_EQ(w.customers().value("IST_UMSATZ").toInt(), 1);
     EXPECT_EQ(w.customers().value("LETZTE_RECHNUNG").toDateTime().date(), QDate(2026, 1, 12));
 
+    // News reports linked to the customer; a hidden one is its author's alone.
+    exec(*db, QStringLiteral("insert into t_msg_body (nr, msg_hide, msg_subject) values (1, 0, 'Besuch im Werk')"));
+    exec(*db, QStringLiteral("insert into t_msg_body (nr, msg_hide, msg_subject) values (2, 1, 'Entwurf')"));
+    exec(*db, QStringLiteral("insert into t_nr_link (nr, tabtyp, nr1, nr2) values (901, '1', 1, 100001)"));
+    exec(*db, QStringLiteral("insert into t_nr_link (nr, tabtyp, nr1, nr2) values (902, '1', 2, 100001)"));
+    exec(*db, QStringLiteral("insert into t_nr_link (nr, tabtyp, nr1, nr2) values (903, 'K', 1, 100001)"));
+    kv::TOBK_Query& news = w.data->Detail(CustomerDetail::News);
+    news.refresh();
+    ASSERT_EQ(news.rowCount(), 1);
+    EXPECT_EQ(news.value("MSG_SUBJECT").toString(), "Besuch im Werk");
+
     // The next customer has none.
     ASSERT_TRUE(w.customers().locate({QStringLiteral("NR")}, {100002}));
     EXPECT_EQ(years.rowCount(), 0);
     EXPECT_EQ(invoices.rowCount(), 0);
+    EXPECT_EQ(news.rowCount(), 0);
 
     // A feature takes its key from the generator and the customer from the list.
     kv::TOBK_Query& features = w.data->Detail(CustomerDetail::Features);
@@ -651,8 +663,9 @@ TEST_F(KundenDataTest, TabsFollowTheCurrentCustomerAndTheirRights)
     links.append();
     links.setValue(QStringLiteral("NR2"), 100001);
     links.post();
-    EXPECT_EQ(kvtest::scalarText(*db, QStringLiteral("select tabtyp || nr1 || '-' || nr2 from t_nr_link")),
-              "K100002-100001");
+    EXPECT_EQ(
+        kvtest::scalarText(*db, QStringLiteral("select tabtyp || nr1 || '-' || nr2 from t_nr_link where nr1=100002")),
+        "K100002-100001");
 
     // The plant-2 user reads articles and features only.
     user.plant2 = true;
