@@ -217,3 +217,24 @@ TEST_F(KundenWindowTest, ScreenshotOfTheBonusTab)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KundenWindowTest, OnlyTheAdminSetsANewAuthorisationText)
+{
+    ASSERT_NE(open(kv::sales::customers::kCustomerModule), nullptr);
+    EXPECT_EQ(window()->Command("Berechtigungstext setzen..."), nullptr);
+    closeActive();
+    host->adminMode = true;
+    ASSERT_NE(open(kv::sales::customers::kCustomerModule), nullptr);
+    QAction* set = window()->Command("Berechtigungstext setzen...");
+    ASSERT_NE(set, nullptr);
+    prompts.Text(QStringLiteral("Neu'26"));
+    set->trigger();
+    const QString stored = kvtest::scalarText(*db, QStringLiteral("select pwd_replace_preise from t_setup where nr=1"));
+    EXPECT_TRUE(kv::rights::VerifyPassword(stored, QStringLiteral("Neu'26")));
+    EXPECT_FALSE(stored.contains(QStringLiteral("Neu'26")));
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Information), QStringList{"Der Berechtigungstext wurde gespeichert."});
+}
+
+} // namespace
