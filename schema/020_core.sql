@@ -34,7 +34,7 @@ CREATE TABLE t_setup (
   fibuexport d_Boolean DEFAULT 1,
   leistungsdatum d_date,
   lohnabschluss d_date,
-  pwd_replace_preise VARCHAR(60),
+  pwd_replace_preise VARCHAR(128),
   notiz BLOB SUB_TYPE TEXT,
   bezeichnung VARCHAR(60),
   wurde_modifiziert d_Boolean DEFAULT 1,

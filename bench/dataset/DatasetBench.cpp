@@ -1,22 +1,10 @@
 // Orders with positions as master-detail through TOBK_Query, compared with bare selects of
 // the same rows on the same database. The database gets the full schema and a generated
 // order book (200,000 orders, 1,000,000 positions); set KV_BENCH_DB to keep and reuse one.
-#include "platform/dataset/Connection.h"
+#include "../support/BenchDatabase.h"
 #include "platform/dataset/TOBK_Query.h"
-#include "platform/firebird/Connection.h"
-#include "platform/firebird/Script.h"
-#include "platform/firebird/Statement.h"
-#include "platform/firebird/Transaction.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 #include <fstream>
-#include <memory>
-#include <stdexcept>
 #include <string>
 
 namespace {
@@ -37,60 +25,29 @@ long rssKb()
 
 QString databasePath()
 {
-    static const QString path = [] {
-        QString p = qEnvironmentVariable("KV_BENCH_DB");
-        static QTemporaryDir dir(QDir::tempPath() + "/kvbench-dataset-XXXXXX");
-        if (p.isEmpty()) p = dir.path() + "/orders.fdb";
-        if (QFile::exists(p)) return p;
-        kv::fb::ConnectParams params;
-        params.database = p;
-        kv::fb::Connection::createDatabase(params);
-        kv::fb::Connection c(params);
-        kv::fb::ScriptFailure failure;
-        if (!kv::fb::runScriptFolder(c, QStringLiteral(KV_SOURCE_DIR "/schema"), &failure))
-            throw std::runtime_error(("schema: " + failure.file + " " + failure.message).toStdString());
-        kv::fb::Transaction tr(c);
-        kv::fb::Statement(tr, QStringLiteral(
-            "execute block as declare i integer = 1; declare j integer; begin "
-            "while (i <= %1) do begin "
-            "  insert into t_auftrag (nr, auftragsnr, auftragsdatum, kdnr, name, ort, werk, abschluss, auftragswert_eur) "
-            "  values (:i, 100000 + :i, dateadd(mod(:i, 700) day to cast('01.01.2024' as date)), 100000 + mod(:i, 5000), "
-            "          'Kunde ' || mod(:i, 5000), 'Ort ' || mod(:i, 300), 1 + mod(:i, 2), 0, :i * 1.25); "
-            "  j = 1; "
-            "  while (j <= %2) do begin "
-            "    insert into t_auftrags_pos (nr, auftragsnr, posnr, upos, sonpr_nr, artikelnr, bestellmenge, mengentext, preis, pr_einh_text) "
-            "    values ((:i - 1) * %2 + :j, :i, :j, '', mod(:i * 7 + :j, 50000), 100 + :j, 1000 + :j, 'Stück', 0.125 * :j, 'Stück'); "
-            "    j = j + 1; "
-            "  end "
-            "  i = i + 1; "
-            "end end").arg(kOrders).arg(kPositionsPerOrder)).execute();
-        tr.commit();
-        return p;
-    }();
+    static const QString path = kvbench::SchemaDatabase(QStringLiteral("orders.fdb"), QStringLiteral(
+        "execute block as declare i integer = 1; declare j integer; begin "
+        "while (i <= %1) do begin "
+        "  insert into t_auftrag (nr, auftragsnr, auftragsdatum, kdnr, name, ort, werk, abschluss, auftragswert_eur) "
+        "  values (:i, 100000 + :i, dateadd(mod(:i, 700) day to cast('01.01.2024' as date)), 100000 + mod(:i, 5000), "
+        "          'Kunde ' || mod(:i, 5000), 'Ort ' || mod(:i, 300), 1 + mod(:i, 2), 0, :i * 1.25); "
+        "  j = 1; "
+        "  while (j <= %2) do begin "
+        "    insert into t_auftrags_pos (nr, auftragsnr, posnr, upos, sonpr_nr, artikelnr, bestellmenge, mengentext, preis, pr_einh_text) "
+        "    values ((:i - 1) * %2 + :j, :i, :j, '', mod(:i * 7 + :j, 50000), 100 + :j, 1000 + :j, 'Stück', 0.125 * :j, 'Stück'); "
+        "    j = j + 1; "
+        "  end "
+        "  i = i + 1; "
+        "end end").arg(kOrders).arg(kPositionsPerOrder));
     return path;
 }
 
-struct Db {
-    Db()
-    {
-        kv::fb::ConnectParams p;
-        p.database = databasePath();
-        fb = std::make_unique<kv::fb::Connection>(p);
-        conn = std::make_unique<kv::TOBK_Connection>(*fb);
-    }
-    std::unique_ptr<kv::fb::Connection> fb;
-    std::unique_ptr<kv::TOBK_Connection> conn;
-};
-
-// Touches every value of a row, as a grid painting it would.
-template <class F> void readRow(int columns, F&& value)
-{
-    for (int c = 0; c < columns; ++c) benchmark::DoNotOptimize(value(c));
-}
+using kvbench::Db;
+using kvbench::readRow;
 
 void BM_MasterDetailFirst50_Dataset(benchmark::State& state)
 {
-    Db db;
+    Db db(databasePath());
     for (auto _ : state) {
         kv::TOBK_Query orders(*db.conn), positions(*db.conn);
         orders.setSql(kOrdersSql);
@@ -111,7 +68,7 @@ void BM_MasterDetailFirst50_Dataset(benchmark::State& state)
 
 void BM_MasterDetailFirst50_Bare(benchmark::State& state)
 {
-    Db db;
+    Db db(databasePath());
     kv::fb::TransactionOptions o;
     o.autoCommit = true;
     kv::fb::Transaction tr(*db.fb, o);
@@ -141,7 +98,7 @@ void warmUp(Db& db, const char* sql)
 
 void BM_Scroll10000_Dataset(benchmark::State& state)
 {
-    Db db;
+    Db db(databasePath());
     warmUp(db, "select first 10000 a.* from t_auftrag a order by a.nr");
     int maxRowsHeld = 0;
     for (auto _ : state) {
@@ -164,7 +121,7 @@ void BM_Scroll10000_Dataset(benchmark::State& state)
 
 void BM_Scroll10000_Bare(benchmark::State& state)
 {
-    Db db;
+    Db db(databasePath());
     warmUp(db, "select first 10000 a.* from t_auftrag a order by a.nr");
     kv::fb::Transaction tr(*db.fb);
     for (auto _ : state) {
@@ -175,7 +132,7 @@ void BM_Scroll10000_Bare(benchmark::State& state)
 
 void BM_ScrollMillion_Dataset(benchmark::State& state)
 {
-    Db db;
+    Db db(databasePath());
     long peakGrowthKb = 0;
     int peakResident = 0;
     for (auto _ : state) {
@@ -204,7 +161,7 @@ void BM_ScrollMillion_Dataset(benchmark::State& state)
 
 void BM_ScrollMillion_Bare(benchmark::State& state)
 {
-    Db db;
+    Db db(databasePath());
     kv::fb::Transaction tr(*db.fb);
     for (auto _ : state) {
         kv::fb::Cursor c(tr, "select p.* from t_auftrags_pos p order by p.nr");

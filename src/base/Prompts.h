@@ -18,10 +18,10 @@ namespace kv {
 
 enum class PromptKind { Message, Information, Confirmation, Warning, Error, Input, Text, Choice, FileOpen, FileSave, Folder, Dialog, Progress };
 
-enum class PromptButtons { Ok, YesNo, YesNoCancel, Abort };
+enum class PromptButtons { Ok, YesNo, YesNoCancel, Abort, YesNoHelp };
 
 // The one answer type. The numbers are the button codes message boxes have always returned.
-enum class PromptAnswer : int { Ok = 1, Cancel = 2, Abort = 3, Yes = 6, No = 7 };
+enum class PromptAnswer : int { Ok = 1, Cancel = 2, Abort = 3, Yes = 6, No = 7, Help = 9 };
 
 // The German caption of a box of that kind ("Achtung", "Fehler", "Information", "Bestätigung").
 QString PromptCaption(PromptKind kind);

@@ -63,6 +63,12 @@ ScriptedPrompts& ScriptedPrompts::No()
     return *this;
 }
 
+ScriptedPrompts& ScriptedPrompts::Help()
+{
+    m_answers << Button{PromptAnswer::Help};
+    return *this;
+}
+
 ScriptedPrompts& ScriptedPrompts::Cancel()
 {
     m_answers << Button{PromptAnswer::Cancel};
@@ -160,10 +166,18 @@ PromptAnswer ScriptedPrompts::Box(PromptKind kind, const QString& caption, const
         const PromptAnswer a = take<Button>(text).answer;
         if (a == PromptAnswer::Cancel)
             fail(QStringLiteral("Abbruch ist bei einer Ja/Nein-Frage nicht möglich: %1").arg(text));
+        if (a == PromptAnswer::Help)
+            fail(QStringLiteral("Hilfe ist bei einer Ja/Nein-Frage nicht möglich: %1").arg(text));
         return a;
     }
     case PromptButtons::YesNoCancel:
         return take<Button>(text).answer;
+    case PromptButtons::YesNoHelp: {
+        const PromptAnswer a = take<Button>(text).answer;
+        if (a == PromptAnswer::Cancel)
+            fail(QStringLiteral("Abbruch ist bei einer Ja/Nein/Hilfe-Frage nicht möglich: %1").arg(text));
+        return a;
+    }
     }
     return PromptAnswer::Ok;
 }

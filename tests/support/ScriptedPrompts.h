@@ -33,6 +33,7 @@ public:
     // Answers, used in the order given.
     ScriptedPrompts& Yes();
     ScriptedPrompts& No();
+    ScriptedPrompts& Help();               // Yes/No/Help question
     ScriptedPrompts& Cancel();             // Yes/No/Cancel question, input line or text
     ScriptedPrompts& Text(const QString&); // input line or text
     ScriptedPrompts& Path(const QString&); // file or folder choice; empty means cancelled

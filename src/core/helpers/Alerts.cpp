@@ -61,6 +61,11 @@ std::unique_ptr<QMessageBox> MakeMessageBox(PromptKind kind, const QString& capt
         add(QStringLiteral("Nein"), QMessageBox::NoRole, PromptAnswer::No);
         box->setEscapeButton(add(QStringLiteral("Abbruch"), QMessageBox::RejectRole, PromptAnswer::Cancel));
         break;
+    case PromptButtons::YesNoHelp:
+        box->setDefaultButton(add(QStringLiteral("Ja"), QMessageBox::YesRole, PromptAnswer::Yes));
+        box->setEscapeButton(add(QStringLiteral("Nein"), QMessageBox::NoRole, PromptAnswer::No));
+        add(QStringLiteral("Hilfe"), QMessageBox::HelpRole, PromptAnswer::Help);
+        break;
     }
     return box;
 }
@@ -80,7 +85,7 @@ public:
         QAbstractButton* clicked = box->clickedButton();
         if (clicked)
             return PromptAnswer(clicked->property("kvResult").toInt());
-        return buttons == PromptButtons::YesNo ? PromptAnswer::No
+        return buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoHelp ? PromptAnswer::No
             : buttons == PromptButtons::YesNoCancel ? PromptAnswer::Cancel
             : buttons == PromptButtons::Abort ? PromptAnswer::Abort
                                                : PromptAnswer::Ok;

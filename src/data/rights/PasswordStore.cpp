@@ -2,6 +2,7 @@
 
 #include "core/Config.h"
 #include "base/Error.h"
+#include "base/Prompts.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
@@ -110,6 +111,62 @@ void AfterSchemaStep(kv::fb::Transaction& tx, int version)
 {
     if (version >= 2)
         HashClearTextPasswords(tx);
+    if (version >= 5)
+        HashReplacePricesText(tx);
+}
+
+namespace {
+
+QString storedReplacePricesText(kv::fb::Transaction& tx, bool* found)
+{
+    kv::fb::Statement st(tx, QStringLiteral("select pwd_replace_preise from t_setup where nr=1"));
+    st.execute();
+    *found = st.hasRow();
+    return st.hasRow() ? st.asString(QStringLiteral("PWD_REPLACE_PREISE")) : QString();
+}
+
+} // namespace
+
+bool CheckReplacePricesText(kv::fb::Transaction& tx, const QString& typed)
+{
+    bool found = false;
+    const QString stored = storedReplacePricesText(tx, &found);
+    return !typed.isEmpty() && VerifyPassword(stored, typed);
+}
+
+void SetReplacePricesText(kv::fb::Transaction& tx, const QString& text)
+{
+    bool found = false;
+    storedReplacePricesText(tx, &found);
+    kv::fb::Statement st(tx, found ? QStringLiteral("update t_setup set pwd_replace_preise=? where nr=1")
+                                   : QStringLiteral("insert into t_setup (pwd_replace_preise, nr) values (?, 1)"));
+    st.setParam(0, text.isEmpty() ? QVariant() : QVariant(HashPassword(text)));
+    st.execute();
+}
+
+bool HashReplacePricesText(kv::fb::Transaction& tx)
+{
+    bool found = false;
+    const QString stored = storedReplacePricesText(tx, &found);
+    if (stored.isEmpty() || IsPasswordHash(stored))
+        return false;
+    kv::fb::Statement st(tx, QStringLiteral("update t_setup set pwd_replace_preise=? where nr=1"));
+    st.setParam(0, HashPassword(stored));
+    st.execute();
+    return true;
+}
+
+bool AskReplacePricesText(kv::fb::Transaction& tx, QWidget* parent)
+{
+    const std::optional<QString> typed =
+        Prompts().Input(QStringLiteral("Berechtigung"), QStringLiteral("Bitte Berechtigungstext eingeben:"), QString(),
+                        parent);
+    if (!typed)
+        return false;
+    if (CheckReplacePricesText(tx, *typed))
+        return true;
+    Tell(PromptKind::Error, QStringLiteral("Berechtigungstext ungültig!"), parent);
+    return false;
 }
 
 LoginCheck CheckLogin(kv::fb::Transaction& tx, const QString& userName, const QString& password)

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QWidget;
+
 namespace kv { class IConfig; }
 namespace kv::fb { class Connection; class Transaction; }
 
@@ -36,9 +38,20 @@ bool SetAccountPasswordByName(kv::fb::Transaction& tx, const QString& accountNam
 // Run by every database upgrade; returns the number of rows changed.
 int HashClearTextPasswords(kv::fb::Transaction& tx);
 
+// The authorisation text (t_setup row 1, pwd_replace_preise) unlocks moving a customer's
+// orders and replacing prices. It is kept as a hash like a password: nothing shows or logs it.
+// True when `typed` matches the stored text; false when none is stored.
+bool CheckReplacePricesText(kv::fb::Transaction& tx, const QString& typed);
+// Stores the hash of a new text (an empty text removes it).
+void SetReplacePricesText(kv::fb::Transaction& tx, const QString& text);
+// Replaces a text still kept in clear by its hash; true when it did.
+bool HashReplacePricesText(kv::fb::Transaction& tx);
+// Asks for the text ("Berechtigung") and checks it; a wrong text is refused with a message.
+bool AskReplacePricesText(kv::fb::Transaction& tx, QWidget* parent = nullptr);
+
 // Program work that belongs to the schema upgrade steps (the StepWork of kordavent-db upgrade),
 // in the caller's transaction: from version 2 on every password still kept in clear is replaced
-// by its hash. Repeatable, so an upgrade interrupted at any point leaves no clear text for good.
+// by its hash, from version 5 on the authorisation text as well. Repeatable, so an upgrade interrupted at any point leaves no clear text for good.
 void AfterSchemaStep(kv::fb::Transaction& tx, int version);
 
 // The account check of the login.

@@ -16,6 +16,13 @@ public:
     virtual void DoPreiskalkRueck(int kundeNr) = 0;
 };
 
+// Sales: the bulk replacement on a customer and its shipping addresses ("Suchen und Ersetzen").
+class ISearchReplace {
+public:
+    virtual ~ISearchReplace() = default;
+    virtual void SuchenUndErsetzen(int kundeNr) = 0;
+};
+
 // Invoicing: releases an invoicing run left behind ("Fakturierung").
 class IInvoicingReset {
 public:

@@ -105,16 +105,19 @@ TEST(ScriptedPrompts, AnswerOfTheWrongKindFailsTheTest)
             }
         },
         "passt nicht zu: Ja oder nein?");
-    EXPECT_NONFATAL_FAILURE(
-        {
-            kvtest::ScriptedPrompts alerts;
-            alerts.Cancel();
-            try {
-                MessageYesNo(QStringLiteral("Abbruch gibt es hier nicht"));
-            } catch (const kv::Error&) {
-            }
-        },
-        "Abbruch ist bei einer Ja/Nein-Frage nicht möglich");
+    // Cancel and Help are no answers to a Yes/No question.
+    for (bool help : {false, true}) {
+        EXPECT_NONFATAL_FAILURE(
+            {
+                kvtest::ScriptedPrompts alerts;
+                help ? alerts.Help() : alerts.Cancel();
+                try {
+                    MessageYesNo(QStringLiteral("Nur Ja oder Nein"));
+                } catch (const kv::Error&) {
+                }
+            },
+            help ? "Hilfe ist bei einer Ja/Nein-Frage nicht möglich" : "Abbruch ist bei einer Ja/Nein-Frage nicht möglich");
+    }
 }
 
 TEST(ScriptedPrompts, ChoicesTextsAndWindowsAnswerInOrder)
@@ -198,6 +201,8 @@ TEST(QtDialogs, GermanCaptionsAndButtons)
         {PromptButtons::YesNo, {QStringLiteral("Ja"), QStringLiteral("Nein")}, {PromptAnswer::Yes, PromptAnswer::No}},
         {PromptButtons::YesNoCancel, {QStringLiteral("Ja"), QStringLiteral("Nein"), QStringLiteral("Abbruch")},
          {PromptAnswer::Yes, PromptAnswer::No, PromptAnswer::Cancel}},
+        {PromptButtons::YesNoHelp, {QStringLiteral("Ja"), QStringLiteral("Nein"), QStringLiteral("Hilfe")},
+         {PromptAnswer::Yes, PromptAnswer::No, PromptAnswer::Help}},
     };
     for (const auto& c : cases) {
         auto box = MakeMessageBox(PromptKind::Confirmation, PromptCaption(PromptKind::Confirmation),

@@ -172,3 +172,69 @@ TEST_F(RightsDb, UpgradeStepsHashClearTextPasswordsRepeatably)
     kv::fb::Transaction tx(*db);
     EXPECT_TRUE(CheckLogin(tx, QStringLiteral("KLAR"), QStringLiteral("geheim")).ok);
 }
+
+TEST_F(RightsDb, AuthorisationTextIsKeptAsAHashAndCheckedAgainstIt)
+{
+    auto stored = [&]() {
+        kv::fb::Transaction tx(*db);
+        kv::fb::Cursor c(tx, QStringLiteral("select pwd_replace_preise from t_setup where nr=1"));
+        return c.next() ? (c.isNull(0) ? QStringLiteral("<null>") : c.asString(0)) : QStringLiteral("<no row>");
+    };
+    auto check = [&](const QString& typed) {
+        kv::fb::Transaction tx(*db);
+        return CheckReplacePricesText(tx, typed);
+    };
+    // Nothing stored: nothing unlocks, not even an empty text.
+    EXPECT_FALSE(check(QString()));
+    EXPECT_FALSE(check(QStringLiteral("Preise'26")));
+    {
+        kv::fb::Transaction tx(*db);
+        SetReplacePricesText(tx, QStringLiteral("Preise'26"));
+        tx.commit();
+    }
+    const QString hash = stored();
+    EXPECT_TRUE(IsPasswordHash(hash));
+    EXPECT_FALSE(hash.contains(QStringLiteral("Preise")));
+    struct Case {
+        const char* typed;
+        bool ok;
+    } cases[] = {{"Preise'26", true}, {"preise'26", false}, {"", false}, {"Preise'26 ", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(check(QString::fromUtf8(c.typed)), c.ok) << c.typed;
+
+    // The prompt: a wrong text is refused with a message, the typed text is shown nowhere.
+    kvtest::ScriptedPrompts prompts;
+    prompts.Text(QStringLiteral("falsch")).Text(QStringLiteral("Preise'26")).Cancel();
+    kv::fb::Transaction tx(*db);
+    EXPECT_FALSE(AskReplacePricesText(tx));
+    EXPECT_TRUE(AskReplacePricesText(tx));
+    EXPECT_FALSE(AskReplacePricesText(tx));
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Error), QStringList{"Berechtigungstext ungültig!"});
+    for (const auto& shown : prompts.shown())
+        EXPECT_FALSE(shown.text.contains(QStringLiteral("Preise")) || shown.defaultText.contains(QStringLiteral("Preise")));
+}
+
+TEST_F(RightsDb, UpgradeStepFiveHashesTheAuthorisationTextKeptInClear)
+{
+    exec(QStringLiteral("insert into t_setup (nr, pwd_replace_preise) values (1, 'Klartext-26')"));
+    auto step = [&](int version) {
+        kv::fb::Transaction tx(*db);
+        AfterSchemaStep(tx, version);
+        tx.commit();
+    };
+    auto stored = [&]() {
+        kv::fb::Transaction tx(*db);
+        kv::fb::Cursor c(tx, QStringLiteral("select pwd_replace_preise from t_setup where nr=1"));
+        EXPECT_TRUE(c.next());
+        return c.asString(0);
+    };
+    step(4); // before the column was wide enough the text stays
+    EXPECT_EQ(stored(), QStringLiteral("Klartext-26"));
+    step(5);
+    const QString hashed = stored();
+    EXPECT_TRUE(VerifyPassword(hashed, QStringLiteral("Klartext-26")));
+    step(5); // repeatable
+    EXPECT_EQ(stored(), hashed);
+    kv::fb::Transaction tx(*db);
+    EXPECT_TRUE(CheckReplacePricesText(tx, QStringLiteral("Klartext-26")));
+}
