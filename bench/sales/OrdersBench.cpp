@@ -130,6 +130,7 @@ void ReopenAll(kv::fb::Connection& c)
 void BM_OpenOurs(benchmark::State& state)
 {
     Db db;
+    ReopenAll(*db.fb); // the close benchmarks may have closed every order
     int rows = 0;
     for (auto _ : state) {
         TAuftragData data(*db.conn, *db.window, User());
@@ -145,6 +146,7 @@ void BM_OpenOurs(benchmark::State& state)
 void BM_OpenBare(benchmark::State& state)
 {
     Db db;
+    ReopenAll(*db.fb);
     const int page = TAuftragData(*db.conn, *db.window, User()).Orders().pageSize();
     for (auto _ : state) {
         kv::fb::Transaction tr(*db.fb);
