@@ -189,9 +189,6 @@ INSERT INTO t_lms_report (nr, id, knoten_nr, formular, kurztext, langtext, datei
 INSERT INTO t_lms_report (nr, id, knoten_nr, formular, kurztext, langtext)
   VALUES (999, '999', 0, 0, 'Neue Berichte', 'Hier erscheinen neue Berichte, bevor sie einsortiert werden.');
 
--- The sales group may see the report list.
-INSERT INTO t_lms_reportperm (nr, account_nr, report_nr) VALUES (1, 2, 903);
-
 -- Jobs of the central print service, one per status.
 INSERT INTO t_psjobs (nr, status, starttime, endtime, settings) VALUES (1, 0, '13.12.2026 08:00:00', '13.12.2026 08:00:00', 'Drucker=Versand1
 Bericht=LS

@@ -1,5 +1,6 @@
 #include "reports/KordaReport.h"
 
+#include "base/Error.h"
 #include "core/helpers/Alerts.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
@@ -151,7 +152,8 @@ TKordaReport::TKordaReport(kv::fb::Connection& connection, bool dialogForm, QWid
     outer->addWidget(ground, 1);
 
     WindowParts parts;
-    parts.toolPanel = tool;
+    // In dialog form the buttons stay in the dialog.
+    parts.toolPanel = m_dialogForm ? nullptr : tool;
     parts.groundPanel = ground;
     parts.printButton = m_print;
     SetupConventions(parts);
@@ -286,10 +288,14 @@ bool TKordaReport::RunReport(bool preview)
             viewer->show();
         }
     } else {
-        QPrinter printer(QPrinter::HighResolution);
-        report::PrintOptions options;
-        report::SetupPrinter(printer, *prepared, options);
-        report::PrintReport(*prepared, printer, options);
+        try {
+            QPrinter printer(QPrinter::HighResolution);
+            report::SetupPrinter(printer, *prepared, printOptions);
+            report::PrintReport(*prepared, printer, printOptions);
+        } catch (const kv::Error& e) {
+            AlertForm(this)->Error(e.message());
+            return false;
+        }
     }
     if (m_dialogForm)
         Q_EMIT finished();

@@ -2,6 +2,7 @@
 // TKordaReport (module 3000): the report centre. The tree of the reports the user may see,
 // the description, the loaded parameter window, preview and print, and the print service's
 // job list. In dialog form (one given report, CallKordaReport) without tree and job list.
+#include "platform/report/Render.h"
 #include "reports/KordaReportData.h"
 #include "shell/window/MdiChildForm.h"
 
@@ -39,6 +40,8 @@ public:
     // The report settings file ("KordaReport.ini"); empty: values are not kept.
     QString iniFile;
     bool restoreValues = true;
+    // Direct printing: printer, paper source, copies (outputFile: into a PDF file, for tests).
+    report::PrintOptions printOptions;
     // Where previews go; unset: a viewer window of its own.
     std::function<void(TReportViewer*)> showViewer;
 
@@ -48,6 +51,7 @@ public:
     // Preview (true) or direct print to the printer of the report.
     bool RunReport(bool preview);
     QTreeWidget* Tree() const { return m_tree; }
+    QPushButton* PreviewButton() const { return m_preview; }
     QTableWidget* Jobs() const { return m_jobs; }
     void RefreshJobs();
     static QColor StatusColour(int status);

@@ -64,6 +64,27 @@ void ReportCalls::CallKordaReport(const QString& reportId, const QVariantMap& pa
     Prompts().RunDialog(dialog);
 }
 
+void ReportCalls::PreviewCentreAs(const QString& userName, int accountNr, const QString& vertreterFilter, int werksFilter)
+{
+    IModuleHost* host = CurrentModuleHost();
+    if (!host || !host->Connection()) {
+        MessageOk(services::NotAvailableText(QStringLiteral("KordaReport")));
+        return;
+    }
+    QDialog dialog(host->MainWidget());
+    dialog.setWindowTitle(QStringLiteral("KordaReport: ") + userName);
+    dialog.resize(900, 600);
+    auto* centre = new TKordaReport(host->Connection()->database(), false, &dialog);
+    auto* lay = new QVBoxLayout(&dialog);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(centre);
+    centre->SetLogin({userName, accountNr, vertreterFilter, werksFilter});
+    centre->restoreValues = false;
+    centre->showViewer = [host](TReportViewer* viewer) { showInHost(host, viewer); };
+    centre->RefreshTree();
+    Prompts().RunDialog(dialog);
+}
+
 void ReportCalls::CustomPreview(const QString& title)
 {
     if (!m_custom) {

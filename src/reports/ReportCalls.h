@@ -14,6 +14,7 @@ public:
     // into them as link values are.
     void CallKordaReport(const QString& reportId, const QVariantMap& params) override;
     void CustomPreview(const QString& title) override;
+    void PreviewCentreAs(const QString& userName, int accountNr, const QString& vertreterFilter, int werksFilter) override;
     // A window hands over its prepared pages; CustomPreview shows them.
     void SetCustomReport(report::PreparedReport pages) { m_custom = std::move(pages); }
 

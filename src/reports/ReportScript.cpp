@@ -82,7 +82,7 @@ QImage KordaLogo()
     p.setFont(f);
     p.setPen(Qt::white);
     p.drawText(QRect(0, 0, 120, 120), Qt::AlignCenter, QStringLiteral("K"));
-    f.setPixelSize(40);
+    f.setPixelSize(34);
     p.setFont(f);
     p.setPen(QColor(0x1f, 0x4e, 0x79));
     p.drawText(QRect(132, 0, 200, 120), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Kordavent"));

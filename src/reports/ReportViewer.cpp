@@ -7,11 +7,11 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/report/Render.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPixmap>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -122,21 +122,9 @@ bool TReportViewer::OpenSaved(const QString& path)
     std::shared_ptr<ISplash> progress;
     if (ext == QLatin1String("FRZ"))
         progress = Prompts().Progress(this, QStringLiteral("Dekomprimiere: ") + QFileInfo(path).fileName(), {}, true);
-    // The pages are read case-insensitively by extension; the engine wants it lower case.
-    bool ok = false;
-    try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw report::ReportError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(path));
-        QByteArray bytes = file.readAll();
-        if (ext == QLatin1String("FRZ"))
-            bytes = report::ZlibUncompress(bytes);
-        m_preview->setReport(report::PreparedReport::fromBytes(bytes));
+    const bool ok = m_preview->openFrom(path);
+    if (ok)
         setWindowTitle(m_preview->report().title);
-        ok = true;
-    } catch (const kv::Error& e) {
-        AlertForm(this)->Warning(e.message());
-    }
     // Reopened pages have no report behind them.
     if (ok)
         m_sourceAlive = false;
@@ -179,7 +167,11 @@ bool TReportViewer::PrintReport()
 void TReportViewer::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        close();
+        // In the main window the frame goes with it.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
         return;
     }
     TMdiChildForm::keyPressEvent(event);

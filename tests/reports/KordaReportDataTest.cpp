@@ -1,6 +1,7 @@
 // The report centre's rules against a copy of the demo company: who sees which report, loading
 // parameter windows, the checks and steps of a run, link texts and automatic starts.
-#include "app/dbtool/DemoData.h"
+#include "DemoCompany.h"
+
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/report/Render.h"
@@ -23,17 +24,6 @@ using kvtest::TestDatabase;
 namespace build = kvtest::build;
 
 namespace {
-
-QString demoCompany()
-{
-    static const QString path = [] {
-        const QString p = TestDatabase::fresh();
-        auto c = TestDatabase::connect(p);
-        kv::dbtool::loadDemo(*c, TestDatabase::schemaDir());
-        return p;
-    }();
-    return path;
-}
 
 // A report window: an edit, a required plant combo box, a lookup edit with a 5-character
 // parameter and a year selector; its query lists the employees of a plant.
@@ -64,7 +54,7 @@ class ReportCentreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        path = TestDatabase::copyOf(demoCompany());
+        path = TestDatabase::copyOf(reportstest::demoCompany());
         db = TestDatabase::connect(path);
         data = std::make_unique<TKordaReportData>(*db);
         data->today = [] { return QDate(2026, 6, 15); };
@@ -126,7 +116,6 @@ TEST_F(ReportCentreTest, EachUserSeesTheReportsGrantedToThemOrTheirGroupsFolders
         {"see-all right not named", {.name = "REVISION2", .policies = {"000.900."}}, {}, {}},
         {"direct grant", {.name = "EINZEL", .reports = {961}}, {}, {961}},
         {"through a group", {.name = "MITGLIED", .groups = {group}}, {}, {962}},
-        {"through the demo group", {.name = "VK", .groups = {2}}, {}, {903}},
         {"nothing granted", {.name = "NIEMAND"}, {}, {}},
     };
     for (const auto& c : cases) {
@@ -188,6 +177,16 @@ TEST_F(ReportCentreTest, LoadingPreparesYearSelectorsPlantLockAndHeader)
     loginAs(build::account(*db, {.name = "EINZEL", .reports = {961}}));
     ASSERT_TRUE(data->GotoReport(961));
     EXPECT_EQ(data->HeaderText(), "Umsatz");
+}
+
+TEST_F(ReportCentreTest, OnlyAdministratorsSaveTheDescription)
+{
+    for (const auto& [name, groups, saved] : {std::tuple{"CHEF", QList<int>{1}, true}, std::tuple{"EINZEL", QList<int>{}, false}}) {
+        loginAs(build::account(*db, {.name = name, .groups = groups, .reports = {901}}), name);
+        ASSERT_TRUE(data->GotoReport(901));
+        EXPECT_EQ(data->SaveDescription(QStringLiteral("<b>neu</b> von ") + name), saved) << name;
+    }
+    EXPECT_EQ(kvtest::scalarText(*db, "select langtext from t_lms_report where nr = 901"), "<b>neu</b> von CHEF");
 }
 
 TEST_F(ReportCentreTest, ASmallOrBrokenBlobGivesTheHeaderOnly)

@@ -44,6 +44,9 @@ public:
     virtual ~IReportCalls() = default;
     virtual void CallKordaReport(const QString& reportId, const QVariantMap& params) = 0;
     virtual void CustomPreview(const QString& title) = 0;
+    // The centre, modal, as another account would see it (the administration's preview).
+    virtual void PreviewCentreAs(const QString& userName, int accountNr, const QString& vertreterFilter,
+                                 int werksFilter) = 0;
 };
 
 // The host: opens module N, or the window of a Zeige_Fenster kind positioned on a key.
