@@ -2,7 +2,11 @@
 // parameter windows, the checks and steps of a run, link texts and automatic starts.
 #include "DemoCompany.h"
 
+#include "platform/dataset/Connection.h"
+#include "platform/dataset/TOBK_Query.h"
 #include "platform/firebird/Statement.h"
+#include "platform/report/Engine.h"
+#include "reports/DatasetSource.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/report/Render.h"
 #include "reports/KordaReportData.h"
@@ -414,6 +418,36 @@ TEST_F(ReportCentreTest, TheDemoReportsRunAndTheirPdfReadsBack)
     data->Form()->control("POLICYID")->text = QString(41, u'X');
     EXPECT_FALSE(data->RunReport().has_value());
     EXPECT_EQ(prompts.texts().last(), "Filterausdruck ist zu lang!");
+}
+
+// A report over a window's query walks the rows the window holds (its order and search) and
+// leaves the window on its row.
+TEST_F(ReportCentreTest, AReportRunsOverAWindowQueryAndLeavesItOnItsRow)
+{
+    kv::TOBK_Connection conn(*db);
+    kv::TOBK_Query q(conn);
+    q.setSql(QStringLiteral("select nr, name from t_personal where werk = 1 order by name desc"));
+    q.open();
+    ASSERT_TRUE(q.setCurrentRow(1));
+    QStringList expected;
+    for (int row = 0; q.setCurrentRow(row); ++row)
+        expected << q.value("NAME").toString();
+    ASSERT_GE(expected.size(), 2);
+    q.setCurrentRow(1);
+
+    kv::report::Report engine(kv::report::ReportDefinition::fromXml(QByteArrayLiteral(
+        R"(<report format="1" name="Fenster"><page size="A4"/>
+           <data name="Zeilen" dataset="Personal" height="6"><text name="Name" x="0" y="0" w="80" h="6">[Personal."NAME"]</text></data>
+           <reportSummary height="6"><text name="Ende" x="0" y="0" w="80" h="6">[Personal."NAME"]</text></reportSummary>
+         </report>)")));
+    engine.addDataSource(QStringLiteral("Personal"), std::make_unique<kv::reports::DatasetDataSource>(q));
+    const kv::report::PreparedReport pages = engine.prepare();
+    QStringList names;
+    for (const auto* item : pages.find(0, "Name"))
+        names << item->text;
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(pages.find(0, "Ende").at(0)->text, expected.last()); // the summary sees the last row
+    EXPECT_EQ(q.currentRow(), 1);
 }
 
 } // namespace
