@@ -62,6 +62,7 @@ struct CompiledBand {
 struct BandOut {
     double height = 0;
     std::vector<PreparedItem> items;
+    int seq = -1;                   // render order of a band that may move to a later page
 };
 
 struct Aggregate {
@@ -126,8 +127,14 @@ public:
     QVariant variable(const QString& name) override
     {
         const QString key = name.toUpper();
-        if (key == QLatin1String("PAGE#") || key == QLatin1String("PAGE"))
+        if (key == QLatin1String("PAGE#") || key == QLatin1String("PAGE")) {
+            // A band that moved to a later page (kept together, or held with the next band)
+            // names the page it landed on in the first pass.
+            if (m_renderSeq >= 0)
+                if (auto it = m_landed.constFind(m_renderSeq); it != m_landed.constEnd())
+                    return *it;
             return m_pageNo;
+        }
         if (key == QLatin1String("TOTALPAGES"))
             return m_total;
         if (key == QLatin1String("LINE#"))
@@ -202,6 +209,10 @@ private:
             if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode) {
                 co.text = guarded(objName, [&] { return TextTemplate::parse(o.text); });
                 if (co.text.uses(QStringLiteral("TOTALPAGES")))
+                    m_twoPass = true;
+                // Outside page header and footer a band can be laid out before it moves on.
+                if ((co.text.uses(QStringLiteral("PAGE#")) || co.text.uses(QStringLiteral("PAGE")))
+                    && band.kind != BandKind::PageHeader && band.kind != BandKind::PageFooter)
                     m_twoPass = true;
             } else if (o.kind == ObjectKind::Picture) {
                 co.field = compileExpr(o.text, objName);
@@ -456,6 +467,8 @@ private:
 
     void placeAt(BandOut& out, double x, double y)
     {
+        if (out.seq >= 0)
+            m_landed[out.seq] = m_pageNo;
         auto& items = m_out.pages.back().items;
         for (PreparedItem& i : out.items) {
             i.rect.translate(m_def.page.left + x, y);
@@ -528,7 +541,11 @@ private:
     void emitBand(const Band& band, bool holdBack = false)
     {
         BandOut out;
-        if (render(band, m_def.page.printableWidth(), out)) {
+        out.seq = m_seq++;
+        m_renderSeq = out.seq;
+        const bool shown = render(band, m_def.page.printableWidth(), out);
+        m_renderSeq = -1;
+        if (shown) {
             if (holdBack) hold(std::move(out));
             else place(std::move(out));
         }
@@ -764,6 +781,7 @@ private:
         m_lines.clear();
         m_collect = 0;
         m_pageNo = 0;
+        m_seq = 0;
         for (auto& [key, a] : m_aggregates)
             a.reset();
         m_hasSummary = std::any_of(m_def.bands.begin(), m_def.bands.end(),
@@ -819,6 +837,9 @@ private:
     std::vector<int> m_lines;
     int m_collect = 0;
     int m_pageNo = 0;
+    int m_seq = 0;                  // bands rendered in this pass
+    int m_renderSeq = -1;           // the band being rendered
+    QHash<int, int> m_landed;       // band render order -> page it was placed on
     double m_y = 0, m_bottom = 0, m_contentStart = 0;
 };
 

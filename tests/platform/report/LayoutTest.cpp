@@ -213,6 +213,32 @@ TEST(ReportLayout, KeepTogetherMovesMasterWithDetailsToTheNextPage)
     }
 }
 
+// A block kept together that moves to the next page names that page, also in its details and
+// in a group header held back with it.
+TEST(ReportLayout, PageNumberOfAMovedKeepTogetherBlockIsThePageItLandsOn)
+{
+    Report report(def(R"(
+<report name="Seiten">
+  <page width="100" height="100" left="10" top="10" right="10" bottom="10"/>
+  <data name="Kopf" dataset="m" height="10" keepTogether="1">
+    <text name="M" x="0" y="0" w="40" h="5">[m."nr"] S. [PAGE#]</text>
+    <data name="Pos" dataset="d" height="10" filter="d.&quot;gruppe&quot; = m.&quot;gruppe&quot;">
+      <text name="D" x="10" y="0" w="40" h="5">[d."nr"] S. [PAGE#]</text>
+    </data>
+  </data>
+</report>)"));
+    report.addDataSource(QStringLiteral("m"), rows(fields(), {{1, QStringLiteral("A"), 0}, {2, QStringLiteral("B"), 0}}));
+    report.addDataSource(QStringLiteral("d"), rows(fields(), {{11, QStringLiteral("A"), 0}, {12, QStringLiteral("A"), 0},
+        {13, QStringLiteral("A"), 0}, {14, QStringLiteral("A"), 0}, {21, QStringLiteral("B"), 0}, {22, QStringLiteral("B"), 0},
+        {23, QStringLiteral("B"), 0}}));
+    const PreparedReport r = report.prepare();
+    ASSERT_EQ(r.pageCount(), 2);
+    EXPECT_EQ(texts(r, 0, "M"), QStringList{QStringLiteral("1 S. 1")});
+    EXPECT_EQ(texts(r, 1, "M"), QStringList{QStringLiteral("2 S. 2")});
+    EXPECT_EQ(texts(r, 1, "D"), (QStringList{QStringLiteral("21 S. 2"), QStringLiteral("22 S. 2"), QStringLiteral("23 S. 2")}));
+    EXPECT_EQ(texts(r, 0, "D").last(), QStringLiteral("14 S. 1"));
+}
+
 TEST(ReportLayout, UserDataSetsAreSizedPerMasterRecordThroughCallbacks)
 {
     Report report(def(R"(
