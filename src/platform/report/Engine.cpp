@@ -486,7 +486,33 @@ private:
     {
         if (m_y + out.height > m_bottom + kEps && !pageEmpty())
             newPage();
-        placeDirect(out);
+        if (m_y + out.height > m_bottom + kEps)
+            placeSplit(out);
+        else
+            placeDirect(out);
+    }
+
+    // A band taller than a page goes on over the next pages: an object that would cross the
+    // page's bottom starts the next page, and the objects below it keep their distances.
+    void placeSplit(BandOut& out)
+    {
+        if (out.seq >= 0)
+            m_landed[out.seq] = m_pageNo;
+        std::stable_sort(out.items.begin(), out.items.end(),
+                         [](const PreparedItem& a, const PreparedItem& b) { return a.rect.top() < b.rect.top(); });
+        double pageTop = m_y;     // where the band's part on this page starts
+        double bandStart = 0;     // the band's y at that point
+        for (PreparedItem& i : out.items) {
+            if (pageTop + (i.rect.top() - bandStart) + i.rect.height() > m_bottom + kEps && i.rect.top() > bandStart + kEps) {
+                newPage();
+                pageTop = m_y;
+                bandStart = i.rect.top();
+            }
+            i.rect.translate(m_def.page.left, pageTop - bandStart);
+            m_out.pages.back().items.push_back(std::move(i));
+        }
+        out.items.clear();
+        m_y = pageTop + (out.height - bandStart);
     }
 
     void placeAll(std::vector<BandOut>& outs)

@@ -239,6 +239,39 @@ TEST(ReportLayout, PageNumberOfAMovedKeepTogetherBlockIsThePageItLandsOn)
     EXPECT_EQ(texts(r, 0, "D").last(), QStringLiteral("14 S. 1"));
 }
 
+// A band taller than a page goes on over the next pages instead of running off the first; the
+// page footer stays on every page and the next band follows the band's end.
+TEST(ReportLayout, ABandTallerThanAPageIsSplitBetweenItsObjects)
+{
+    Report report(def(R"(
+<report name="Lang">
+  <page width="100" height="100" left="10" top="10" right="10" bottom="10"/>
+  <pageFooter name="Fuss" height="10"><text name="F" x="0" y="0" w="40" h="5">Seite [PAGE#]</text></pageFooter>
+  <reportTitle name="Titel" height="130">
+    <text name="A" x="0" y="0" w="40" h="10">oben</text>
+    <text name="B" x="0" y="55" w="40" h="10">Mitte</text>
+    <text name="C" x="0" y="65" w="40" h="10">kreuzt</text>
+    <text name="D" x="0" y="120" w="40" h="10">unten</text>
+  </reportTitle>
+  <reportSummary name="Ende" height="5"><text name="E" x="0" y="0" w="40" h="5">Ende</text></reportSummary>
+</report>)"));
+    const PreparedReport r = report.prepare();
+    // Printable height 80 mm minus the 10 mm footer: 70 mm per page.
+    ASSERT_EQ(r.pageCount(), 2);
+    EXPECT_DOUBLE_EQ(r.find(0, "A").at(0)->rect.top(), 10.0);
+    EXPECT_DOUBLE_EQ(r.find(0, "B").at(0)->rect.top(), 65.0);
+    EXPECT_TRUE(r.find(0, "C").empty()); // would cross the bottom at 80 mm
+    EXPECT_DOUBLE_EQ(r.find(1, "C").at(0)->rect.top(), 10.0);
+    EXPECT_DOUBLE_EQ(r.find(1, "D").at(0)->rect.top(), 65.0);
+    EXPECT_DOUBLE_EQ(r.find(1, "E").at(0)->rect.top(), 75.0); // right below the band's end (10 + 130 - 65)
+    EXPECT_EQ(texts(r, 0, "F"), QStringList{QStringLiteral("Seite 1")});
+    EXPECT_EQ(texts(r, 1, "F"), QStringList{QStringLiteral("Seite 2")});
+    for (int page = 0; page < 2; ++page)
+        for (const PreparedItem& i : r.pages[std::size_t(page)].items)
+            if (i.name != QLatin1String("F"))
+                EXPECT_LE(i.rect.bottom(), 80.0 + 1e-9) << i.name.toStdString() << " on page " << page + 1;
+}
+
 TEST(ReportLayout, UserDataSetsAreSizedPerMasterRecordThroughCallbacks)
 {
     Report report(def(R"(
