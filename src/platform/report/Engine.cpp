@@ -200,8 +200,8 @@ private:
         cb.filter = compileExpr(band.filter, band.name);
         for (const Group& g : band.groups)
             cb.groups.push_back(compileExpr(g.condition, band.name));
-        if (band.columns > 1 && (!band.groups.empty() || !band.details.empty()))
-            fail(band.name, QStringLiteral("Spaltenlayout ist nur für Datenbänder ohne Gruppen und Detailbänder möglich"));
+        if (band.columns > 1 && !band.details.empty())
+            fail(band.name, QStringLiteral("Spaltenlayout ist nur für Datenbänder ohne Detailbänder möglich"));
         for (const ReportObject& o : band.objects) {
             const QString objName = o.name.isEmpty() ? band.name : o.name;
             CompiledObject& co = m_objects[&o];
@@ -745,9 +745,11 @@ private:
         m_lines.pop_back();
     }
 
+    // Records side by side; a group header or footer ends the row and takes the full width.
     void runColumns(const Band& band, IReportDataSource* ds, const CompiledBand& cb, bool needSnapshot)
     {
         const double width = (m_def.page.printableWidth() - band.columnGap * (band.columns - 1)) / band.columns;
+        const std::size_t repeatBase = m_repeat.size();
         m_lines.push_back(0);
         if (band.header)
             emitBand(*band.header, true);
@@ -760,7 +762,27 @@ private:
             row = BandOut();
             col = 0;
         };
+        const std::size_t levels = band.groups.size();
+        std::vector<QVariant> open;
+        std::vector<QVariant> vals = groupValues(band, cb);
+        bool first = true;
         while (!ds->eof()) {
+            const std::size_t start = first ? 0 : firstDifference(vals, open);
+            for (std::size_t l = start; l < levels; ++l) {
+                const Group& g = band.groups[l];
+                flush();
+                resetAggregates(QStringLiteral("group"), &band);
+                if (g.newPage && !pageEmpty() && m_collect == 0) {
+                    if (!m_pending.empty()) placeAll(m_pending);
+                    newPage();
+                }
+                if (g.header)
+                    emitBand(*g.header, true);
+                if (g.header && g.repeatHeader)
+                    m_repeat.push_back(g.header.get());
+            }
+            open = vals;
+            first = false;
             ++m_lines.back();
             BandOut cell;
             const bool shown = render(band, width, cell);
@@ -779,12 +801,26 @@ private:
                 snapshot(ds, band.name);
             guarded(band.name, [&] { ds->next(); });
             skipFiltered(ds, band, cb);
+            const std::size_t close = ds->eof() ? 0 : firstDifference(vals = groupValues(band, cb), open);
+            if (close < levels) {
+                flush();
+                m_frozenActive.insert(ds);
+                for (std::size_t l = levels; l-- > close;) {
+                    const Group& g = band.groups[l];
+                    if (g.header && g.repeatHeader && m_repeat.size() > repeatBase)
+                        m_repeat.pop_back();
+                    if (g.footer)
+                        emitBand(*g.footer);
+                }
+                m_frozenActive.remove(ds);
+            }
         }
         flush();
         m_frozenActive.insert(ds);
         if (band.footer)
             emitBand(*band.footer);
         m_frozenActive.remove(ds);
+        m_repeat.resize(repeatBase);
         m_lines.pop_back();
     }
 

@@ -272,6 +272,54 @@ TEST(ReportLayout, ABandTallerThanAPageIsSplitBetweenItsObjects)
                 EXPECT_LE(i.rect.bottom(), 80.0 + 1e-9) << i.name.toStdString() << " on page " << page + 1;
 }
 
+// Columns with groups: a group header or footer ends the row of cells and takes the full width;
+// the next group starts again in the first column. Detail bands stay refused.
+TEST(ReportLayout, ColumnsWithGroupsStartEachGroupInTheFirstColumn)
+{
+    Report report(def(R"(
+<report name="Etiketten">
+  <page width="100" height="200" left="10" top="10" right="10" bottom="10"/>
+  <data name="Zellen" dataset="d" height="10" columns="2" columnGap="4">
+    <group condition="d.&quot;gruppe&quot;">
+      <groupHeader height="6"><text name="GK" x="0" y="0" w="80" h="6">Gruppe [d."gruppe"]</text></groupHeader>
+      <groupFooter height="6"><text name="GF" x="0" y="0" w="80" h="6">Ende [d."gruppe"]</text></groupFooter>
+    </group>
+    <text name="Nr" x="0" y="0" w="20" h="5">[d."nr"]</text>
+  </data>
+</report>)"));
+    // Groups of 3: G1 = 1..3, G2 = 4..5.
+    report.addDataSource(QStringLiteral("d"), rows(fields(), numbered(5, 3)));
+    const PreparedReport r = report.prepare();
+    ASSERT_EQ(r.pageCount(), 1);
+    EXPECT_EQ(sequence(r, 0), (QStringList{"GK:Gruppe G1", "Nr:1", "Nr:2", "Nr:3", "GF:Ende G1", "GK:Gruppe G2", "Nr:4", "Nr:5",
+                                           "GF:Ende G2"}));
+    const auto nr = r.find(0, QStringLiteral("Nr"));
+    ASSERT_EQ(nr.size(), 5u);
+    const double second = 10 + (80 - 4) / 2.0 + 4; // left margin + column width + gap
+    const double xs[] = {10, second, 10, 10, second};
+    const double ys[] = {16, 16, 26, 48, 48};       // 6 mm header, 10 mm rows, 6 mm footer + 6 mm header
+    for (std::size_t i = 0; i < nr.size(); ++i) {
+        EXPECT_DOUBLE_EQ(nr[i]->rect.left(), xs[i]) << i;
+        EXPECT_DOUBLE_EQ(nr[i]->rect.top(), ys[i]) << i;
+    }
+    EXPECT_DOUBLE_EQ(r.find(0, QStringLiteral("GF")).at(0)->rect.top(), 36.0);
+
+    Report details(def(R"(
+<report name="Spalten">
+  <page size="A4"/>
+  <data name="Zellen" dataset="d" height="10" columns="2">
+    <data name="Pos" dataset="d" height="5"/>
+  </data>
+</report>)"));
+    details.addDataSource(QStringLiteral("d"), rows(fields(), numbered(2)));
+    try {
+        details.prepare();
+        ADD_FAILURE() << "columns with a detail band were accepted";
+    } catch (const kv::report::ReportError& e) {
+        EXPECT_TRUE(e.message().contains("Spaltenlayout ist nur für Datenbänder ohne Detailbänder möglich")) << e.message().toStdString();
+    }
+}
+
 TEST(ReportLayout, UserDataSetsAreSizedPerMasterRecordThroughCallbacks)
 {
     Report report(def(R"(
