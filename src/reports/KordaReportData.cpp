@@ -92,6 +92,21 @@ void setLineValue(FormControl& c, const QString& value)
     }
 }
 
+// One row of the list statement.
+ReportNode readNode(const kv::fb::Cursor& c)
+{
+    ReportNode n;
+    n.nr = int(c.asInt64(QStringLiteral("NR")));
+    n.id = c.asString(QStringLiteral("ID"));
+    n.parent = c.isNull(QStringLiteral("KNOTEN_NR")) ? 0 : int(c.asInt64(QStringLiteral("KNOTEN_NR")));
+    n.folder = c.isNull(QStringLiteral("FORMULAR")) || c.asInt64(QStringLiteral("FORMULAR")) != 1;
+    n.kurztext = c.asString(QStringLiteral("KURZTEXT"));
+    n.dateiname = c.asString(QStringLiteral("DATEINAME"));
+    if (!c.isNull(QStringLiteral("DATEI_DATUM")))
+        n.dateiDatum = c.asDateTime(QStringLiteral("DATEI_DATUM"));
+    return n;
+}
+
 const FormControl* controlByPath(const report::ReportForm& form, const QString& path)
 {
     for (const FormControl& c : form.controls)
@@ -145,16 +160,7 @@ QList<ReportNode> TKordaReportData::ReportList(const QString& filter)
     QList<ReportNode> nodes;
     kv::fb::Cursor c(tx(), ListSql(), {filter, m_login.accountNr, m_login.accountNr, m_seeAll ? 1 : 0});
     while (c.next()) {
-        ReportNode n;
-        n.nr = int(c.asInt64(QStringLiteral("NR")));
-        n.id = c.asString(QStringLiteral("ID"));
-        n.parent = c.isNull(QStringLiteral("KNOTEN_NR")) ? 0 : int(c.asInt64(QStringLiteral("KNOTEN_NR")));
-        n.folder = c.isNull(QStringLiteral("FORMULAR")) || c.asInt64(QStringLiteral("FORMULAR")) != 1;
-        n.kurztext = c.asString(QStringLiteral("KURZTEXT"));
-        n.dateiname = c.asString(QStringLiteral("DATEINAME"));
-        if (!c.isNull(QStringLiteral("DATEI_DATUM")))
-            n.dateiDatum = c.asDateTime(QStringLiteral("DATEI_DATUM"));
-        nodes.append(n);
+        nodes.append(readNode(c));
     }
     m_list = nodes;
     return nodes;
@@ -178,18 +184,8 @@ bool TKordaReportData::GotoReport(int nr, bool callerGranted)
         kv::fb::Cursor c(tx(), QStringLiteral("select * from (") + ListSql().replace(QLatin1String(" order by id"), QString())
                                    + QStringLiteral(") where nr = ?"),
                          {QString(), m_login.accountNr, m_login.accountNr, m_seeAll || callerGranted ? 1 : 0, nr});
-        if (c.next()) {
-            ReportNode n;
-            n.nr = int(c.asInt64(QStringLiteral("NR")));
-            n.id = c.asString(QStringLiteral("ID"));
-            n.parent = c.isNull(QStringLiteral("KNOTEN_NR")) ? 0 : int(c.asInt64(QStringLiteral("KNOTEN_NR")));
-            n.folder = c.isNull(QStringLiteral("FORMULAR")) || c.asInt64(QStringLiteral("FORMULAR")) != 1;
-            n.kurztext = c.asString(QStringLiteral("KURZTEXT"));
-            n.dateiname = c.asString(QStringLiteral("DATEINAME"));
-            if (!c.isNull(QStringLiteral("DATEI_DATUM")))
-                n.dateiDatum = c.asDateTime(QStringLiteral("DATEI_DATUM"));
-            found = n;
-        }
+        if (c.next())
+            found = readNode(c);
     }
     if (!found)
         return false;

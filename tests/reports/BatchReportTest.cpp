@@ -1,6 +1,7 @@
 // kordavent-batch bericht run as cron runs it: a process with the database on its command line;
 // the PDF is read back with poppler, the spreadsheet with unzip.
 #include "DemoCompany.h"
+#include "support/BatchTool.h"
 #include "support/QtPrinting.h"
 #include "support/TempDir.h"
 
@@ -12,10 +13,7 @@
 
 namespace {
 
-struct ToolRun {
-    int code = -1;
-    QString out, err;
-};
+using kvtest::ToolRun;
 
 class BatchReportTest : public ::testing::Test {
 protected:
@@ -26,19 +24,7 @@ protected:
 
     ToolRun run(const QStringList& args) const
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), userData.path());
-        env.insert(QStringLiteral("KORDAVENT_INSTALL_DIR"), install.path());
-        env.remove(QStringLiteral("ISC_USER"));
-        env.remove(QStringLiteral("ISC_PASSWORD"));
-        p.setProcessEnvironment(env);
-        const QString bin = qEnvironmentVariable("KV_TEST_BINARY_DIR", QStringLiteral(KV_BINARY_DIR));
-        p.start(bin + QStringLiteral("/bin/kordavent-batch"), QStringList{QStringLiteral("bericht"), db} + args);
-        if (!p.waitForFinished(300000))
-            return {};
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return kvtest::runBatchTool(QStringList{QStringLiteral("bericht"), db} + args, userData, install);
     }
     static QString tool(const QString& program, const QStringList& args)
     {
@@ -68,7 +54,7 @@ TEST_F(BatchReportTest, BadInputEndsWithExitCode2AndItsGermanText)
     };
     for (const auto& c : cases) {
         const ToolRun r = run(c.args);
-        EXPECT_EQ(r.code, 2) << c.args.join(' ').toStdString() << "\n" << r.err.toStdString();
+        EXPECT_EQ(r.exitCode, 2) << c.args.join(' ').toStdString() << "\n" << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.text))) << c.args.join(' ').toStdString() << "\n" << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(pdf)) << c.args.join(' ').toStdString();
     }
@@ -78,7 +64,7 @@ TEST_F(BatchReportTest, WritesPdfCsvAndXlsxWithTheParametersGiven)
 {
     const QString pdf = files.file(QStringLiteral("berichte.pdf"));
     const ToolRun r = run({"--nr", "903", "--param", "Panel1.Art=2", "--out", pdf});
-    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("Bericht 903 \"Report-Liste\" mit 1 Seite(n)")) << r.out.toStdString();
     const QString text = tool("pdftotext", {"-layout", pdf, "-"});
     // Only reports (Art 2), the chosen text through RV, the title in the header.
@@ -89,7 +75,7 @@ TEST_F(BatchReportTest, WritesPdfCsvAndXlsxWithTheParametersGiven)
     EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Report-Liste"))) << info.toStdString();
 
     const QString csv = files.file(QStringLiteral("konten.csv"));
-    ASSERT_EQ(run({"--nr", "901", "--param", "NurAktive=0", "--out", csv}).code, 0);
+    ASSERT_EQ(run({"--nr", "901", "--param", "NurAktive=0", "--out", csv}).exitCode, 0);
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString rows = QString::fromUtf8(f.readAll());
@@ -97,7 +83,7 @@ TEST_F(BatchReportTest, WritesPdfCsvAndXlsxWithTheParametersGiven)
         EXPECT_TRUE(rows.contains(QString::fromUtf8(word))) << word << "\n" << rows.toStdString();
 
     const QString xlsx = files.file(QStringLiteral("konten.xlsx"));
-    ASSERT_EQ(run({"--nr", "901", "--out", xlsx}).code, 0);
+    ASSERT_EQ(run({"--nr", "901", "--out", xlsx}).exitCode, 0);
     const QString strings = tool("unzip", {"-p", xlsx, "xl/sharedStrings.xml"});
     EXPECT_TRUE(strings.contains("VERKAUF")) << strings.toStdString();
 }

@@ -723,19 +723,7 @@ private:
             guarded(band.name, [&] { ds->next(); });
             skipFiltered(ds, band, cb);
             const std::size_t close = ds->eof() ? 0 : firstDifference(vals = groupValues(band, cb), open);
-            if (close < levels) {
-                m_frozenActive.insert(ds);
-                for (std::size_t l = levels; l-- > close;) {
-                    const Group& g = band.groups[l];
-                    if (g.header && g.repeatHeader && m_repeat.size() > repeatBase)
-                        m_repeat.pop_back();
-                    if (g.footer)
-                        emitBand(*g.footer);
-                    if (g.keepTogether)
-                        endCollect();
-                }
-                m_frozenActive.remove(ds);
-            }
+            closeGroups(band, ds, close, repeatBase, true);
         }
         m_frozenActive.insert(ds);
         if (band.footer)
@@ -743,6 +731,26 @@ private:
         m_frozenActive.remove(ds);
         m_repeat.resize(repeatBase);
         m_lines.pop_back();
+    }
+
+    // The groups from level `close` on end (innermost first): their footers, with the data of
+    // the group's last record.
+    void closeGroups(const Band& band, IReportDataSource* ds, std::size_t close, std::size_t repeatBase, bool collected)
+    {
+        const std::size_t levels = band.groups.size();
+        if (close >= levels)
+            return;
+        m_frozenActive.insert(ds);
+        for (std::size_t l = levels; l-- > close;) {
+            const Group& g = band.groups[l];
+            if (g.header && g.repeatHeader && m_repeat.size() > repeatBase)
+                m_repeat.pop_back();
+            if (g.footer)
+                emitBand(*g.footer);
+            if (collected && g.keepTogether)
+                endCollect();
+        }
+        m_frozenActive.remove(ds);
     }
 
     // Records side by side; a group header or footer ends the row and takes the full width.
@@ -802,18 +810,9 @@ private:
             guarded(band.name, [&] { ds->next(); });
             skipFiltered(ds, band, cb);
             const std::size_t close = ds->eof() ? 0 : firstDifference(vals = groupValues(band, cb), open);
-            if (close < levels) {
+            if (close < band.groups.size())
                 flush();
-                m_frozenActive.insert(ds);
-                for (std::size_t l = levels; l-- > close;) {
-                    const Group& g = band.groups[l];
-                    if (g.header && g.repeatHeader && m_repeat.size() > repeatBase)
-                        m_repeat.pop_back();
-                    if (g.footer)
-                        emitBand(*g.footer);
-                }
-                m_frozenActive.remove(ds);
-            }
+            closeGroups(band, ds, close, repeatBase, false);
         }
         flush();
         m_frozenActive.insert(ds);
