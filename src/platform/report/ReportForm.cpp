@@ -1,6 +1,7 @@
 #include "platform/report/ReportForm.h"
 
 #include "platform/report/ReportError.h"
+#include "platform/report/XmlReading.h"
 
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -35,9 +36,9 @@ QByteArray innerReport(const QByteArray& xml)
     return text.mid(from, to - from).toUtf8();
 }
 
-class FormReader {
+class FormReader : detail::XmlReading {
 public:
-    FormReader(const QByteArray& xml, const QString& name) : m_xml(xml), m_name(name) {}
+    FormReader(const QByteArray& xml, const QString& name) : XmlReading(xml, name) {}
 
     ReportForm read(const QByteArray& whole)
     {
@@ -84,30 +85,6 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const QString& object, const QString& detail) { throw ReportError::at(m_name, object, detail); }
-
-    QString attr(const QString& key, const QString& fallback = {}) const
-    {
-        const auto a = m_xml.attributes();
-        return a.hasAttribute(key) ? a.value(key).toString() : fallback;
-    }
-    bool flag(const QString& key, bool fallback = false) const
-    {
-        const QString v = attr(key);
-        return v.isEmpty() ? fallback : v == QLatin1String("1");
-    }
-    double number(const QString& key, const QString& object, double fallback = 0)
-    {
-        const QString v = attr(key);
-        if (v.isEmpty())
-            return fallback;
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        if (!ok)
-            fail(object, QStringLiteral("Attribut %1=\"%2\" ist keine Zahl").arg(key, v));
-        return d;
-    }
-
     FormControl readControl()
     {
         FormControl c;
@@ -185,9 +162,6 @@ private:
         }
         return o;
     }
-
-    QXmlStreamReader m_xml;
-    QString m_name;
 };
 
 } // namespace
