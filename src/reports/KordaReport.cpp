@@ -2,6 +2,8 @@
 
 #include "base/Error.h"
 #include "core/helpers/Alerts.h"
+#include "base/Prompts.h"
+#include "platform/dbwidgets/TOBK_LookupEdit.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/report/ReportPreview.h"
@@ -251,6 +253,14 @@ void TKordaReport::rebuildChild()
         m_child = new TReportChild(*form, this);
         if (restoreValues)
             m_child->RestoreSettings(iniFile, m_childNr, *form);
+        for (const report::FormControl& c : std::as_const(form->controls))
+            if (auto* lookup = qobject_cast<TOBK_LookupEdit*>(m_child->Control(c.name)))
+                lookup->BeforeButtonClick = [this, name = c.name](TOBK_LookupEdit& edit) {
+                    m_data->Form()->control(name)->text = edit.text();
+                    const QStringList values = m_data->LookupValues(name);
+                    if (const std::optional<int> chosen = Prompts().Choose(QStringLiteral("Auswahl"), values, this))
+                        edit.setText(values.value(*chosen));
+                };
         m_child->hide();
         // Only the parameter area moves into the centre.
         QWidget* panel = m_child->Panel1();

@@ -453,6 +453,29 @@ void TKordaReportData::ApplyControlValues(const QStringList& lines)
     Q_EMIT valuesChanged();
 }
 
+QStringList TKordaReportData::LookupValues(const QString& control)
+{
+    QStringList values;
+    const FormControl* c = m_form ? m_form->control(control) : nullptr;
+    const report::FormQuery* q = c ? m_form->query(c->lookupQuery) : nullptr;
+    if (!q)
+        return values;
+    try {
+        kv::fb::Statement st(tx(), q->sql);
+        for (const QString& p : st.paramNames())
+            st.setParam(p, p.compare(c->name, Qt::CaseInsensitive) == 0 ? QVariant(c->text) : QVariant());
+        kv::fb::Cursor cursor(st);
+        while (values.size() < 500 && cursor.next()) {
+            const QString v = cursor.asString(0);
+            if (!values.contains(v))
+                values << v;
+        }
+    } catch (const kv::Error& e) {
+        tell(e.message() + u'\n' + kStars + u'\n' + q->sql, true);
+    }
+    return values;
+}
+
 bool TKordaReportData::SetControlValue(const QString& nameOrPath, const QString& value)
 {
     if (!m_form)

@@ -93,6 +93,9 @@ public:
     QStringList ControlValueLines() const;
     // Writes "path=value" lines back into the controls of the same names.
     void ApplyControlValues(const QStringList& lines);
+    // The values a lookup edit offers: the first column of its lookup query, run with the
+    // edit's text in the parameter of the edit's name (bound), at most 500 distinct values.
+    QStringList LookupValues(const QString& control);
     // One parameter control by name or owner path; false when the window has none.
     bool SetControlValue(const QString& nameOrPath, const QString& value);
     // "AUTO", "KORDAREPORT", number, value, then the control lines.

@@ -2,6 +2,8 @@
 #include "data/services/ModuleServices.h"
 #include "data/services/ServiceRegistry.h"
 #include "platform/dbwidgets/Panels.h"
+#include "platform/dbwidgets/TOBK_LookupEdit.h"
+#include "support/Builders.h"
 #include "platform/report/ReportPreview.h"
 #include "reports/KordaReport.h"
 #include "reports/ReportChild.h"
@@ -29,6 +31,7 @@
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using kv::reports::TKordaReport;
@@ -194,6 +197,30 @@ TEST_F(ReportCentreWindowTest, DirectPrintingGoesToThePrinterWithoutPreview)
     const QString body = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(body.contains("Account-Liste")) << body.toStdString();
     EXPECT_TRUE(body.contains("VERKAUF")) << body.toStdString();
+}
+
+// The lookup button offers the lookup query's values for the typed beginning; values entered
+// are kept in the report settings file and come back when the report is chosen again.
+TEST_F(ReportCentreWindowTest, LookupChoiceAndStoredValues)
+{
+    kvtest::build::account(*db, {.name = "PRUEFER", .policies = {"777.001.", "777.002."}});
+    TKordaReport* c = centre();
+    c->iniFile = dir.file("KordaReport.ini");
+    c->Tree()->setCurrentItem(item(*c, 902));
+    auto* lookup = qobject_cast<kv::TOBK_LookupEdit*>(c->GetReportChild()->Control("POLICYID"));
+    ASSERT_NE(lookup, nullptr);
+    lookup->setText("777");
+    prompts.Pick("777.002.");
+    lookup->button()->click();
+    EXPECT_EQ(lookup->text(), "777.002.");
+    EXPECT_EQ(prompts.shown().last().kind, kv::PromptKind::Choice);
+
+    c->Tree()->setCurrentItem(item(*c, 901));
+    qobject_cast<QCheckBox*>(c->GetReportChild()->Control("NurAktive"))->setChecked(false);
+    c->Tree()->setCurrentItem(item(*c, 902));
+    EXPECT_EQ(qobject_cast<kv::TOBK_LookupEdit*>(c->GetReportChild()->Control("POLICYID"))->text(), "777.002.");
+    c->Tree()->setCurrentItem(item(*c, 901));
+    EXPECT_FALSE(qobject_cast<QCheckBox*>(c->GetReportChild()->Control("NurAktive"))->isChecked());
 }
 
 TEST_F(ReportCentreWindowTest, SaveAndSendStartsTheMailClientWithAnArgumentList)
