@@ -15,8 +15,7 @@ public:
     void CallKordaReport(const QString& reportId, const QVariantMap& params) override;
     void CustomPreview(const QString& title) override;
     void PreviewCentreAs(const QString& userName, int accountNr, const QString& vertreterFilter, int werksFilter) override;
-    // A window hands over its prepared pages; CustomPreview shows them.
-    void SetCustomReport(report::PreparedReport pages) { m_custom = std::move(pages); }
+    void SetCustomReport(report::PreparedReport pages) override { m_custom = std::move(pages); }
 
 private:
     std::optional<report::PreparedReport> m_custom;

@@ -4,6 +4,7 @@
 #include "platform/dbwidgets/Panels.h"
 #include "platform/dbwidgets/TOBK_LookupEdit.h"
 #include "support/Builders.h"
+#include "platform/report/Engine.h"
 #include "platform/report/ReportPreview.h"
 #include "reports/KordaReport.h"
 #include "reports/ReportChild.h"
@@ -298,6 +299,24 @@ TEST_F(ReportCentreWindowTest, TheServiceRunsAStoredReportInDialogFormWithPreset
     // A report that does not exist says so.
     reports->CallKordaReport("12345", {});
     EXPECT_EQ(prompts.texts().last(), "Report Nr. 12345 nicht gefunden.");
+}
+
+// A window hands its own prepared pages to the report service; the main window's
+// CustomPreview shows them once.
+TEST_F(ReportCentreWindowTest, CustomPreviewShowsThePagesAWindowHandedOver)
+{
+    auto reports = kv::services::Find<kv::services::IReportCalls>();
+    ASSERT_NE(reports, nullptr);
+    kv::report::Report engine(kv::report::ReportDefinition::fromXml(QByteArrayLiteral(
+        R"(<report format="1" name="Eigen"><page size="A5"/><reportTitle height="10"><text name="T" x="0" y="0" w="80" h="6">Eigener Bericht</text></reportTitle></report>)")));
+    reports->SetCustomReport(engine.prepare());
+    reports->CustomPreview("Tabellendruck");
+    ASSERT_EQ(viewers().size(), 1);
+    EXPECT_EQ(viewers()[0]->windowTitle(), "Tabellendruck");
+    EXPECT_EQ(viewers()[0]->Preview().report().find(0, "T").at(0)->text, "Eigener Bericht");
+    reports->CustomPreview("Tabellendruck");
+    EXPECT_EQ(prompts.texts().last(), "Es liegt kein Bericht zur Vorschau vor.");
+    EXPECT_EQ(viewers().size(), 1);
 }
 
 } // namespace

@@ -338,6 +338,7 @@ TEST_F(KordaAdminTest, PreviewAndAccountSearch)
         QStringList calls;
         void CallKordaReport(const QString&, const QVariantMap&) override {}
         void CustomPreview(const QString&) override {}
+        void SetCustomReport(kv::report::PreparedReport) override {}
         void PreviewCentreAs(const QString& name, int nr, const QString& vf, int werk) override
         {
             calls << QStringLiteral("%1 %2 [%3] %4").arg(name).arg(nr).arg(vf).arg(werk);
