@@ -8,6 +8,7 @@
 #include "platform/report/Definition.h"
 #include "platform/report/Prepared.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ReportForm.h"
 #include "shell/mainform/DeepLinks.h"
 
 #include <QBuffer>
@@ -72,6 +73,33 @@ void definition(const std::uint8_t* data, std::size_t size)
     if (again.toXml() != xml) {
         std::fprintf(stderr, "first:\n%s\nsecond:\n%s\n", xml.constData(), again.toXml().constData());
         broken("a definition read back writes different text");
+    }
+}
+
+// A stored parameter window (t_lms_report.dfm) that loads is written and read back to the
+// same text, and every control's owner path ends.
+void reportform(const std::uint8_t* data, std::size_t size)
+{
+    using kv::report::ReportForm;
+    ReportForm form;
+    try {
+        form = ReportForm::fromXml(bytes(data, size), QStringLiteral("fuzz"));
+    } catch (const kv::report::ReportError&) {
+        return;
+    }
+    for (const auto& c : form.controls)
+        form.ownerPath(c);
+    const QByteArray xml = form.toXml();
+    ReportForm again;
+    try {
+        again = ReportForm::fromXml(xml, QStringLiteral("fuzz"));
+    } catch (const kv::report::ReportError& e) {
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(e.message()), xml.constData());
+        broken("a written parameter window cannot be read back");
+    }
+    if (again.toXml() != xml) {
+        std::fprintf(stderr, "first:\n%s\nsecond:\n%s\n", xml.constData(), again.toXml().constData());
+        broken("a parameter window read back writes different text");
     }
 }
 
@@ -214,7 +242,7 @@ struct Target {
 constexpr Target kTargets[] = {
     {"definition", definition}, {"prepared", prepared},   {"ini", ini},
     {"updatelist", updatelist}, {"datagram", datagram},   {"deeplink", deeplink},
-    {"instanceframe", instanceframe},
+    {"instanceframe", instanceframe}, {"reportform", reportform},
 };
 
 } // namespace

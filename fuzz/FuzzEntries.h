@@ -11,7 +11,7 @@ namespace kv::fuzz {
 using Entry = void (*)(const std::uint8_t* data, std::size_t size);
 
 // The entry of a target ("definition", "prepared", "ini", "updatelist", "datagram",
-// "deeplink", "instanceframe"); nullptr for an unknown name.
+// "deeplink", "instanceframe", "reportform"); nullptr for an unknown name.
 Entry FindEntry(const char* target);
 
 // The targets' names, nullptr-terminated.

@@ -12,7 +12,7 @@
 #include "platform/firebird/Validation.h"
 #include "shell/modules/Subsystem.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -127,7 +127,11 @@ int runCommand(const Command& command, const QStringList& args, QTextStream& out
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Reports lay out text and write PDFs, which needs fonts: a GUI application on the
+    // screen-less platform, so the tool still runs on a server without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Kordavent"));
     QCoreApplication::setOrganizationName(QStringLiteral("Kordavent"));
     QTextStream out(stdout);

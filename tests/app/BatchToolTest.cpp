@@ -1,4 +1,5 @@
 // kordavent-batch run as cron runs it: a process with the database on its command line.
+#include "support/BatchTool.h"
 #include "support/Statements.h"
 #include "support/TempDir.h"
 #include "support/DamagedDatabase.h"
@@ -21,11 +22,7 @@ using kvtest::TestDatabase;
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using kvtest::ToolRun;
 
 QByteArray hashOf(const QString& path)
 {
@@ -71,19 +68,7 @@ protected:
 
     ToolRun run(const QStringList& args, const QProcessEnvironment& extra = {}) const
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), userData.path());
-        env.insert(QStringLiteral("KORDAVENT_INSTALL_DIR"), install.path());
-        env.remove(QStringLiteral("ISC_USER"));
-        env.remove(QStringLiteral("ISC_PASSWORD"));
-        env.insert(extra);
-        p.setProcessEnvironment(env);
-        p.start(qEnvironmentVariable("KV_TEST_BINARY_DIR") + QStringLiteral("/bin/kordavent-batch"), args);
-        if (!p.waitForFinished(300000))
-            return {};
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return kvtest::runBatchTool(args, userData, install, extra);
     }
 
     // Everything the program's log got in the per-user folder.

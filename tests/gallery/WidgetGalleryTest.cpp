@@ -43,6 +43,11 @@ struct RecordedReports final : kv::services::IReportCalls {
         calls << reportId + QStringLiteral(" KDNR=") + params.value(QStringLiteral("KDNR")).toString();
     }
     void CustomPreview(const QString& title) override { calls << QStringLiteral("preview ") + title; }
+    void SetCustomReport(kv::report::PreparedReport) override {}
+    void PreviewCentreAs(const QString& userName, int, const QString&, int) override
+    {
+        calls << QStringLiteral("centre ") + userName;
+    }
 };
 
 TEST_F(WidgetGalleryTest, OpensFromItsModuleNumberOnceAndFromALinkOrAKind)

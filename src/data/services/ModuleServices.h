@@ -3,6 +3,8 @@
 // interface is provided by the subsystem that owns the work (through its registration
 // call) and looked up with kv::services::Need<I>(module name). A service used by one
 // subsystem only lives in the providing folder's own service header instead.
+#include "platform/report/Prepared.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -50,7 +52,12 @@ class IReportCalls {
 public:
     virtual ~IReportCalls() = default;
     virtual void CallKordaReport(const QString& reportId, const QVariantMap& params) = 0;
+    // Shows the pages a window handed over with SetCustomReport, under this title.
     virtual void CustomPreview(const QString& title) = 0;
+    virtual void SetCustomReport(kv::report::PreparedReport pages) = 0;
+    // The centre, modal, as another account would see it (the administration's preview).
+    virtual void PreviewCentreAs(const QString& userName, int accountNr, const QString& vertreterFilter,
+                                 int werksFilter) = 0;
 };
 
 // The host: opens module N, or the window of a Zeige_Fenster kind positioned on a key.

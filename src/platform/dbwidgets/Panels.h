@@ -61,6 +61,10 @@ public:
     void addPlant(int nr, const QString& name) { addItem(name, nr); }
     int plantNr() const { return currentData().isValid() ? currentData().toInt() : 0; }
     void setPlantNr(int nr) { setCurrentIndex(findData(nr)); }
+    // Report parameter windows: the report script hands on the item index plus Tag, or the
+    // item text when ReturnText is set.
+    int Tag = 0;
+    bool ReturnText = false;
 };
 
 } // namespace kv

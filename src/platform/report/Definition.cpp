@@ -1,6 +1,7 @@
 #include "platform/report/Definition.h"
 
 #include "platform/report/ReportError.h"
+#include "platform/report/XmlReading.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -71,9 +72,9 @@ bool bandKind(QStringView tag, BandKind& kind)
 
 QString num(double v) { return QString::number(v, 'g', 10); }
 
-class Reader {
+class Reader : detail::XmlReading {
 public:
-    Reader(const QByteArray& xml, const QString& name) : m_xml(xml), m_name(name) {}
+    Reader(const QByteArray& xml, const QString& name) : XmlReading(xml, name) {}
 
     ReportDefinition read()
     {
@@ -120,33 +121,6 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const QString& object, const QString& detail)
-    {
-        throw ReportError::at(m_name, object, detail);
-    }
-
-    QString attr(const QString& key, const QString& fallback = {}) const
-    {
-        const auto a = m_xml.attributes();
-        return a.hasAttribute(key) ? a.value(key).toString() : fallback;
-    }
-    bool flag(const QString& key, bool fallback = false) const
-    {
-        const QString v = attr(key);
-        return v.isEmpty() ? fallback : (v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
-    }
-    double number(const QString& key, const QString& object, double fallback = 0) const
-    {
-        const QString v = attr(key);
-        if (v.isEmpty())
-            return fallback;
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        if (!ok)
-            const_cast<Reader*>(this)->fail(object, QStringLiteral("Attribut %1=\"%2\" ist keine Zahl").arg(key, v));
-        return d;
-    }
-
     void readPage(PageSetup& page)
     {
         const QString size = attr(QStringLiteral("size"));
@@ -283,8 +257,6 @@ private:
         return o;
     }
 
-    QXmlStreamReader m_xml;
-    QString m_name;
 };
 
 void writeBand(QXmlStreamWriter& w, const Band& band);

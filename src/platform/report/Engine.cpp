@@ -62,6 +62,7 @@ struct CompiledBand {
 struct BandOut {
     double height = 0;
     std::vector<PreparedItem> items;
+    int seq = -1;                   // render order of a band that may move to a later page
 };
 
 struct Aggregate {
@@ -126,8 +127,14 @@ public:
     QVariant variable(const QString& name) override
     {
         const QString key = name.toUpper();
-        if (key == QLatin1String("PAGE#") || key == QLatin1String("PAGE"))
+        if (key == QLatin1String("PAGE#") || key == QLatin1String("PAGE")) {
+            // A band that moved to a later page (kept together, or held with the next band)
+            // names the page it landed on in the first pass.
+            if (m_renderSeq >= 0)
+                if (auto it = m_landed.constFind(m_renderSeq); it != m_landed.constEnd())
+                    return *it;
             return m_pageNo;
+        }
         if (key == QLatin1String("TOTALPAGES"))
             return m_total;
         if (key == QLatin1String("LINE#"))
@@ -193,8 +200,8 @@ private:
         cb.filter = compileExpr(band.filter, band.name);
         for (const Group& g : band.groups)
             cb.groups.push_back(compileExpr(g.condition, band.name));
-        if (band.columns > 1 && (!band.groups.empty() || !band.details.empty()))
-            fail(band.name, QStringLiteral("Spaltenlayout ist nur für Datenbänder ohne Gruppen und Detailbänder möglich"));
+        if (band.columns > 1 && !band.details.empty())
+            fail(band.name, QStringLiteral("Spaltenlayout ist nur für Datenbänder ohne Detailbänder möglich"));
         for (const ReportObject& o : band.objects) {
             const QString objName = o.name.isEmpty() ? band.name : o.name;
             CompiledObject& co = m_objects[&o];
@@ -202,6 +209,10 @@ private:
             if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode) {
                 co.text = guarded(objName, [&] { return TextTemplate::parse(o.text); });
                 if (co.text.uses(QStringLiteral("TOTALPAGES")))
+                    m_twoPass = true;
+                // Outside page header and footer a band can be laid out before it moves on.
+                if ((co.text.uses(QStringLiteral("PAGE#")) || co.text.uses(QStringLiteral("PAGE")))
+                    && band.kind != BandKind::PageHeader && band.kind != BandKind::PageFooter)
                     m_twoPass = true;
             } else if (o.kind == ObjectKind::Picture) {
                 co.field = compileExpr(o.text, objName);
@@ -456,6 +467,8 @@ private:
 
     void placeAt(BandOut& out, double x, double y)
     {
+        if (out.seq >= 0)
+            m_landed[out.seq] = m_pageNo;
         auto& items = m_out.pages.back().items;
         for (PreparedItem& i : out.items) {
             i.rect.translate(m_def.page.left + x, y);
@@ -473,7 +486,33 @@ private:
     {
         if (m_y + out.height > m_bottom + kEps && !pageEmpty())
             newPage();
-        placeDirect(out);
+        if (m_y + out.height > m_bottom + kEps)
+            placeSplit(out);
+        else
+            placeDirect(out);
+    }
+
+    // A band taller than a page goes on over the next pages: an object that would cross the
+    // page's bottom starts the next page, and the objects below it keep their distances.
+    void placeSplit(BandOut& out)
+    {
+        if (out.seq >= 0)
+            m_landed[out.seq] = m_pageNo;
+        std::stable_sort(out.items.begin(), out.items.end(),
+                         [](const PreparedItem& a, const PreparedItem& b) { return a.rect.top() < b.rect.top(); });
+        double pageTop = m_y;     // where the band's part on this page starts
+        double bandStart = 0;     // the band's y at that point
+        for (PreparedItem& i : out.items) {
+            if (pageTop + (i.rect.top() - bandStart) + i.rect.height() > m_bottom + kEps && i.rect.top() > bandStart + kEps) {
+                newPage();
+                pageTop = m_y;
+                bandStart = i.rect.top();
+            }
+            i.rect.translate(m_def.page.left, pageTop - bandStart);
+            m_out.pages.back().items.push_back(std::move(i));
+        }
+        out.items.clear();
+        m_y = pageTop + (out.height - bandStart);
     }
 
     void placeAll(std::vector<BandOut>& outs)
@@ -528,7 +567,11 @@ private:
     void emitBand(const Band& band, bool holdBack = false)
     {
         BandOut out;
-        if (render(band, m_def.page.printableWidth(), out)) {
+        out.seq = m_seq++;
+        m_renderSeq = out.seq;
+        const bool shown = render(band, m_def.page.printableWidth(), out);
+        m_renderSeq = -1;
+        if (shown) {
             if (holdBack) hold(std::move(out));
             else place(std::move(out));
         }
@@ -680,19 +723,7 @@ private:
             guarded(band.name, [&] { ds->next(); });
             skipFiltered(ds, band, cb);
             const std::size_t close = ds->eof() ? 0 : firstDifference(vals = groupValues(band, cb), open);
-            if (close < levels) {
-                m_frozenActive.insert(ds);
-                for (std::size_t l = levels; l-- > close;) {
-                    const Group& g = band.groups[l];
-                    if (g.header && g.repeatHeader && m_repeat.size() > repeatBase)
-                        m_repeat.pop_back();
-                    if (g.footer)
-                        emitBand(*g.footer);
-                    if (g.keepTogether)
-                        endCollect();
-                }
-                m_frozenActive.remove(ds);
-            }
+            closeGroups(band, ds, close, repeatBase, true);
         }
         m_frozenActive.insert(ds);
         if (band.footer)
@@ -702,9 +733,31 @@ private:
         m_lines.pop_back();
     }
 
+    // The groups from level `close` on end (innermost first): their footers, with the data of
+    // the group's last record.
+    void closeGroups(const Band& band, IReportDataSource* ds, std::size_t close, std::size_t repeatBase, bool collected)
+    {
+        const std::size_t levels = band.groups.size();
+        if (close >= levels)
+            return;
+        m_frozenActive.insert(ds);
+        for (std::size_t l = levels; l-- > close;) {
+            const Group& g = band.groups[l];
+            if (g.header && g.repeatHeader && m_repeat.size() > repeatBase)
+                m_repeat.pop_back();
+            if (g.footer)
+                emitBand(*g.footer);
+            if (collected && g.keepTogether)
+                endCollect();
+        }
+        m_frozenActive.remove(ds);
+    }
+
+    // Records side by side; a group header or footer ends the row and takes the full width.
     void runColumns(const Band& band, IReportDataSource* ds, const CompiledBand& cb, bool needSnapshot)
     {
         const double width = (m_def.page.printableWidth() - band.columnGap * (band.columns - 1)) / band.columns;
+        const std::size_t repeatBase = m_repeat.size();
         m_lines.push_back(0);
         if (band.header)
             emitBand(*band.header, true);
@@ -717,7 +770,27 @@ private:
             row = BandOut();
             col = 0;
         };
+        const std::size_t levels = band.groups.size();
+        std::vector<QVariant> open;
+        std::vector<QVariant> vals = groupValues(band, cb);
+        bool first = true;
         while (!ds->eof()) {
+            const std::size_t start = first ? 0 : firstDifference(vals, open);
+            for (std::size_t l = start; l < levels; ++l) {
+                const Group& g = band.groups[l];
+                flush();
+                resetAggregates(QStringLiteral("group"), &band);
+                if (g.newPage && !pageEmpty() && m_collect == 0) {
+                    if (!m_pending.empty()) placeAll(m_pending);
+                    newPage();
+                }
+                if (g.header)
+                    emitBand(*g.header, true);
+                if (g.header && g.repeatHeader)
+                    m_repeat.push_back(g.header.get());
+            }
+            open = vals;
+            first = false;
             ++m_lines.back();
             BandOut cell;
             const bool shown = render(band, width, cell);
@@ -736,12 +809,17 @@ private:
                 snapshot(ds, band.name);
             guarded(band.name, [&] { ds->next(); });
             skipFiltered(ds, band, cb);
+            const std::size_t close = ds->eof() ? 0 : firstDifference(vals = groupValues(band, cb), open);
+            if (close < band.groups.size())
+                flush();
+            closeGroups(band, ds, close, repeatBase, false);
         }
         flush();
         m_frozenActive.insert(ds);
         if (band.footer)
             emitBand(*band.footer);
         m_frozenActive.remove(ds);
+        m_repeat.resize(repeatBase);
         m_lines.pop_back();
     }
 
@@ -764,6 +842,7 @@ private:
         m_lines.clear();
         m_collect = 0;
         m_pageNo = 0;
+        m_seq = 0;
         for (auto& [key, a] : m_aggregates)
             a.reset();
         m_hasSummary = std::any_of(m_def.bands.begin(), m_def.bands.end(),
@@ -819,6 +898,9 @@ private:
     std::vector<int> m_lines;
     int m_collect = 0;
     int m_pageNo = 0;
+    int m_seq = 0;                  // bands rendered in this pass
+    int m_renderSeq = -1;           // the band being rendered
+    QHash<int, int> m_landed;       // band render order -> page it was placed on
     double m_y = 0, m_bottom = 0, m_contentStart = 0;
 };
 

@@ -50,10 +50,25 @@ int SaveWaReport(kv::fb::Transaction& transaction, const ReportDefinition& defin
     return int(st.asInt64(0));
 }
 
+ReportForm LoadLmsReportForm(kv::fb::Transaction& transaction, int nr)
+{
+    kv::fb::Statement st(transaction, QStringLiteral("select dfm, kurztext from t_lms_report where nr = ?"));
+    st.setParam(0, nr);
+    st.execute();
+    if (!st.hasRow())
+        throw ReportError(QStringLiteral("Report Nr. %1 nicht gefunden.").arg(nr));
+    const QByteArray xml = st.asBytes(0);
+    if (xml.isEmpty())
+        throw ReportError(QStringLiteral("Report Nr. %1 enthält keine Berichtsdefinition.").arg(nr));
+    return ReportForm::fromXml(xml, st.asString(1).isEmpty() ? QString::number(nr) : st.asString(1));
+}
+
 ReportDefinition LoadLmsReport(kv::fb::Transaction& transaction, int nr)
 {
-    return loadBlob(transaction, QStringLiteral("select dfm, kurztext from t_lms_report where nr = ?"), nr,
-                    QStringLiteral("Report"));
+    ReportForm form = LoadLmsReportForm(transaction, nr);
+    if (!form.definition)
+        throw ReportError(QStringLiteral("Report Nr. %1 enthält keine Berichtsdefinition.").arg(nr));
+    return *form.definition;
 }
 
 void SaveLmsReport(kv::fb::Transaction& transaction, int nr, const ReportDefinition& definition)

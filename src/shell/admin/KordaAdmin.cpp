@@ -15,6 +15,7 @@
 #include "platform/dbwidgets/GridRowDelegate.h"
 #include "platform/dbwidgets/TOBK_Grid.h"
 #include "shell/admin/ReportMaintenance.h"
+#include "data/services/ModuleServices.h"
 #include "data/services/ServiceRegistry.h"
 #include "shell/modules/ModuleManager.h"
 
@@ -962,8 +963,13 @@ void TKordaAdmin::Preview()
         AlertForm(this)->Info(QStringLiteral("Funktionalität der Vorschau ist deaktiviert wegen SSO."));
         break;
     case ObjectPage::Reports:
-        // The report centre as the account would see it; not part of this program yet.
-        AlertForm(this)->Msg(services::NotAvailableText(QStringLiteral("KordaReport")));
+        // The report centre as the account would see it.
+        if (auto reports = services::Find<services::IReportCalls>(); reports && CurrentAccountNr() > 0)
+            reports->PreviewCentreAs(CurrentAccountName(), CurrentAccountNr(),
+                                     m_accounts->value(QStringLiteral("ACC_VERTRETERFILTER")).toString(),
+                                     m_accounts->value(QStringLiteral("ACC_WERKSFILTER")).toInt());
+        else
+            AlertForm(this)->Msg(services::NotAvailableText(QStringLiteral("KordaReport")));
         break;
     case ObjectPage::News:
     case ObjectPage::Wiki:

@@ -5,6 +5,7 @@
 #include "platform/firebird/Transaction.h"
 #include "platform/report/Definition.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ReportForm.h"
 #include "platform/report/ReportStore.h"
 
 #include <QDir>
@@ -16,8 +17,8 @@ namespace kv::admin {
 
 namespace {
 
-// A parameter window offers a plant selector or a representative filter when the definition
-// declares the parameter of that name.
+// A bare definition offers a plant selector or a representative filter when it declares the
+// parameter of that name; a parameter window says so in its report option (RO).
 bool declares(const report::ReportDefinition& d, const QString& name)
 {
     for (const QString& p : d.parameters)
@@ -30,7 +31,7 @@ bool declares(const report::ReportDefinition& d, const QString& name)
 
 QString ReportFileFilter()
 {
-    return QStringLiteral("Berichtsdefinitionen (*.xml);;alle Dateien (*)");
+    return QStringLiteral("Berichtsformulare (*.xml);;alle Dateien (*)");
 }
 
 bool TReportMaintenance::LoadDefinition(int reportNr, const QString& path)
@@ -42,21 +43,31 @@ bool TReportMaintenance::LoadDefinition(int reportNr, const QString& path)
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    report::ReportDefinition definition;
+    report::ReportForm form;
     try {
-        definition = report::ReportDefinition::fromXml(bytes, QFileInfo(path).fileName());
+        form = report::ReportForm::fromXml(bytes, QFileInfo(path).fileName());
+        if (!form.definition)
+            throw report::ReportError(QStringLiteral("Das Formular enthält keine Berichtsdefinition (frReport1)."));
     } catch (const report::ReportError& e) {
         prompts().Error(QStringLiteral("Report wird nicht aktualisiert wegen Problem bei der Konvertierung: ") + path
                         + QStringLiteral("\n") + e.message());
         return false;
     }
+    bool wf = false, vf = false;
+    if (form.hasWindow) {
+        wf = form.option && !form.option->werksComboBox.isEmpty();
+        vf = form.option && !form.option->vertreterEdit.isEmpty();
+    } else {
+        wf = declares(*form.definition, QStringLiteral("WERK"));
+        vf = declares(*form.definition, QStringLiteral("VERTRETERFILTER"));
+    }
     kv::fb::Statement st(m_tx, QStringLiteral("update t_lms_report set dfm=:dfm, dateiname=:name, datei_datum=:dt, "
                                               "wf=:wf, vf=:vf, update_needed=1 where nr=:nr"));
-    st.setParam(QStringLiteral("dfm"), definition.toXml());
+    st.setParam(QStringLiteral("dfm"), form.toXml());
     st.setParam(QStringLiteral("name"), QDir::toNativeSeparators(path));
     st.setParam(QStringLiteral("dt"), QFileInfo(path).lastModified());
-    st.setParam(QStringLiteral("wf"), declares(definition, QStringLiteral("WERK")) ? 1 : 0);
-    st.setParam(QStringLiteral("vf"), declares(definition, QStringLiteral("VERTRETERFILTER")) ? 1 : 0);
+    st.setParam(QStringLiteral("wf"), wf ? 1 : 0);
+    st.setParam(QStringLiteral("vf"), vf ? 1 : 0);
     st.setParam(QStringLiteral("nr"), reportNr);
     st.execute();
     return st.rowsAffected() == 1;
@@ -94,7 +105,12 @@ int TReportMaintenance::UpdateAll()
 bool TReportMaintenance::SaveDefinition(int reportNr, const QString& path)
 {
     try {
-        report::LoadLmsReport(m_tx, reportNr).saveFile(path);
+        // The stored form as it is: a parameter window with its definition, or a bare one.
+        const QByteArray xml = report::LoadLmsReportForm(m_tx, reportNr).toXml();
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(xml) != xml.size())
+            throw report::ReportError(QStringLiteral("Berichtsdatei \"%1\" kann nicht geschrieben werden: %2")
+                                          .arg(path, file.errorString()));
     } catch (const kv::Error& e) {
         prompts().Error(e.message());
         return false;

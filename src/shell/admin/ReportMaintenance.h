@@ -1,6 +1,6 @@
 #pragma once
-// Report maintenance of the administration's reports page: definitions of the report
-// centre are loaded from and saved to files in the report engine's own format and kept in
+// Report maintenance of the administration's reports page: the report centre's parameter
+// windows (or bare engine definitions) are loaded from and saved to files and kept in
 // t_lms_report.dfm. No widgets; questions go through kv::Prompts().
 #include "core/helpers/Alerts.h"
 
@@ -19,8 +19,9 @@ class TReportMaintenance {
 public:
     explicit TReportMaintenance(kv::fb::Transaction& transaction) : m_tx(transaction), m_prompts(AlertForm()) {}
 
-    // "Lade neuen Bericht": reads and checks the definition, then stores it with the file
-    // name, the file time and the flags wf/vf, and marks the report for transfer. An
+    // "Lade neuen Bericht": reads and checks the parameter window, then stores it with the file
+    // name, the file time and the flags wf/vf (from RO's plant selector and representative
+    // filter edit), and marks the report for transfer. An
     // unreadable or broken file reports and leaves the report unchanged.
     bool LoadDefinition(int reportNr, const QString& path);
     // "Update alle Berichte": asks "Nur aktualisierte Reports berücksichtigen?" (yes: only

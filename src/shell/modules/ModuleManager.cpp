@@ -75,17 +75,26 @@ public:
     void Zeige_Fenster(int kind, const QString& key) override { m_manager.Zeige_Fenster(kind, key); }
     TModuleManager& m_manager;
 };
+IModuleHost* g_currentHost = nullptr;
 } // namespace
+
+IModuleHost* CurrentModuleHost()
+{
+    return g_currentHost;
+}
 
 TModuleManager::TModuleManager(IModuleHost& host, QObject* parent)
     : QObject(parent), m_host(host) {
     m_windowCalls = std::make_shared<WindowCalls>(*this);
     services::Provide<services::IWindowCalls>(m_windowCalls);
+    g_currentHost = &host;
 }
 
 TModuleManager::~TModuleManager() {
     if (services::Find<services::IWindowCalls>() == m_windowCalls)
         services::Withdraw<services::IWindowCalls>();
+    if (g_currentHost == &m_host)
+        g_currentHost = nullptr;
 }
 
 bool TModuleManager::IsGranted(int number) const {

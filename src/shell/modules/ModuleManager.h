@@ -17,6 +17,10 @@ class IModuleHost;
 namespace services { class IWindowCalls; }
 class TMdiChildForm;
 
+// The host of the module manager that exists (null without one): services of business
+// folders reach the main window's login state and connection through it.
+IModuleHost* CurrentModuleHost();
+
 class TModuleManager : public QObject {
     Q_OBJECT
 public:

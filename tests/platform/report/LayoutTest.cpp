@@ -213,6 +213,113 @@ TEST(ReportLayout, KeepTogetherMovesMasterWithDetailsToTheNextPage)
     }
 }
 
+// A block kept together that moves to the next page names that page, also in its details and
+// in a group header held back with it.
+TEST(ReportLayout, PageNumberOfAMovedKeepTogetherBlockIsThePageItLandsOn)
+{
+    Report report(def(R"(
+<report name="Seiten">
+  <page width="100" height="100" left="10" top="10" right="10" bottom="10"/>
+  <data name="Kopf" dataset="m" height="10" keepTogether="1">
+    <text name="M" x="0" y="0" w="40" h="5">[m."nr"] S. [PAGE#]</text>
+    <data name="Pos" dataset="d" height="10" filter="d.&quot;gruppe&quot; = m.&quot;gruppe&quot;">
+      <text name="D" x="10" y="0" w="40" h="5">[d."nr"] S. [PAGE#]</text>
+    </data>
+  </data>
+</report>)"));
+    report.addDataSource(QStringLiteral("m"), rows(fields(), {{1, QStringLiteral("A"), 0}, {2, QStringLiteral("B"), 0}}));
+    report.addDataSource(QStringLiteral("d"), rows(fields(), {{11, QStringLiteral("A"), 0}, {12, QStringLiteral("A"), 0},
+        {13, QStringLiteral("A"), 0}, {14, QStringLiteral("A"), 0}, {21, QStringLiteral("B"), 0}, {22, QStringLiteral("B"), 0},
+        {23, QStringLiteral("B"), 0}}));
+    const PreparedReport r = report.prepare();
+    ASSERT_EQ(r.pageCount(), 2);
+    EXPECT_EQ(texts(r, 0, "M"), QStringList{QStringLiteral("1 S. 1")});
+    EXPECT_EQ(texts(r, 1, "M"), QStringList{QStringLiteral("2 S. 2")});
+    EXPECT_EQ(texts(r, 1, "D"), (QStringList{QStringLiteral("21 S. 2"), QStringLiteral("22 S. 2"), QStringLiteral("23 S. 2")}));
+    EXPECT_EQ(texts(r, 0, "D").last(), QStringLiteral("14 S. 1"));
+}
+
+// A band taller than a page goes on over the next pages instead of running off the first; the
+// page footer stays on every page and the next band follows the band's end.
+TEST(ReportLayout, ABandTallerThanAPageIsSplitBetweenItsObjects)
+{
+    Report report(def(R"(
+<report name="Lang">
+  <page width="100" height="100" left="10" top="10" right="10" bottom="10"/>
+  <pageFooter name="Fuss" height="10"><text name="F" x="0" y="0" w="40" h="5">Seite [PAGE#]</text></pageFooter>
+  <reportTitle name="Titel" height="130">
+    <text name="A" x="0" y="0" w="40" h="10">oben</text>
+    <text name="B" x="0" y="55" w="40" h="10">Mitte</text>
+    <text name="C" x="0" y="65" w="40" h="10">kreuzt</text>
+    <text name="D" x="0" y="120" w="40" h="10">unten</text>
+  </reportTitle>
+  <reportSummary name="Ende" height="5"><text name="E" x="0" y="0" w="40" h="5">Ende</text></reportSummary>
+</report>)"));
+    const PreparedReport r = report.prepare();
+    // Printable height 80 mm minus the 10 mm footer: 70 mm per page.
+    ASSERT_EQ(r.pageCount(), 2);
+    EXPECT_DOUBLE_EQ(r.find(0, "A").at(0)->rect.top(), 10.0);
+    EXPECT_DOUBLE_EQ(r.find(0, "B").at(0)->rect.top(), 65.0);
+    EXPECT_TRUE(r.find(0, "C").empty()); // would cross the bottom at 80 mm
+    EXPECT_DOUBLE_EQ(r.find(1, "C").at(0)->rect.top(), 10.0);
+    EXPECT_DOUBLE_EQ(r.find(1, "D").at(0)->rect.top(), 65.0);
+    EXPECT_DOUBLE_EQ(r.find(1, "E").at(0)->rect.top(), 75.0); // right below the band's end (10 + 130 - 65)
+    EXPECT_EQ(texts(r, 0, "F"), QStringList{QStringLiteral("Seite 1")});
+    EXPECT_EQ(texts(r, 1, "F"), QStringList{QStringLiteral("Seite 2")});
+    for (int page = 0; page < 2; ++page)
+        for (const PreparedItem& i : r.pages[std::size_t(page)].items)
+            if (i.name != QLatin1String("F"))
+                EXPECT_LE(i.rect.bottom(), 80.0 + 1e-9) << i.name.toStdString() << " on page " << page + 1;
+}
+
+// Columns with groups: a group header or footer ends the row of cells and takes the full width;
+// the next group starts again in the first column. Detail bands stay refused.
+TEST(ReportLayout, ColumnsWithGroupsStartEachGroupInTheFirstColumn)
+{
+    Report report(def(R"(
+<report name="Etiketten">
+  <page width="100" height="200" left="10" top="10" right="10" bottom="10"/>
+  <data name="Zellen" dataset="d" height="10" columns="2" columnGap="4">
+    <group condition="d.&quot;gruppe&quot;">
+      <groupHeader height="6"><text name="GK" x="0" y="0" w="80" h="6">Gruppe [d."gruppe"]</text></groupHeader>
+      <groupFooter height="6"><text name="GF" x="0" y="0" w="80" h="6">Ende [d."gruppe"]</text></groupFooter>
+    </group>
+    <text name="Nr" x="0" y="0" w="20" h="5">[d."nr"]</text>
+  </data>
+</report>)"));
+    // Groups of 3: G1 = 1..3, G2 = 4..5.
+    report.addDataSource(QStringLiteral("d"), rows(fields(), numbered(5, 3)));
+    const PreparedReport r = report.prepare();
+    ASSERT_EQ(r.pageCount(), 1);
+    EXPECT_EQ(sequence(r, 0), (QStringList{"GK:Gruppe G1", "Nr:1", "Nr:2", "Nr:3", "GF:Ende G1", "GK:Gruppe G2", "Nr:4", "Nr:5",
+                                           "GF:Ende G2"}));
+    const auto nr = r.find(0, QStringLiteral("Nr"));
+    ASSERT_EQ(nr.size(), 5u);
+    const double second = 10 + (80 - 4) / 2.0 + 4; // left margin + column width + gap
+    const double xs[] = {10, second, 10, 10, second};
+    const double ys[] = {16, 16, 26, 48, 48};       // 6 mm header, 10 mm rows, 6 mm footer + 6 mm header
+    for (std::size_t i = 0; i < nr.size(); ++i) {
+        EXPECT_DOUBLE_EQ(nr[i]->rect.left(), xs[i]) << i;
+        EXPECT_DOUBLE_EQ(nr[i]->rect.top(), ys[i]) << i;
+    }
+    EXPECT_DOUBLE_EQ(r.find(0, QStringLiteral("GF")).at(0)->rect.top(), 36.0);
+
+    Report details(def(R"(
+<report name="Spalten">
+  <page size="A4"/>
+  <data name="Zellen" dataset="d" height="10" columns="2">
+    <data name="Pos" dataset="d" height="5"/>
+  </data>
+</report>)"));
+    details.addDataSource(QStringLiteral("d"), rows(fields(), numbered(2)));
+    try {
+        details.prepare();
+        ADD_FAILURE() << "columns with a detail band were accepted";
+    } catch (const kv::report::ReportError& e) {
+        EXPECT_TRUE(e.message().contains("Spaltenlayout ist nur für Datenbänder ohne Detailbänder möglich")) << e.message().toStdString();
+    }
+}
+
 TEST(ReportLayout, UserDataSetsAreSizedPerMasterRecordThroughCallbacks)
 {
     Report report(def(R"(

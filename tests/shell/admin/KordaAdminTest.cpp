@@ -2,6 +2,8 @@
 #include "AdminFixture.h"
 
 #include "data/rights/LoadRights.h"
+#include "data/services/ModuleServices.h"
+#include "data/services/ServiceRegistry.h"
 #include "data/rights/PasswordStore.h"
 #include "platform/dataset/TOBK_Query.h"
 #include "platform/dbwidgets/TOBK_Grid.h"
@@ -330,6 +332,31 @@ TEST_F(KordaAdminTest, PreviewAndAccountSearch)
     window->SetPage(ObjectPage::News);
     window->Preview();
     EXPECT_EQ(alerts.texts().last(), "Noch nicht implementiert.");
+
+    // The reports page shows the report centre as the selected account would see it.
+    struct Centre final : kv::services::IReportCalls {
+        QStringList calls;
+        void CallKordaReport(const QString&, const QVariantMap&) override {}
+        void CustomPreview(const QString&) override {}
+        void SetCustomReport(kv::report::PreparedReport) override {}
+        void PreviewCentreAs(const QString& name, int nr, const QString& vf, int werk) override
+        {
+            calls << QStringLiteral("%1 %2 [%3] %4").arg(name).arg(nr).arg(vf).arg(werk);
+        }
+    };
+    window->SetPage(ObjectPage::Reports);
+    ASSERT_TRUE(window->LocateAccount(10));
+    const auto previous = kv::services::Find<kv::services::IReportCalls>();
+    kv::services::Withdraw<kv::services::IReportCalls>();
+    window->Preview();
+    EXPECT_EQ(alerts.texts().last(), "Modul KordaReport ist in dieser Version noch nicht verfügbar.");
+    auto centre = std::make_shared<Centre>();
+    kv::services::Provide<kv::services::IReportCalls>(centre);
+    window->Preview();
+    EXPECT_EQ(centre->calls, QStringList({"MUELLER 10 [] 0"}));
+    kv::services::Withdraw<kv::services::IReportCalls>();
+    if (previous)
+        kv::services::Provide<kv::services::IReportCalls>(previous);
 
     auto* search = child<QLineEdit>("AccountSuche");
     QTest::keyClicks(search, QStringLiteral("mue"));

@@ -157,6 +157,54 @@ TEST_F(ReportMaintenanceTest, UpdateAllReloadsNewerOrAllFiles)
     EXPECT_EQ(alerts.pendingAnswers(), 0);
 }
 
+// A parameter window names its plant selector and representative filter edit in RO; those set
+// wf and vf, and the window is stored as loaded (the centre builds it from the blob).
+TEST_F(ReportMaintenanceTest, ParameterWindowSetsThePlantAndRepresentativeFlagsFromItsReportOption)
+{
+    const struct {
+        const char* option;
+        int wf, vf;
+    } cases[] = {
+        {"", 0, 0},
+        {"<reportOption name=\"RO\"/>", 0, 0},
+        {"<reportOption name=\"RO\" werksComboBox=\"Werk\"/>", 1, 0},
+        {"<reportOption name=\"RO\" vertreterEdit=\"VF\"/>", 0, 1},
+        {"<reportOption name=\"RO\" werksComboBox=\"Werk\" vertreterEdit=\"VF\"/>", 1, 1},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        // The definition declares WERK: for a parameter window only RO counts.
+        const QByteArray definition = sampleDefinition(QStringLiteral("OP"), {QStringLiteral("Werk")}).toXml();
+        const QByteArray xml = QByteArrayLiteral("<reportChild format=\"1\" caption=\"Offene Posten\">"
+                                                 "<control class=\"TPanel\" name=\"Panel1\"/>"
+                                                 "<control class=\"TOBK_ComboBox\" name=\"Werk\" owner=\"Panel1\"/>"
+                                                 "<control class=\"TEdit\" name=\"VF\" owner=\"Panel1\"/>")
+                               + c.option + definition.mid(definition.indexOf("<report ")) + "</reportChild>";
+        const QString path = dir.write(QStringLiteral("fenster%1.xml").arg(++n), xml);
+        ASSERT_TRUE(maintenance->LoadDefinition(501, path)) << c.option;
+        EXPECT_EQ(read(QStringLiteral("select wf from t_lms_report where nr=501")).toInt(), c.wf) << c.option;
+        EXPECT_EQ(read(QStringLiteral("select vf from t_lms_report where nr=501")).toInt(), c.vf) << c.option;
+        kv::fb::Transaction check(*db);
+        const kv::report::ReportForm stored = kv::report::LoadLmsReportForm(check, 501);
+        check.commit();
+        EXPECT_TRUE(stored.hasWindow);
+        ASSERT_NE(stored.control(QStringLiteral("Werk")), nullptr);
+        EXPECT_EQ(stored.definition->name, "OP");
+        // "Speichern" writes the window back, not only its definition.
+        const QString out = dir.file(QStringLiteral("zurueck%1.xml").arg(n));
+        ASSERT_TRUE(maintenance->SaveDefinition(501, out));
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), stored.toXml());
+    }
+    // A window without engine definition is refused and changes nothing.
+    exec(QStringLiteral("update t_lms_report set dfm=null, update_needed=0 where nr=502"));
+    const QString empty = dir.write(QStringLiteral("leer.xml"), "<reportChild format=\"1\"><control class=\"TPanel\" name=\"Panel1\"/></reportChild>");
+    EXPECT_FALSE(maintenance->LoadDefinition(502, empty));
+    EXPECT_TRUE(alerts.texts().last().contains("Das Formular enthält keine Berichtsdefinition (frReport1).")) << alerts.texts().last().toStdString();
+    EXPECT_TRUE(read(QStringLiteral("select dfm from t_lms_report where nr=502")).isNull());
+}
+
 TEST_F(ReportMaintenanceTest, AdminModeEditOfAReportMarksItForTransfer)
 {
     QPointer<TKordaAdmin> w = new TKordaAdmin(*conn, catalogue, {});
