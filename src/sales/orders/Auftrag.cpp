@@ -1,5 +1,7 @@
 #include "sales/orders/Auftrag.h"
 
+#include "sales/orderprint/DruckAuftrag.h"
+
 #include "base/Prompts.h"
 #include "core/helpers/Alerts.h"
 #include "data/rights/Policy.h"
@@ -79,7 +81,7 @@ void AddEdit(QGridLayout* grid, int row, int col, const QString& label, QWidget*
 } // namespace
 
 TAuftrag::TAuftrag(TOBK_Connection& connection, IModuleHost& host, QWidget* parent)
-    : TMdiChildForm(parent), m_host(host)
+    : TMdiChildForm(parent), m_host(host), m_connection(connection)
 {
     setWindowTitle(QStringLiteral("Aufträge"));
     OrderUser user;
@@ -114,6 +116,10 @@ TAuftrag::TAuftrag(TOBK_Connection& connection, IModuleHost& host, QWidget* pare
     toolLay->addWidget(m_orderSearch);
     toolLay->addWidget(m_quickSearch);
     toolLay->addWidget(menuButton);
+    // The main window's "Drucken" (F8) presses it: confirmation, production order, job tickets.
+    auto* print = new QPushButton(QStringLiteral("Drucken"), tool);
+    connect(print, &QPushButton::clicked, this, [this] { PrintOrder(); });
+    toolLay->addWidget(print);
     toolLay->addStretch(1);
 
     auto* ground = new QWidget(this);
@@ -205,6 +211,7 @@ TAuftrag::TAuftrag(TOBK_Connection& connection, IModuleHost& host, QWidget* pare
     parts.toolPanel = tool;
     parts.groundPanel = ground;
     parts.mainGrid = m_list;
+    parts.printButton = print;
     parts.searchEdits = {m_quickSearch, m_orderSearch};
     parts.mainQuery = &m_data->Orders();
     parts.transaction = &transaction;
@@ -221,6 +228,18 @@ TAuftrag::~TAuftrag() = default;
 bool TAuftrag::Right(const QString& id) const
 {
     return rights::HasRight(m_host.Rights(), m_host.UserName(), id);
+}
+
+void TAuftrag::PrintOrder()
+{
+    TOBK_Query& orders = m_data->Orders();
+    if (!orders.isActive() || orders.value(QStringLiteral("NR")).isNull())
+        return;
+    // The dialog locks the order row: a pending edit of this window is saved first.
+    if (orders.isEditing())
+        orders.post();
+    if (orderprint::TDruck_Auftrag::Execute(m_connection, orders.value(QStringLiteral("NR")).toInt(), this))
+        orders.refresh();
 }
 
 void TAuftrag::BuildMenu(QToolButton* button)

@@ -57,6 +57,8 @@ public:
 
     void CopyOrder();
     void SearchInvoice();
+    // "Drucken": the print dialog for the current order (pending edits are saved first).
+    void PrintOrder();
 
 private:
     void BuildMenu(QToolButton* button);
@@ -64,6 +66,7 @@ private:
     bool Right(const QString& id) const;
 
     IModuleHost& m_host;
+    TOBK_Connection& m_connection;
     TAuftragData* m_data = nullptr;
     TOBK_DataSource* m_ordersSource = nullptr;
     TOBK_DataSource* m_positionsSource = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Generator.h"
 #include "platform/firebird/Statement.h"
+#include "sales/blanketorders/RahmenauftragData.h"
 #include "platform/firebird/Transaction.h"
 #include "sales/common/SaveCheck.h"
 #include "sales/services/ArticleSetWalker.h"
@@ -1088,6 +1089,9 @@ void TAuftragData::ArticleChanged()
     if (!s.isNull(QStringLiteral("A_WERK")) && s.asInt64("A_WERK") != werk)
         hint += S("ACHTUNG -> Artikel ist nicht für ") + m_orders->value(QStringLiteral("WERK_TEXT")).toString()
               + S(" vorgesehen!");
+    const QString blanket = blanketorders::TRahmenauftragData::BlanketOrderHint(Tx(), sonpr.toInt(), today);
+    if (!blanket.isEmpty())
+        hint += (hint.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) + blanket;
     if (!s.asString("VERMERK_VERKAUF").isEmpty())
         hint += (hint.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) + s.asString("VERMERK_VERKAUF");
 }

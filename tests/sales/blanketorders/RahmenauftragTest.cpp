@@ -40,6 +40,8 @@ struct RecordedReports final : kv::services::IReportCalls {
                 + QStringLiteral(" SONPR_NR=") + params.value(QStringLiteral("SONPR_NR")).toString();
     }
     void CustomPreview(const QString& title) override { calls << QStringLiteral("preview ") + title; }
+    void SetCustomReport(kv::report::PreparedReport) override {}
+    void PreviewCentreAs(const QString&, int, const QString&, int) override {}
 };
 
 class RahmenauftragTest : public kvtest::WindowFixture {

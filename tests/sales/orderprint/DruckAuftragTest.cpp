@@ -37,6 +37,8 @@ struct RecordedReports final : kv::services::IReportCalls {
                 + QStringLiteral(" AUFTRAGSNR=") + params.value(QStringLiteral("AUFTRAGSNR")).toString();
     }
     void CustomPreview(const QString&) override {}
+    void SetCustomReport(kv::report::PreparedReport) override {}
+    void PreviewCentreAs(const QString&, int, const QString&, int) override {}
 };
 
 class DruckAuftragTest : public ::testing::Test {

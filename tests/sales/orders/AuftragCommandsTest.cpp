@@ -344,3 +344,30 @@ TEST_F(AuftragCommandsTest, PickupNumberIsBoundAndNeedsTheOrderRight)
 }
 
 } // namespace
+
+// An article with a running blanket order shows the contract in the hint panel while its
+// position is entered; an expired one shows nothing.
+TEST_F(AuftragCommandsTest, RunningBlanketOrderOfTheArticleIsHinted)
+{
+    const auto o = build::order(*db, {.positions = {}});
+    const int running = build::customerArticle(*db, {.kdnr = o.kdnr}).nr;
+    const int expired = build::customerArticle(*db, {.kdnr = o.kdnr}).nr;
+    build::blanketOrder(*db, {.sonprNr = running, .name = QStringLiteral("Jahresvertrag"), .menge = 50000});
+    build::blanketOrder(*db, {.sonprNr = expired, .startdatum = {2024, 1, 1}, .enddatum = {2024, 12, 31}});
+    open();
+    data->today = QDate(2026, 6, 15);
+    ASSERT_TRUE(at(o.nr));
+    const struct {
+        int article;
+        bool hinted;
+    } cases[] = {{running, true}, {expired, false}};
+    for (const auto& c : cases) {
+        positions().append();
+        positions().setValue("SONPR_NR", c.article);
+        EXPECT_EQ(data->hint.contains(QStringLiteral("A C H T U N G:\r\nRahmenauftrag:\tJahresvertrag vom 15.12.25")),
+                  c.hinted)
+            << data->hint.toStdString();
+        EXPECT_EQ(data->hint.contains(QStringLiteral("Rahmenauftrag")), c.hinted) << data->hint.toStdString();
+        positions().cancel();
+    }
+}
