@@ -21,7 +21,7 @@ END^
 -- The price scale of a customer article that applies to an order line: among the scales valid
 -- on the date, the one with the largest minimum quantity not above the quantity. va = 1 asks
 -- for the free-house price ("Frei Haus"), anything else for the ex-works price. No row when no
--- scale applies.
+-- scale applies. The sign of the quantity is ignored, as the order line ignores it.
 CREATE PROCEDURE calc_staffelpreis (sonpr_nr INTEGER, va SMALLINT, menge DOUBLE PRECISION, datum TIMESTAMP)
 RETURNS (nr INTEGER, staffelmenge NUMERIC(15,3), preis NUMERIC(15,4), freihauspreis NUMERIC(15,4),
          rabatt NUMERIC(15,2), kein_rabatt SMALLINT, wrg VARCHAR(3),
@@ -32,7 +32,7 @@ BEGIN
                      sp.gueltig_von, sp.gueltig_bis
       FROM t_sonder_preise sp
       WHERE sp.id = :sonpr_nr
-        AND COALESCE(sp.menge, 0) <= COALESCE(:menge, 0)
+        AND COALESCE(sp.menge, 0) <= ABS(COALESCE(:menge, 0))
         AND :datum BETWEEN sp.gueltig_von AND sp.gueltig_bis
       ORDER BY sp.menge DESC, sp.gueltig_von DESC, sp.nr DESC
       INTO :nr, :staffelmenge, :preis, :freihauspreis, :rabatt, :kein_rabatt, :wrg,

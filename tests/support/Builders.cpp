@@ -249,11 +249,28 @@ CustomerArticle customerArticle(kv::fb::Connection& c, const CustomerArticleOpti
                 {"freihauspreis", s.freihauspreis},
                 {"wrg", QStringLiteral("EUR")},
                 {"gueltig_von", s.gueltigVon},
-                {"gueltig_bis", s.gueltigBis}});
+                {"gueltig_bis", s.gueltigBis},
+                {"rabatt", s.rabatt},
+                {"kein_rabatt", s.keinRabatt ? 1 : 0}});
         result.scaleNrs << nr;
     }
     tx.commit();
     return result;
+}
+
+int setComponent(kv::fb::Connection& c, const SetComponentOptions& o)
+{
+    kv::fb::Transaction tx(c);
+    const int nr = next(tx, "gen_artikelset_nr");
+    insert(tx, "t_artikelset",
+           {{"nr", nr},
+            {"sonpr_nr", o.set},
+            {"posnr", nr},
+            {"set_position", o.component},
+            {"menge", o.menge},
+            {"set_extern", o.setExtern ? 1 : 0}});
+    tx.commit();
+    return nr;
 }
 
 Order order(kv::fb::Connection& c, const OrderOptions& o)

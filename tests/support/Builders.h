@@ -98,6 +98,8 @@ struct PriceScaleOptions {
     double freihauspreis = 1150;
     QDate gueltigVon{2026, 1, 1};
     QDate gueltigBis{2099, 12, 31};
+    double rabatt = 0;
+    bool keinRabatt = false;
 };
 
 struct CustomerArticleOptions {
@@ -117,6 +119,15 @@ struct CustomerArticle {
     QList<int> scaleNrs{}; // t_sonder_preise.nr
 };
 CustomerArticle customerArticle(kv::fb::Connection& c, const CustomerArticleOptions& o = {});
+
+// One component of an article set (t_artikelset): `menge` of `component` per set `set`.
+struct SetComponentOptions {
+    int set = 0;
+    int component = 0;
+    double menge = 1;
+    bool setExtern = false;
+};
+int setComponent(kv::fb::Connection& c, const SetComponentOptions& o);
 
 // ---- orders (t_auftrag, t_auftrags_pos) ----
 

@@ -1,0 +1,180 @@
+// The orders window through the window fixture: opened as the program opens it on the demo
+// company, positioned by Zeige_Fenster, its commands wired to the rules and to other windows.
+#include "data/services/ModuleServices.h"
+#include "data/services/ServiceRegistry.h"
+#include "platform/dataset/Connection.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/dataset/TOBK_Query.h"
+#include "sales/orders/Auftrag.h"
+#include "sales/orders/AuftragData.h"
+#include "support/Statements.h"
+#include "support/TestDatabase.h"
+#include "support/WindowFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+using kv::sales::orders::TAuftrag;
+using kv::sales::orders::TAuftragKopie;
+
+namespace {
+
+class AuftragWindowTest : public kvtest::WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        grant(10, QStringLiteral("VK: Auftrag"));
+        host->AddPolicy(QStringLiteral("001.001."), QStringLiteral("Bearbeiten Auftrag"), 0);
+    }
+    TAuftrag* window() const { return qobject_cast<TAuftrag*>(active()); }
+    kv::TOBK_Query& orders() const { return window()->Data().Orders(); }
+    QString committed(const QString& sql, const QVariantList& params = {})
+    {
+        auto other = kvtest::TestDatabase::connect(path);
+        return kvtest::scalarText(*other, sql, params);
+    }
+};
+
+// Zeige_Fenster calls of the window, as the module manager would receive them.
+struct RecordedWindows final : kv::services::IWindowCalls {
+    QStringList calls;
+    void OpenModule(int number) override { calls << QStringLiteral("open %1").arg(number); }
+    void Zeige_Fenster(int kind, const QString& key) override { calls << QStringLiteral("%1 %2").arg(kind).arg(key); }
+};
+
+TEST_F(AuftragWindowTest, OpensOnTheDemoOrdersAndIsPositionedByEveryKind)
+{
+    kv::TMdiChildForm* w = open(10);
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(w->windowTitle(), "VK: Auftrag");
+    EXPECT_EQ(w->ToolPanel()->parentWidget(), host->toolHost);
+    EXPECT_TRUE(orders().isActive());
+    EXPECT_TRUE(window()->Data().Positions().isActive());
+
+    struct Case { int kind; const char* key; int orderNr; int page; int rows; };
+    const Case cases[] = {
+        {10, "2", 2, 1, -1},
+        {10, "1\n2", 1, 1, -1},       // line 2: the position
+        {101, "260001", 1, 1, -1},    // invoice number
+        {104, "100002", 2, 0, 1},     // orders of a customer
+        {102, "5", 3, 0, 1},          // orders of a customer article
+        {104, "CTL.Auftrag.IB_Edit_kdnr=300001", 3, 0, 1},
+        {105, "1", 1, 1, 3},          // by nr, filters gone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key));
+        if (c.kind == 105)
+            window()->Data().FilterBy({});
+        EXPECT_EQ(show(c.kind, QString::fromLatin1(c.key)), w);
+        EXPECT_EQ(orders().value("NR").toInt(), c.orderNr);
+        EXPECT_EQ(window()->Pages()->currentIndex(), c.page);
+        if (c.rows >= 0) {
+            orders().fetchAll();
+            EXPECT_EQ(orders().rowCount(), c.rows);
+        }
+    }
+    EXPECT_EQ(window()->Data().Positions().value("NR").toInt(), 1);
+    EXPECT_EQ(windowCount(), 1);
+
+    // An unknown order says so.
+    show(10, "9999");
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Information),
+              QStringList{"Auftrag/Rechnung nicht gefunden. Öffnen Sie ggf. das Archiv!"});
+}
+
+TEST_F(AuftragWindowTest, OtherWindowsAreCalledWithTheCurrentRecord)
+{
+    ASSERT_NE(open(10), nullptr);
+    auto windows = std::make_shared<RecordedWindows>();
+    kv::services::Provide<kv::services::IWindowCalls>(windows);
+    show(10, "3");
+    window()->Action("Kunden zum Auftrag...")->trigger();
+    window()->Action("Artikel zur Position...")->trigger();
+    // Shipping labels need "070" or "049".
+    window()->Action("&Versandaufkleber")->trigger();
+    host->AddPolicy(QStringLiteral("049"), QStringLiteral("Warenanhänger"), 60);
+    QAction* labels = window()->Action("&Versandaufkleber");
+    EXPECT_EQ(labels->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    labels->trigger();
+    kv::services::Withdraw<kv::services::IWindowCalls>();
+    EXPECT_EQ(windows->calls, (QStringList{"12 300001", "13 5", "60 26003"}));
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Error), QStringList{"Sie haben keine Berechtigung für den Versandaufkleber!"});
+}
+
+TEST_F(AuftragWindowTest, CopyDialogMakesTheChosenNumberOfCopies)
+{
+    ASSERT_NE(open(10), nullptr);
+    show(10, "1");
+    prompts.Dialog([](QDialog& d) {
+        auto* kopie = qobject_cast<TAuftragKopie*>(&d);
+        if (!kopie)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(kopie->CopiesEdit()->maximum(), 20);
+        kopie->CopiesEdit()->setValue(2);
+        return int(QDialog::Accepted);
+    });
+    QAction* copy = window()->Action("&Auftrag kopieren");
+    EXPECT_EQ(copy->shortcut(), QKeySequence(Qt::Key_F7));
+    EXPECT_EQ(window()->Action("Auftrag abschließen")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F2));
+    copy->trigger();
+    EXPECT_EQ(committed("select count(*) from t_auftrag where kdnr = 100001"), "3");
+    EXPECT_EQ(committed("select count(*) from t_auftrags_pos p join t_auftrag a on a.nr = p.auftragsnr "
+                        "where a.kdnr = 100001 and p.abschluss = 0 and p.geplant = 0"),
+              "4");
+    EXPECT_EQ(prompts.pendingAnswers(), 0);
+}
+
+TEST_F(AuftragWindowTest, BillingBannerComesAndGoes)
+{
+    ASSERT_NE(open(10), nullptr);
+    EXPECT_EQ(window()->BillingBanner(), nullptr);
+    window()->SetBillingActive(true);
+    ASSERT_NE(window()->BillingBanner(), nullptr);
+    EXPECT_TRUE(window()->BillingBanner()->findChild<QLabel*>()->text().contains("Fakturierung aktiv"));
+    window()->SetBillingActive(false);
+    EXPECT_EQ(window()->BillingBanner(), nullptr);
+}
+
+TEST_F(AuftragWindowTest, OrderNumberEditSearchesAndRefusesOtherText)
+{
+    ASSERT_NE(open(10), nullptr);
+    window()->Suche();
+    QTest::keyClicks(window()->OrderSearch(), "26002");
+    QTest::keyClick(window()->OrderSearch(), Qt::Key_Return);
+    EXPECT_EQ(orders().value("NR").toInt(), 2);
+    EXPECT_EQ(window()->Pages()->currentIndex(), 1);
+    window()->OrderSearch()->setText("26001 or 1=1");
+    QTest::keyClick(window()->OrderSearch(), Qt::Key_Return);
+    EXPECT_EQ(orders().value("NR").toInt(), 2);
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Information),
+              QStringList{"Keine Suche wegen ungültiger Zeichen in der Auftragsnr. \"26001 or 1=1\""});
+}
+
+} // namespace
+
+namespace {
+
+// The picture of the documentation: order 26001 of the demo company with its positions.
+TEST_F(AuftragWindowTest, Screenshot)
+{
+    ASSERT_NE(open(10), nullptr);
+    show(10, "1");
+    window()->Data().Positions().fetchAll();
+    EXPECT_EQ(window()->Data().Positions().rowCount(), 2);
+    EXPECT_EQ(window()->Pages()->currentIndex(), 1);
+    host->main.resize(1180, 720);
+    host->main.show();
+    active()->parentWidget()->showMaximized();
+    QApplication::processEvents();
+    if (const QByteArray dir = qgetenv("KV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        ASSERT_TRUE(host->main.grab().save(QString::fromLocal8Bit(dir) + "/sales-orders.png"));
+    }
+}
+
+} // namespace
