@@ -36,22 +36,24 @@ QDate DateOption(const QStringList& options)
 
 int RunPreis(batch::Context& ctx)
 {
-    batch::RefuseUnknownOptions(ctx.options, {QStringLiteral("--kunde"), QStringLiteral("--artikel"), QStringLiteral("--menge"),
-                                              QStringLiteral("--datum"), QStringLiteral("--werk"), QStringLiteral("--json")});
+    batch::RefuseUnknownOptions(ctx.options,
+                                {QStringLiteral("--kunde"), QStringLiteral("--artikel"), QStringLiteral("--menge"),
+                                 QStringLiteral("--datum"), QStringLiteral("--werk"), QStringLiteral("--json")});
     const int kdnr = batch::IntOption(ctx.options, QStringLiteral("--kunde"));
     const int sonprNr = batch::IntOption(ctx.options, QStringLiteral("--artikel"));
     const double menge = QuantityOption(ctx.options);
     const QDate datum = DateOption(ctx.options);
     const int werk = batch::HasOption(ctx.options, QStringLiteral("--werk"))
-                         ? batch::IntOption(ctx.options, QStringLiteral("--werk"))
-                         : 0;
+        ? batch::IntOption(ctx.options, QStringLiteral("--werk"))
+        : 0;
     if (werk != 0 && werk != 1 && werk != 2)
         throw batch::BadInput(QStringLiteral("Werk %1 gibt es nicht (1 oder 2).").arg(werk));
     const bool json = batch::HasOption(ctx.options, QStringLiteral("--json"));
 
     kv::fb::Transaction tx(ctx.db);
-    kv::fb::Statement customer(tx, QStringLiteral("select k.rabatt, (select va.freihaus from t_versandart va"
-                                                  " where va.nr=k.versandart) as freihaus from t_kunden k where k.nr=?"));
+    kv::fb::Statement customer(tx,
+                               QStringLiteral("select k.rabatt, (select va.freihaus from t_versandart va"
+                                              " where va.nr=k.versandart) as freihaus from t_kunden k where k.nr=?"));
     customer.setParam(0, kdnr);
     customer.execute();
     if (!customer.hasRow())
@@ -82,8 +84,8 @@ int RunPreis(batch::Context& ctx)
         QJsonObject o;
         if (r.found) {
             quelle.insert(QStringLiteral("staffel"), r.scaleNr);
-            quelle.insert(QStringLiteral("preis"), r.freihausColumn ? QStringLiteral("Frei-Haus-Preis")
-                                                                    : QStringLiteral("Preis ab Werk"));
+            quelle.insert(QStringLiteral("preis"),
+                          r.freihausColumn ? QStringLiteral("Frei-Haus-Preis") : QStringLiteral("Preis ab Werk"));
             o.insert(QStringLiteral("preis"), r.preis);
             o.insert(QStringLiteral("staffelmenge"), r.staffelmenge);
         } else {
@@ -112,7 +114,8 @@ batch::Command PreisCommand()
 {
     return {QStringLiteral("preis"),
             QStringLiteral("--kunde K --artikel A --menge M [--datum TT.MM.JJJJ] [--werk W] [--json]"),
-            QStringLiteral("zeigt den Preis, den eine Auftragsposition des Kundenartikels bekäme (Staffel, Rabatt, Herkunft)"),
+            QStringLiteral(
+                "zeigt den Preis, den eine Auftragsposition des Kundenartikels bekäme (Staffel, Rabatt, Herkunft)"),
             &RunPreis};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The customer articles subsystem: the batch command "preis".
+// The customer articles subsystem: the article window (module 13, Zeige_Fenster kind 13) and
+// the batch command "preis".
 namespace kv {
 class Subsystem;
 }

@@ -81,8 +81,9 @@ void CopyRow(kv::fb::Transaction& tx, const QString& table, int nr, const QStrin
         marks << QStringLiteral("?");
         values << (overrides.contains(name) ? overrides.value(name) : read.value(i));
     }
-    kv::fb::Statement insert(tx, QStringLiteral("insert into %1 (%2) values (%3)")
-                                     .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    kv::fb::Statement insert(tx,
+                             QStringLiteral("insert into %1 (%2) values (%3)")
+                                 .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     Run(insert, values);
 }
 
@@ -153,10 +154,9 @@ QString TSonderpreiseData::VertreterFilterSql()
 
 QString TSonderpreiseData::ScalesSql()
 {
-    return QStringLiteral(
-        "select sp.*,"
-        " (select gueltig from calc_inZeitraum('Today',sp.gueltig_von,sp.gueltig_bis)) as gueltig"
-        " from t_sonder_preise sp");
+    return QStringLiteral("select sp.*,"
+                          " (select gueltig from calc_inZeitraum('Today',sp.gueltig_von,sp.gueltig_bis)) as gueltig"
+                          " from t_sonder_preise sp");
 }
 
 QString TSonderpreiseData::SetComponentsSql()
@@ -182,9 +182,10 @@ QString TSonderpreiseData::OrderByOf(const QString& ordering)
 
 QStringList TSonderpreiseData::ProtectedColumns(bool right002, bool right004)
 {
-    QStringList columns = right002 ? QStringList{QStringLiteral("kdnr"), QStringLiteral("artikelnr")}
-                                   : QStringList{QStringLiteral("kdnr"), QStringLiteral("artikelnr"), QStringLiteral("laenge"),
-                                                 QStringLiteral("breite"), QStringLiteral("hoehe"), QStringLiteral("lagen")};
+    QStringList columns = right002
+        ? QStringList{QStringLiteral("kdnr"), QStringLiteral("artikelnr")}
+        : QStringList{QStringLiteral("kdnr"),   QStringLiteral("artikelnr"), QStringLiteral("laenge"),
+                      QStringLiteral("breite"), QStringLiteral("hoehe"),     QStringLiteral("lagen")};
     if (!right004)
         columns << QStringLiteral("vermerk_intern_lang");
     return columns;
@@ -349,7 +350,8 @@ void TSonderpreiseData::CustomerChanged()
 {
     const RulesOff off(fieldRulesOn);
     const QVariant kdnr = m_articles->value(QStringLiteral("KDNR"));
-    const QVariant name = Empty(kdnr) ? QVariant() : Single(QStringLiteral("select name from t_kunden where (nr=?)"), {kdnr});
+    const QVariant name =
+        Empty(kdnr) ? QVariant() : Single(QStringLiteral("select name from t_kunden where (nr=?)"), {kdnr});
     if (name.isValid()) {
         m_articles->setValue(QStringLiteral("KUNDENNAME"), name);
     } else {
@@ -445,8 +447,9 @@ void TSonderpreiseData::WireArticles()
     TOBK_Query& q = *m_articles;
     q.onNewRecord = [this](Dataset& d) {
         const RulesOff off(fieldRulesOn);
-        for (const char* c : {"STANDARD", "MATERIAL_AUS", "BREITE", "LAENGE", "HOEHE", "LAGEN", "VARIANTE", "SET_EXTERN",
-                              "GES_GEWICHT_MAN", "LAGERAUFTRAG", "EDI", "ARTIKELTEXT_MERGETYPE", "EDI_VNR"})
+        for (const char* c :
+             {"STANDARD", "MATERIAL_AUS", "BREITE", "LAENGE", "HOEHE", "LAGEN", "VARIANTE", "SET_EXTERN",
+              "GES_GEWICHT_MAN", "LAGERAUFTRAG", "EDI", "ARTIKELTEXT_MERGETYPE", "EDI_VNR"})
             d.setValue(QLatin1String(c), 0);
         d.setValue(QStringLiteral("ANZEIGE"), 1);
     };
@@ -458,16 +461,25 @@ void TSonderpreiseData::WireArticles()
     q.beforePost = [this](Dataset&) { ArticleBeforePost(); };
     q.afterOpen = [this](Dataset& d) {
         if (Field* f = d.findField(QStringLiteral("KDNR")))
-            f->onChange = [this](Field&) { if (fieldRulesOn) CustomerChanged(); };
+            f->onChange = [this](Field&) {
+                if (fieldRulesOn)
+                    CustomerChanged();
+            };
         if (Field* f = d.findField(QStringLiteral("ARTIKELNR")))
-            f->onChange = [this](Field&) { if (fieldRulesOn) ArticleGroupChanged(); };
+            f->onChange = [this](Field&) {
+                if (fieldRulesOn)
+                    ArticleGroupChanged();
+            };
         if (Field* f = d.findField(QStringLiteral("LADEMITTEL")))
-            f->onChange = [this](Field&) { if (fieldRulesOn) CarrierChanged(); };
+            f->onChange = [this](Field&) {
+                if (fieldRulesOn)
+                    CarrierChanged();
+            };
         if (Field* f = d.findField(QStringLiteral("VERMERK_INTERN_LANG")))
             f->displayLabel = QStringLiteral("Interne Vermerke");
-        for (const auto& [column, label] : {std::pair{"KDNR", "Kundennr."}, std::pair{"ARTIKELNR", "Artikelgruppe"},
-                                            std::pair{"BREITE", "Breite"}, std::pair{"LAENGE", "Länge"},
-                                            std::pair{"HOEHE", "Höhe"}, std::pair{"LAGEN", "Lagen"}})
+        for (const auto& [column, label] :
+             {std::pair{"KDNR", "Kundennr."}, std::pair{"ARTIKELNR", "Artikelgruppe"}, std::pair{"BREITE", "Breite"},
+              std::pair{"LAENGE", "Länge"}, std::pair{"HOEHE", "Höhe"}, std::pair{"LAGEN", "Lagen"}})
             if (Field* f = d.findField(QLatin1String(column)))
                 f->displayLabel = QString::fromUtf8(label);
     };
@@ -518,7 +530,8 @@ void TSonderpreiseData::ArticleBeforePost()
 
     const QVariantMap stored = inserting ? QVariantMap() : StoredRow(q.value(QStringLiteral("NR")).toInt());
     const auto changed = [&](const char* column) {
-        return !inserting && q.value(QLatin1String(column)).toString() != stored.value(QLatin1String(column)).toString();
+        return !inserting
+            && q.value(QLatin1String(column)).toString() != stored.value(QLatin1String(column)).toString();
     };
     // 5. security questions
     const std::pair<const char*, const char*> asked[] = {
@@ -540,8 +553,9 @@ void TSonderpreiseData::ArticleBeforePost()
     }
     // 6. an EDI article comes back only with the next call-off
     if (q.value(QStringLiteral("EDI")).toInt() == 1 && changed("ARTIKELNR_EXTERN")) {
-        if (!AlertForm()->Confirm(S("Dieser EDI-Artikel kann nun erst durch einen erneuten Abruf wieder aktiviert werden!\n"
-                                    "Änderungen wirklich speichern?")))
+        if (!AlertForm()->Confirm(
+                S("Dieser EDI-Artikel kann nun erst durch einen erneuten Abruf wieder aktiviert werden!\n"
+                  "Änderungen wirklich speichern?")))
             throw DatasetAbort();
         if (!m_user.adminMode)
             q.setValue(QStringLiteral("EDI"), 0);
@@ -551,7 +565,8 @@ void TSonderpreiseData::ArticleBeforePost()
     for (int i = 0; i < q.fieldCount(); ++i)
         now.insert(q.field(i).fieldName().toUpper(), q.field(i).value());
     kv::mainform::KordaNotizlog(Tx(), QStringLiteral("select * from t_sonderpreise"),
-                                inserting ? kv::mainform::TNotizKind::Insert : kv::mainform::TNotizKind::Edit, stored, now);
+                                inserting ? kv::mainform::TNotizKind::Insert : kv::mainform::TNotizKind::Edit, stored,
+                                now);
 }
 
 // ------------------------------------------------------------------ scales
@@ -578,10 +593,10 @@ void TSonderpreiseData::WireScales()
                     return;
                 const RulesOff off(fieldRulesOn);
                 const QString upper = field.value().toString().trimmed().toUpper();
-                const qint64 found =
-                    upper.isEmpty() ? 0
-                                    : Single(QStringLiteral("select count(*) from t_auswahl where (id=1) and (name=?)"), {upper})
-                                          .toLongLong();
+                const qint64 found = upper.isEmpty()
+                    ? 0
+                    : Single(QStringLiteral("select count(*) from t_auswahl where (id=1) and (name=?)"), {upper})
+                          .toLongLong();
                 field.setValue(found > 0 ? QVariant(upper) : QVariant());
             };
     };
@@ -593,8 +608,9 @@ void TSonderpreiseData::ScaleBeforePost()
     const QVariant von = q.value(QStringLiteral("GUELTIG_VON"));
     const QVariant bis = q.value(QStringLiteral("GUELTIG_BIS"));
     if (von.isNull() || bis.isNull()) {
-        if (AlertForm()->WarnConfirm(S("Ohne vollständig angegebenen Gültigkeitsbereich wird dieser Staffelpreis bei der "
-                                       "Auftragserfassung nicht berücksichtigt!\n\nDatumsbereich berichtigen?")))
+        if (AlertForm()->WarnConfirm(
+                S("Ohne vollständig angegebenen Gültigkeitsbereich wird dieser Staffelpreis bei der "
+                  "Auftragserfassung nicht berücksichtigt!\n\nDatumsbereich berichtigen?")))
             throw DatasetAbort();
     } else if (bis.toDateTime() < von.toDateTime()) {
         if (AlertForm()->WarnConfirm(S("Fehlerhafter Gültigkeitsbereich (Staffelpreis wird bei der Auftragserfassung "
@@ -604,9 +620,9 @@ void TSonderpreiseData::ScaleBeforePost()
     if (Empty(q.value(QStringLiteral("MENGE"))))
         q.setValue(QStringLiteral("MENGE"), 0);
     const bool inserting = q.state() == DatasetState::Insert;
-    const QVariant stored = inserting ? QVariant()
-                                      : Single(QStringLiteral("select preis from t_sonder_preise where nr=?"),
-                                               {q.value(QStringLiteral("NR"))});
+    const QVariant stored = inserting
+        ? QVariant()
+        : Single(QStringLiteral("select preis from t_sonder_preise where nr=?"), {q.value(QStringLiteral("NR"))});
     if (inserting || q.value(QStringLiteral("PREIS")).toString() != stored.toString()) {
         // The article's price date follows the price; its own save rules do not apply here.
         kv::fb::Statement st(Tx(), QStringLiteral("update t_sonderpreise set datum=? where nr=?"));
@@ -658,31 +674,34 @@ void TSonderpreiseData::ComponentChanged(const QVariant& value)
 QString TSonderpreiseData::SetTreeCaption(int nr, bool references)
 {
     return QStringLiteral("Artikelset Nr.") + QLatin1Char(' ') + QString::number(nr)
-         + (references ? QStringLiteral(" (Referenzen)") : QStringLiteral(" (Positionen)"));
+        + (references ? QStringLiteral(" (Referenzen)") : QStringLiteral(" (Positionen)"));
 }
 
 SetTreeNode TSonderpreiseData::SetTree(kv::fb::Transaction& tx, int nr, bool references)
 {
-    kv::fb::Statement info(tx, QStringLiteral(
-                                   "select a.name, a.material,"
-                                   " (select count(*) from t_artikelset st where st.sonpr_nr=s.nr) as anz_pos"
-                                   " from t_sonderpreise s left join t_artikel a on a.nr=s.artikelnr where s.nr=?"));
+    kv::fb::Statement info(
+        tx,
+        QStringLiteral("select a.name, a.material,"
+                       " (select count(*) from t_artikelset st where st.sonpr_nr=s.nr) as anz_pos"
+                       " from t_sonderpreise s left join t_artikel a on a.nr=s.artikelnr where s.nr=?"));
     const auto node = [&](int articleNr) {
         SetTreeNode n;
         n.nr = articleNr;
         Run(info, {articleNr});
         if (info.hasRow()) {
-            n.text = info.asString(QStringLiteral("NAME")) + QStringLiteral(" / ") + info.asString(QStringLiteral("MATERIAL"));
+            n.text = info.asString(QStringLiteral("NAME")) + QStringLiteral(" / ")
+                + info.asString(QStringLiteral("MATERIAL"));
             n.anzPos = int(info.asInt64(QStringLiteral("ANZ_POS")));
         }
         return n;
     };
     const auto childrenOf = [&](int parent) {
         QList<int> nrs;
-        kv::fb::Cursor c(tx,
-                         references ? QStringLiteral("select sonpr_nr from t_artikelset where set_position=? order by posnr, nr")
-                                    : QStringLiteral("select set_position from t_artikelset where sonpr_nr=? order by posnr, nr"),
-                         {parent});
+        kv::fb::Cursor c(
+            tx,
+            references ? QStringLiteral("select sonpr_nr from t_artikelset where set_position=? order by posnr, nr")
+                       : QStringLiteral("select set_position from t_artikelset where sonpr_nr=? order by posnr, nr"),
+            {parent});
         while (c.next())
             if (!c.statement().isNull(0))
                 nrs << int(c.statement().asInt64(0));
@@ -712,6 +731,11 @@ SetTreeNode TSonderpreiseData::SetTree(kv::fb::Transaction& tx, int nr, bool ref
     };
     expand(root);
     return root;
+}
+
+SetTreeNode TSonderpreiseData::CurrentSetTree(bool references) const
+{
+    return SetTree(Tx(), m_articles->value(QStringLiteral("NR")).toInt(), references);
 }
 
 // ------------------------------------------------------------------ commands
@@ -747,7 +771,8 @@ bool TSonderpreiseData::ApplyQuickFilter(QuickFilter kind, const QString& text, 
         return false;
     }
     if (!m_criteria.isEmpty() || !m_articles->searchWhere().isEmpty()) {
-        if (!AlertForm()->WarnConfirm(statusHint + QStringLiteral("\n\n") + S("Diese Filterbedingungen zuvor entfernen?")))
+        if (!AlertForm()->WarnConfirm(statusHint + QStringLiteral("\n\n")
+                                      + S("Diese Filterbedingungen zuvor entfernen?")))
             return false;
         m_criteria.clear();
         m_criteriaParams.clear();
@@ -780,24 +805,28 @@ bool TSonderpreiseData::Copy()
     if (!CarrierFixed()) {
         for (const char* c : {"LM_B", "LM_L", "LM_H"})
             if (q.value(QLatin1String(c)).toInt() <= 0) {
-                AlertForm()->Warning(S("Achtung:\n\nDem Artikel ist ein Lademittel mit speziellen Abmessungen zugeordnet.\n"
-                                       "Das Kopieren ist nur möglich, wenn die Lademittelabmessungen korrekt\n"
-                                       "hinterlegt sind. \n\nBreite x Länge x Höhe [mm], jeweils > 0 und maximal 4-stellig !"));
+                AlertForm()->Warning(
+                    S("Achtung:\n\nDem Artikel ist ein Lademittel mit speziellen Abmessungen zugeordnet.\n"
+                      "Das Kopieren ist nur möglich, wenn die Lademittelabmessungen korrekt\n"
+                      "hinterlegt sind. \n\nBreite x Länge x Höhe [mm], jeweils > 0 und maximal 4-stellig !"));
                 return false;
             }
     }
     kv::fb::Transaction tx(m_connection.database());
     kv::fb::Statement highest(
-        tx, QStringLiteral("select nr,variante from t_sonderpreise where artikelnr=:artikelnr and kdnr=:kdnr and "
-                           "breite=:breite and laenge=:laenge and hoehe=:hoehe and lagen=:lagen and variante>=:variante "
-                           "order by variante desc"));
+        tx,
+        QStringLiteral("select nr,variante from t_sonderpreise where artikelnr=:artikelnr and kdnr=:kdnr and "
+                       "breite=:breite and laenge=:laenge and hoehe=:hoehe and lagen=:lagen and variante>=:variante "
+                       "order by variante desc"));
     for (const char* c : {"ARTIKELNR", "KDNR", "BREITE", "LAENGE", "HOEHE", "LAGEN", "VARIANTE"})
         highest.setParam(QString::fromLatin1(c).toLower(), q.value(QLatin1String(c)));
     highest.execute();
     const int newVariant = (highest.hasRow() ? int(highest.asInt64(QStringLiteral("VARIANTE")))
-                                             : q.value(QStringLiteral("VARIANTE")).toInt()) + 1;
-    if (!AlertForm()->Confirm(S("Wollen Sie den aktuellen Artikel ggf. mit Staffelpreisen und Vorgabezeiten kopieren ?\n\n")
-                              + S("Beachten Sie, dass die Variante um 1 heraufgesetzt wird (neue Variante: %1). ").arg(newVariant)))
+                                             : q.value(QStringLiteral("VARIANTE")).toInt())
+        + 1;
+    if (!AlertForm()->Confirm(
+            S("Wollen Sie den aktuellen Artikel ggf. mit Staffelpreisen und Vorgabezeiten kopieren ?\n\n")
+            + S("Beachten Sie, dass die Variante um 1 heraufgesetzt wird (neue Variante: %1). ").arg(newVariant)))
         return false;
     // Yes: only rows valid today; No: all of them.
     const bool validPrices = AlertForm()->Confirm(S("Nur aktuell gültige Preise kopieren ?"));
@@ -848,11 +877,10 @@ bool TSonderpreiseData::Copy()
 
 int TSonderpreiseData::UpdatePieceWeights(const QList<int>& marked)
 {
-    const QString question =
-        marked.isEmpty()
-            ? QStringLiteral("Wollen Sie das Stückgewicht aller Artikel in der Liste jetzt aktualisieren?")
-            : QStringLiteral("Wollen Sie das Stückgewicht der %1 markierten Artikel in der Liste jetzt aktualisieren?")
-                  .arg(marked.size());
+    const QString question = marked.isEmpty()
+        ? QStringLiteral("Wollen Sie das Stückgewicht aller Artikel in der Liste jetzt aktualisieren?")
+        : QStringLiteral("Wollen Sie das Stückgewicht der %1 markierten Artikel in der Liste jetzt aktualisieren?")
+              .arg(marked.size());
     if (!AlertForm()->Confirm(question))
         return 0;
     QList<int> nrs = marked;
@@ -905,8 +933,8 @@ bool TSonderpreiseData::OpenOrdersQuestion()
 
 QString TSonderpreiseData::ShipToTitle(int nr, int count) const
 {
-    return QStringLiteral("Sonderpreisnr ") + QString::number(nr) + QStringLiteral(" wurde an ") + QString::number(count)
-         + QStringLiteral(" Versandadressen geliefert:");
+    return QStringLiteral("Sonderpreisnr ") + QString::number(nr) + QStringLiteral(" wurde an ")
+        + QString::number(count) + QStringLiteral(" Versandadressen geliefert:");
 }
 
 QStringList TSonderpreiseData::ShipTo(int nr) const

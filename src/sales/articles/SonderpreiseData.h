@@ -31,7 +31,7 @@ struct ArticleUser {
     QString userName;
     QString vertreterFilter; // empty: every representative
     bool adminMode = false;
-    bool plant2 = false;     // the plant-2 restriction: the window is read-only
+    bool plant2 = false; // the plant-2 restriction: the window is read-only
     std::function<bool(const QString& right)> hasRight;
 };
 
@@ -39,8 +39,8 @@ struct ArticleUser {
 // it already lies on the path from the root (a cycle stored in the database).
 struct SetTreeNode {
     int nr = 0;
-    QString text;      // "name / material" of the article group
-    int anzPos = 0;    // the article's own components
+    QString text;   // "name / material" of the article group
+    int anzPos = 0; // the article's own components
     bool repeated = false;
     QList<SetTreeNode> children;
 };
@@ -88,27 +88,28 @@ public:
 
     // ---- field rules and protection
     bool fieldRulesOn = true;
-    QStringList carrierDims;      // shown read-only instead of LM_B/LM_L/LM_H when not empty
+    QStringList carrierDims; // shown read-only instead of LM_B/LM_L/LM_H when not empty
     void CustomerChanged();
     void ArticleGroupChanged();
     void CarrierChanged();
-    void ApplyProtection();       // when editing starts
-    bool initialised = false;     // the window is shown: read-only columns are put back
+    void ApplyProtection();   // when editing starts
+    bool initialised = false; // the window is shown: read-only columns are put back
     void PutBackReadOnly();
     QStringList ReadOnlyColumns() const;
 
     // ---- commands
-    bool Copy();                  // "Artikel kopieren"
+    bool Copy();                                      // "Artikel kopieren"
     int UpdatePieceWeights(const QList<int>& marked); // "Aktualisierung Stückgewicht"
     bool GotoArticle(const QString& text);
     bool ApplyQuickFilter(QuickFilter kind, const QString& text, const QString& statusHint = {});
     // After a save (the window runs them with its timers).
     void AfterSaveDimensions();
     bool OpenOrdersQuestion();
-    bool copied = false;          // the last post was a copy: no open-orders question
+    bool copied = false; // the last post was a copy: no open-orders question
     // The set tree of an article: its components recursively, or the sets that use it.
     static SetTreeNode SetTree(kv::fb::Transaction& tx, int nr, bool references);
     static QString SetTreeCaption(int nr, bool references);
+    SetTreeNode CurrentSetTree(bool references) const;
     // Ship-to addresses that received the article: title and rows "kdnr name / v_nr v_name …".
     QString ShipToTitle(int nr, int count) const;
     QStringList ShipTo(int nr) const;

@@ -27,11 +27,11 @@ QString Cm(double v)
 
 ArticleMeasures ReadArticleMeasures(kv::fb::Transaction& tx, int sonprNr)
 {
-    kv::fb::Statement st(tx, QStringLiteral(
-                                 "select s.breite, s.laenge, s.lagen, s.zusatz_breite, s.zusatz_lagen,"
-                                 " (select aw.wert1 from t_artikel a left outer join t_auswahl aw"
-                                 " on aw.id=2 and aw.wert=a.masseinheit2 where a.nr=s.artikelnr) as wert1"
-                                 " from t_sonderpreise s where s.nr=:nr"));
+    kv::fb::Statement st(tx,
+                         QStringLiteral("select s.breite, s.laenge, s.lagen, s.zusatz_breite, s.zusatz_lagen,"
+                                        " (select aw.wert1 from t_artikel a left outer join t_auswahl aw"
+                                        " on aw.id=2 and aw.wert=a.masseinheit2 where a.nr=s.artikelnr) as wert1"
+                                        " from t_sonderpreise s where s.nr=:nr"));
     st.setParam(QStringLiteral("nr"), sonprNr);
     st.execute();
     ArticleMeasures m;
@@ -88,8 +88,9 @@ QString MasseVerarbeitungText(const ProfileMeasures& m)
 
 void UpdateMasseVerarbeitung(kv::fb::Transaction& tx, int sonprNr)
 {
-    kv::fb::Statement read(tx, QStringLiteral("select breite, laenge, hoehe, lagen, schenkel1, basisbreite, schenkel2"
-                                              " from t_sonderpreise where nr=:nr"));
+    kv::fb::Statement read(tx,
+                           QStringLiteral("select breite, laenge, hoehe, lagen, schenkel1, basisbreite, schenkel2"
+                                          " from t_sonderpreise where nr=:nr"));
     read.setParam(QStringLiteral("nr"), sonprNr);
     read.execute();
     if (!read.hasRow())

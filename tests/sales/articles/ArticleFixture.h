@@ -19,8 +19,12 @@ protected:
     {
         path = TestDatabase::fresh();
         db = TestDatabase::connect(path);
-        exec(*db, "insert into t_lademittel (nr, kurz, name, edi_abmessung) values (1, 'EURO', 'Europalette', '080012000144')");
-        exec(*db, "insert into t_lademittel (nr, kurz, name, edi_abmessung) values (2, 'GITTER', 'Gitterbox', '000000000000')");
+        exec(*db,
+             "insert into t_lademittel (nr, kurz, name, edi_abmessung) values (1, 'EURO', 'Europalette', "
+             "'080012000144')");
+        exec(*db,
+             "insert into t_lademittel (nr, kurz, name, edi_abmessung) values (2, 'GITTER', 'Gitterbox', "
+             "'000000000000')");
         connection = std::make_unique<kv::TOBK_Connection>(*db);
         kv::fb::TransactionOptions o;
         o.autoCommit = true;

@@ -45,7 +45,8 @@ TEST_F(ArticleProceduresTest, PieceWeightFromTheArticleGroupUnlessKeptByHand)
     for (const Case& c : cases) {
         const int nr = makeArticle(120, 80);
         if (*c.change)
-            kvtest::exec(*db, QStringLiteral("update t_sonderpreise set %1 where nr=?").arg(QLatin1String(c.change)), {nr});
+            kvtest::exec(*db, QStringLiteral("update t_sonderpreise set %1 where nr=?").arg(QLatin1String(c.change)),
+                         {nr});
         kvtest::exec(*db, "execute procedure update_stueckgewicht(?)", {nr});
         EXPECT_EQ(kvtest::scalar(*db, "select ges_gewicht from t_sonderpreise where nr=?", {nr}).toDouble(),
                   QString::fromLatin1(c.want).toDouble())
@@ -91,12 +92,15 @@ TEST_F(ArticleProceduresTest, StockFiguresPerPlant)
     inventur({2026, 3, 31}, 1, 7); // after the period
     inventur({2026, 1, 31}, 2, 80);
     const auto deliver = [&](int werk, QDate datum, double menge, double bestellt) {
-        const auto o = build::order(*db, {.kdnr = kdnr, .werk = werk, .positions = {{.sonprNr = nr, .bestellmenge = bestellt}}});
-        build::deliveryNote(*db, {.auftragNr = o.nr, .versanddatum = datum,
-                                  .positions = {{.auftragsPosition = o.positionNrs[0], .liefermenge = menge}}});
+        const auto o =
+            build::order(*db, {.kdnr = kdnr, .werk = werk, .positions = {{.sonprNr = nr, .bestellmenge = bestellt}}});
+        build::deliveryNote(*db,
+                            {.auftragNr = o.nr,
+                             .versanddatum = datum,
+                             .positions = {{.auftragsPosition = o.positionNrs[0], .liefermenge = menge}}});
         return o;
     };
-    deliver(1, {2026, 1, 15}, 300, 300);  // before the stocktaking, before the period
+    deliver(1, {2026, 1, 15}, 300, 300); // before the stocktaking, before the period
     deliver(1, {2026, 2, 19}, 4000, 6000);
     const auto closed = deliver(2, {2026, 2, 10}, 20, 50);
     kvtest::exec(*db, "update t_auftrag set abschluss=1 where nr=?", {closed.nr});
@@ -113,9 +117,14 @@ TEST_F(ArticleProceduresTest, StockFiguresPerPlant)
                          {nr, QDate(2026, 2, 1), QDate(2026, 2, 28), typ});
         while (c.next()) {
             const auto& st = c.statement();
-            out << Row{int(st.asInt64("WERK")), st.isNull("INVENTURDATUM") ? QString() : st.asDateTime("INVENTURDATUM").date().toString(Qt::ISODate),
-                       st.asDouble("INVENTURMENGE"), st.asDouble("ABGANG"), st.asDouble("ABGANG_SEIT_INVENTUR"),
-                       st.asDouble("BESTAND"), st.asDouble("OFFEN")};
+            out << Row{int(st.asInt64("WERK")),
+                       st.isNull("INVENTURDATUM") ? QString()
+                                                  : st.asDateTime("INVENTURDATUM").date().toString(Qt::ISODate),
+                       st.asDouble("INVENTURMENGE"),
+                       st.asDouble("ABGANG"),
+                       st.asDouble("ABGANG_SEIT_INVENTUR"),
+                       st.asDouble("BESTAND"),
+                       st.asDouble("OFFEN")};
         }
         return out;
     };

@@ -29,11 +29,11 @@ protected:
         auto db = kvtest::TestDatabase::connect(path);
         customer = build::customer(*db, {.rabatt = 2}).nr;
         other = build::customer(*db).nr;
-        article = build::customerArticle(
-            *db, {.kdnr = customer,
-                  .werk = 1,
-                  .scales = {{.menge = 1000, .preis = 10, .freihauspreis = 11},
-                             {.menge = 5000, .preis = 8.25, .freihauspreis = 9, .rabatt = 3}}});
+        article = build::customerArticle(*db,
+                                         {.kdnr = customer,
+                                          .werk = 1,
+                                          .scales = {{.menge = 1000, .preis = 10, .freihauspreis = 11},
+                                                     {.menge = 5000, .preis = 8.25, .freihauspreis = 9, .rabatt = 3}}});
         otherArticle = build::customerArticle(*db, {.kdnr = other}).nr;
     }
     ToolRun run(const QStringList& options) const
@@ -49,13 +49,15 @@ protected:
                 QStringList{QStringLiteral("preis"), path} + options);
         if (!p.waitForFinished(300000))
             return {};
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
     QStringList line(const QString& menge, const QString& datum = QStringLiteral("15.02.2026")) const
     {
-        return {QStringLiteral("--kunde"), QString::number(customer), QStringLiteral("--artikel"), QString::number(article.nr),
-                QStringLiteral("--menge"), menge, QStringLiteral("--datum"), datum};
+        return {QStringLiteral("--kunde"),   QString::number(customer),
+                QStringLiteral("--artikel"), QString::number(article.nr),
+                QStringLiteral("--menge"),   menge,
+                QStringLiteral("--datum"),   datum};
     }
 
     kvtest::TempDir userData, install;
@@ -81,10 +83,12 @@ TEST_F(PreisBatchTest, JsonOfTheLinePrice)
     for (const Case& c : cases) {
         const ToolRun r = run(line(QLatin1String(c.menge)) << QStringLiteral("--json"));
         EXPECT_EQ(r.exitCode, 0) << c.menge << r.err.toStdString();
-        EXPECT_EQ(r.out.trimmed().toStdString(), QString::fromUtf8(c.want)
-                                                .replace(QStringLiteral("%1"), QString::number(article.scaleNrs[0]))
-                                                .replace(QStringLiteral("%2"), QString::number(article.scaleNrs[1]))
-                                                .toStdString()) << c.menge;
+        EXPECT_EQ(r.out.trimmed().toStdString(),
+                  QString::fromUtf8(c.want)
+                      .replace(QStringLiteral("%1"), QString::number(article.scaleNrs[0]))
+                      .replace(QStringLiteral("%2"), QString::number(article.scaleNrs[1]))
+                      .toStdString())
+            << c.menge;
         EXPECT_FALSE(QJsonDocument::fromJson(r.out.toUtf8()).isNull()) << c.menge;
     }
 }
@@ -97,7 +101,8 @@ TEST_F(PreisBatchTest, TextNamesWhereEachValueCameFrom)
     EXPECT_TRUE(r.out.contains(QStringLiteral("Staffelmenge 5000"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Preis: 8,25 (Preis ab Werk)\n"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Rabatt: 3,00 (Staffel)\n"))) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QString::fromUtf8("Hinweis: Artikel ist nicht für Werk 2 vorgesehen"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QString::fromUtf8("Hinweis: Artikel ist nicht für Werk 2 vorgesehen")))
+        << r.out.toStdString();
 }
 
 TEST_F(PreisBatchTest, BadInputExitsWithTwo)
@@ -115,7 +120,8 @@ TEST_F(PreisBatchTest, BadInputExitsWithTwo)
         {{"--kunde", k, "--artikel", a, "--menge", "viel"}, QStringLiteral("Die Menge \"viel\" ist keine Zahl.")},
         {{"--kunde", k, "--artikel", a, "--menge", "1", "--datum", "31.02.2026"},
          QString::fromUtf8("Das Datum \"31.02.2026\" ist ungültig (TT.MM.JJJJ).")},
-        {{"--kunde", k, "--artikel", a, "--menge", "1", "--werk", "3"}, QStringLiteral("Werk 3 gibt es nicht (1 oder 2).")},
+        {{"--kunde", k, "--artikel", a, "--menge", "1", "--werk", "3"},
+         QStringLiteral("Werk 3 gibt es nicht (1 oder 2).")},
     };
     for (const Case& c : cases) {
         const ToolRun r = run(c.options);

@@ -81,8 +81,9 @@ TEST_F(SonderpreiseDataTest, AProtectedValueThatChangedAnywayIsPutBackWithAWarni
     breite.readOnly = true;
     articles().setValue(QStringLiteral("BESTELLNR_EXTERN"), QStringLiteral("B-1"));
     articles().post();
-    EXPECT_EQ(prompts.texts(kv::PromptKind::Warning),
-              QStringList{QString::fromUtf8("Ursprünglicher Wert für \"Breite\" wurde wieder eingetragen (Schreibschutz).")});
+    EXPECT_EQ(
+        prompts.texts(kv::PromptKind::Warning),
+        QStringList{QString::fromUtf8("Ursprünglicher Wert für \"Breite\" wurde wieder eingetragen (Schreibschutz).")});
     EXPECT_EQ(committed("select breite from t_sonderpreise where nr=?", {a.nr}).toDouble(), 120);
     EXPECT_EQ(committed("select bestellnr_extern from t_sonderpreise where nr=?", {a.nr}), "B-1");
 }
@@ -98,8 +99,9 @@ TEST_F(SonderpreiseDataTest, SaveChecks)
         "das zugeordnete Lademittel\ndie Abmessungen korrekt hinterlegt sein.\n\nBreite x Länge x Höhe [mm], jeweils > "
         "0 und maximal 4-stellig !");
     const QString werk = QStringLiteral("Achtung - Werkszuordnung ( 1 oder 2) ist ein Pflichtfeld !");
-    const QString security = QStringLiteral("Sicherheitsabfrage:\n\nSoll die Kundenartikelnummer wirklich\nvon K-4711 \n"
-                                            "auf K-4712 \ngeändert werden?");
+    const QString security =
+        QStringLiteral("Sicherheitsabfrage:\n\nSoll die Kundenartikelnummer wirklich\nvon K-4711 \n"
+                       "auf K-4712 \ngeändert werden?");
     const QString ediText = QString::fromUtf8("Dieser EDI-Artikel kann nun erst durch einen erneuten Abruf wieder "
                                               "aktiviert werden!\nÄnderungen wirklich speichern?");
     using Change = std::function<void(kv::TOBK_Query&)>;
@@ -122,22 +124,106 @@ TEST_F(SonderpreiseDataTest, SaveChecks)
     };
     const QVariant null;
     const Case cases[] = {
-        {"LM below PM, yes multiplies", false, set({{"LADEMITTEL_ANZAHL", 20}}), {true}, {lmPm}, true, "lademittel_anzahl", "1000"},
-        {"LM below PM, no aborts", false, set({{"LADEMITTEL_ANZAHL", 20}}), {false}, {lmPm}, false, "lademittel_anzahl", "2000"},
-        {"label without pack", false, set({{"PM_DRUCK", 1}, {"PACKMITTEL", null}}), {}, {label}, false, "pm_druck", "0"},
-        {"label without PM quantity", false, set({{"PM_DRUCK", 1}, {"PACKMITTEL_ANZAHL", 0}}), {}, {label}, false, "pm_druck", "0"},
+        {"LM below PM, yes multiplies",
+         false,
+         set({{"LADEMITTEL_ANZAHL", 20}}),
+         {true},
+         {lmPm},
+         true,
+         "lademittel_anzahl",
+         "1000"},
+        {"LM below PM, no aborts",
+         false,
+         set({{"LADEMITTEL_ANZAHL", 20}}),
+         {false},
+         {lmPm},
+         false,
+         "lademittel_anzahl",
+         "2000"},
+        {"label without pack",
+         false,
+         set({{"PM_DRUCK", 1}, {"PACKMITTEL", null}}),
+         {},
+         {label},
+         false,
+         "pm_druck",
+         "0"},
+        {"label without PM quantity",
+         false,
+         set({{"PM_DRUCK", 1}, {"PACKMITTEL_ANZAHL", 0}}),
+         {},
+         {label},
+         false,
+         "pm_druck",
+         "0"},
         {"label with pack", false, set({{"PM_DRUCK", 1}}), {}, {}, true, "pm_druck", "1"},
-        {"own dimensions 0", false, set({{"LADEMITTEL", "GITTER"}, {"LM_B", 0}, {"LM_L", 1}, {"LM_H", 1}}), {}, {dims}, false, "lademittel", "EURO"},
+        {"own dimensions 0",
+         false,
+         set({{"LADEMITTEL", "GITTER"}, {"LM_B", 0}, {"LM_L", 1}, {"LM_H", 1}}),
+         {},
+         {dims},
+         false,
+         "lademittel",
+         "EURO"},
         {"own dimensions missing", false, set({{"LADEMITTEL", "GITTER"}}), {}, {dims}, false, "lademittel", "EURO"},
-        {"own dimensions 1", false, set({{"LADEMITTEL", "GITTER"}, {"LM_B", 1}, {"LM_L", 1}, {"LM_H", 1}}), {}, {}, true, "lademittel", "GITTER"},
-        {"own dimensions 9999", false, set({{"LADEMITTEL", "GITTER"}, {"LM_B", 9999}, {"LM_L", 9999}, {"LM_H", 9999}}), {}, {}, true, "lm_l", "9999"},
-        {"own dimensions 10000", false, set({{"LADEMITTEL", "GITTER"}, {"LM_B", 1}, {"LM_L", 10000}, {"LM_H", 1}}), {}, {dims}, false, "lademittel", "EURO"},
+        {"own dimensions 1",
+         false,
+         set({{"LADEMITTEL", "GITTER"}, {"LM_B", 1}, {"LM_L", 1}, {"LM_H", 1}}),
+         {},
+         {},
+         true,
+         "lademittel",
+         "GITTER"},
+        {"own dimensions 9999",
+         false,
+         set({{"LADEMITTEL", "GITTER"}, {"LM_B", 9999}, {"LM_L", 9999}, {"LM_H", 9999}}),
+         {},
+         {},
+         true,
+         "lm_l",
+         "9999"},
+        {"own dimensions 10000",
+         false,
+         set({{"LADEMITTEL", "GITTER"}, {"LM_B", 1}, {"LM_L", 10000}, {"LM_H", 1}}),
+         {},
+         {dims},
+         false,
+         "lademittel",
+         "EURO"},
         {"plant 3", false, set({{"WERK", 3}}), {}, {werk}, false, "werk", "1"},
         {"plant 2", false, set({{"WERK", 2}}), {}, {}, true, "werk", "2"},
-        {"customer article number, no", false, set({{"ARTIKELNR_EXTERN", "K-4712"}}), {false}, {security}, false, "artikelnr_extern", "K-4711"},
-        {"customer article number, yes", false, set({{"ARTIKELNR_EXTERN", "K-4712"}}), {true}, {security}, true, "artikelnr_extern", "K-4712"},
-        {"EDI article, yes clears EDI", true, set({{"ARTIKELNR_EXTERN", "K-4712"}}), {true, true}, {security, ediText}, true, "edi", "0"},
-        {"EDI article, no keeps it", true, set({{"ARTIKELNR_EXTERN", "K-4712"}}), {true, false}, {security, ediText}, false, "artikelnr_extern", "K-4711"},
+        {"customer article number, no",
+         false,
+         set({{"ARTIKELNR_EXTERN", "K-4712"}}),
+         {false},
+         {security},
+         false,
+         "artikelnr_extern",
+         "K-4711"},
+        {"customer article number, yes",
+         false,
+         set({{"ARTIKELNR_EXTERN", "K-4712"}}),
+         {true},
+         {security},
+         true,
+         "artikelnr_extern",
+         "K-4712"},
+        {"EDI article, yes clears EDI",
+         true,
+         set({{"ARTIKELNR_EXTERN", "K-4712"}}),
+         {true, true},
+         {security, ediText},
+         true,
+         "edi",
+         "0"},
+        {"EDI article, no keeps it",
+         true,
+         set({{"ARTIKELNR_EXTERN", "K-4712"}}),
+         {true, false},
+         {security, ediText},
+         false,
+         "artikelnr_extern",
+         "K-4711"},
     };
     for (const Case& c : cases) {
         const auto a = build::customerArticle(*db);
@@ -158,8 +244,9 @@ TEST_F(SonderpreiseDataTest, SaveChecks)
         }
         QStringList shown = prompts.texts().mid(before);
         EXPECT_EQ(shown, c.prompts) << c.what;
-        EXPECT_EQ(committed(QStringLiteral("select %1 from t_sonderpreise where nr=?").arg(QLatin1String(c.column)), {a.nr}),
-                  c.want)
+        EXPECT_EQ(
+            committed(QStringLiteral("select %1 from t_sonderpreise where nr=?").arg(QLatin1String(c.column)), {a.nr}),
+            c.want)
             << c.what;
         EXPECT_EQ(prompts.pendingAnswers(), 0) << c.what;
     }
@@ -186,10 +273,12 @@ TEST_F(SonderpreiseDataTest, ScaleRules)
         scales.cancel();
     }
 
-    const QString missing = QString::fromUtf8("Ohne vollständig angegebenen Gültigkeitsbereich wird dieser Staffelpreis bei "
-                                              "der Auftragserfassung nicht berücksichtigt!\n\nDatumsbereich berichtigen?");
-    const QString reversed = QString::fromUtf8("Fehlerhafter Gültigkeitsbereich (Staffelpreis wird bei der Auftragserfassung "
-                                               "nicht berücksichtigt)!\n\nDatumsbereich berichtigen?");
+    const QString missing =
+        QString::fromUtf8("Ohne vollständig angegebenen Gültigkeitsbereich wird dieser Staffelpreis bei "
+                          "der Auftragserfassung nicht berücksichtigt!\n\nDatumsbereich berichtigen?");
+    const QString reversed =
+        QString::fromUtf8("Fehlerhafter Gültigkeitsbereich (Staffelpreis wird bei der Auftragserfassung "
+                          "nicht berücksichtigt)!\n\nDatumsbereich berichtigen?");
     struct Case {
         const char* what;
         QVariant von, bis;
@@ -216,7 +305,8 @@ TEST_F(SonderpreiseDataTest, ScaleRules)
             scales.post(); // MENGE left empty
         }
         EXPECT_EQ(prompts.texts(kv::PromptKind::Warning).last(), c.prompt) << c.what;
-        EXPECT_EQ(kvtest::count(*db, "select count(*) from t_sonder_preise where id=?", {a.nr}), before + (c.correct ? 0 : 1))
+        EXPECT_EQ(kvtest::count(*db, "select count(*) from t_sonder_preise where id=?", {a.nr}),
+                  before + (c.correct ? 0 : 1))
             << c.what;
     }
     EXPECT_EQ(kvtest::count(*db, "select count(*) from t_sonder_preise where id=? and menge=0 and preis=1", {a.nr}), 2)
@@ -239,7 +329,8 @@ TEST_F(SonderpreiseDataTest, ScaleRules)
     // No scale while the article itself is edited.
     articles().edit();
     EXPECT_THROW(scales.append(), kv::DatasetAbort);
-    EXPECT_EQ(prompts.texts(kv::PromptKind::Information).last(), "Bitte schliessen Sie zuvor die Neuanlage des Artikels ab!");
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Information).last(),
+              "Bitte schliessen Sie zuvor die Neuanlage des Artikels ab!");
     articles().cancel();
 }
 
@@ -248,15 +339,17 @@ protected:
     void SetUp() override
     {
         ArticleFixture::SetUp();
-        source = build::customerArticle(*db, {.scales = {{.preis = 10}, {.preis = 9, .gueltigVon = {2025, 1, 1}, .gueltigBis = {2025, 12, 31}}}});
+        source = build::customerArticle(
+            *db, {.scales = {{.preis = 10}, {.preis = 9, .gueltigVon = {2025, 1, 1}, .gueltigBis = {2025, 12, 31}}}});
         // A higher variant of the same dimensions exists already.
         const auto higher = build::customerArticle(*db, {.kdnr = source.kdnr, .artikelnr = source.artikelnr});
         kvtest::exec(*db, "update t_sonderpreise set variante=3 where nr=?", {higher.nr});
         const auto time = [&](int posnr, QDate von, QDate bis) {
-            kvtest::exec(*db,
-                         "insert into t_lohnschein (nr, posnr, sonpr_nr, kostenstelle, sollzeit1, gueltig_von, gueltig_bis)"
-                         " values (gen_id(gen_lohnschein_nr, 1), ?, ?, 410, 1.5, ?, ?)",
-                         {posnr, source.nr, von, bis});
+            kvtest::exec(
+                *db,
+                "insert into t_lohnschein (nr, posnr, sonpr_nr, kostenstelle, sollzeit1, gueltig_von, gueltig_bis)"
+                " values (gen_id(gen_lohnschein_nr, 1), ?, ?, 410, 1.5, ?, ?)",
+                {posnr, source.nr, von, bis});
         };
         time(1, {2026, 1, 1}, {2099, 12, 31});
         time(2, {2024, 1, 1}, {2024, 12, 31});
@@ -281,10 +374,11 @@ TEST_F(CopyTest, TheNextFreeVariantWithTheChosenPricesAndTimes)
     const QStringList texts = prompts.texts();
     ASSERT_EQ(texts.size(), 4);
     EXPECT_TRUE(texts[0].endsWith(QStringLiteral("(neue Variante: 4). "))) << texts[0].toStdString();
-    EXPECT_EQ(texts[3], QStringLiteral("Artikel \"%1\" zu Artikel \"%2\" erfolgreich mit 1 von 1 Preisen \n"
-                                       "und 2 von 2 Vorgabezeiten kopiert!")
-                            .arg(source.nr)
-                            .arg(newNr));
+    EXPECT_EQ(texts[3],
+              QStringLiteral("Artikel \"%1\" zu Artikel \"%2\" erfolgreich mit 1 von 1 Preisen \n"
+                             "und 2 von 2 Vorgabezeiten kopiert!")
+                  .arg(source.nr)
+                  .arg(newNr));
 }
 
 TEST_F(CopyTest, AFailureLeavesNothingAndNoSuccessText)
@@ -305,7 +399,8 @@ TEST_F(CopyTest, AFailureLeavesNothingAndNoSuccessText)
 
 TEST_F(CopyTest, RefusedWithoutTheArticlesOwnCarrierDimensions)
 {
-    kvtest::exec(*db, "update t_sonderpreise set lademittel='GITTER', lm_b=800, lm_l=0, lm_h=100 where nr=?", {source.nr});
+    kvtest::exec(*db, "update t_sonderpreise set lademittel='GITTER', lm_b=800, lm_l=0, lm_h=100 where nr=?",
+                 {source.nr});
     open();
     ASSERT_TRUE(at(source.nr));
     const qint64 before = kvtest::count(*db, "select count(*) from t_sonderpreise");
@@ -350,12 +445,14 @@ TEST_F(SonderpreiseDataTest, SetComponentsOfTheSameCustomerWithoutCycles)
         } else {
             EXPECT_THROW(set.setValue(QStringLiteral("SET_POSITION"), k.component), kv::DatasetAbort) << k.what;
             EXPECT_TRUE(set.value(QStringLiteral("SET_POSITION")).isNull()) << k.what;
-            EXPECT_EQ(prompts.texts(kv::PromptKind::Error).mid(errors), QStringList{QString::fromUtf8("Ungültige Artikelzuordnung!")})
+            EXPECT_EQ(prompts.texts(kv::PromptKind::Error).mid(errors),
+                      QStringList{QString::fromUtf8("Ungültige Artikelzuordnung!")})
                 << k.what;
             set.cancel();
         }
     }
-    EXPECT_EQ(kvtest::count(*db, "select count(*) from t_artikelset where sonpr_nr=? and set_position=?", {a.nr, c.nr}), 1);
+    EXPECT_EQ(kvtest::count(*db, "select count(*) from t_artikelset where sonpr_nr=? and set_position=?", {a.nr, c.nr}),
+              1);
     EXPECT_EQ(kvtest::count(*db, "select count(*) from t_artikelset where sonpr_nr=?", {c.nr}), 0);
 }
 
@@ -393,7 +490,8 @@ TEST_F(SonderpreiseDataTest, SetTreeEndsOnACycleAlreadyStoredAndListsReferences)
 
     const SetTreeNode references = TSonderpreiseData::SetTree(tx, d.nr, true);
     EXPECT_EQ(Shape(references), QStringLiteral("%1(%2 %3)").arg(n(d), n(a), n(c))) << "one level only";
-    EXPECT_EQ(TSonderpreiseData::SetTreeCaption(d.nr, true), QStringLiteral("Artikelset Nr. %1 (Referenzen)").arg(d.nr));
+    EXPECT_EQ(TSonderpreiseData::SetTreeCaption(d.nr, true),
+              QStringLiteral("Artikelset Nr. %1 (Referenzen)").arg(d.nr));
 }
 
 TEST_F(SonderpreiseDataTest, GoToArticleNumber)
@@ -432,10 +530,12 @@ TEST_F(SonderpreiseDataTest, QuickFilter)
         const char* typed;
         const char* want;
     };
-    for (const Text& t : {Text{QuickFilter::KdArtnr, "ab-12 c", "*AB*12*C*"}, Text{QuickFilter::KdArtnr, " *x* ", "*X*"},
-                          Text{QuickFilter::KdName, "müller-bau", "*MÜLLER-BAU*"},
-                          Text{QuickFilter::KdArtBez, "deckel 40", "*DECKEL 40*"}})
-        EXPECT_EQ(TSonderpreiseData::QuickFilterText(t.kind, QString::fromUtf8(t.typed)), QString::fromUtf8(t.want)) << t.typed;
+    for (const Text& t :
+         {Text{QuickFilter::KdArtnr, "ab-12 c", "*AB*12*C*"}, Text{QuickFilter::KdArtnr, " *x* ", "*X*"},
+          Text{QuickFilter::KdName, "müller-bau", "*MÜLLER-BAU*"},
+          Text{QuickFilter::KdArtBez, "deckel 40", "*DECKEL 40*"}})
+        EXPECT_EQ(TSonderpreiseData::QuickFilterText(t.kind, QString::fromUtf8(t.typed)), QString::fromUtf8(t.want))
+            << t.typed;
 
     QList<int> matching;
     for (const char* number : {"AB-12 C", "ab12c", "XAB/9/12-CC"})
@@ -448,8 +548,10 @@ TEST_F(SonderpreiseDataTest, QuickFilter)
     EXPECT_EQ(articles().rowCount(), 4);
     // The criterion in force is dropped only after asking.
     prompts.No();
-    EXPECT_FALSE(data->ApplyQuickFilter(QuickFilter::KdArtnr, QStringLiteral("zz"), QStringLiteral("Filter: Kd.Art.Nr.")));
-    EXPECT_EQ(prompts.texts(kv::PromptKind::Warning).last(), QStringLiteral("Filter: Kd.Art.Nr.\n\nDiese Filterbedingungen zuvor entfernen?"));
+    EXPECT_FALSE(
+        data->ApplyQuickFilter(QuickFilter::KdArtnr, QStringLiteral("zz"), QStringLiteral("Filter: Kd.Art.Nr.")));
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Warning).last(),
+              QStringLiteral("Filter: Kd.Art.Nr.\n\nDiese Filterbedingungen zuvor entfernen?"));
     articles().fetchAll();
     EXPECT_EQ(articles().rowCount(), 4);
     prompts.Yes();
@@ -459,7 +561,8 @@ TEST_F(SonderpreiseDataTest, QuickFilter)
 
     articles().append();
     EXPECT_FALSE(data->ApplyQuickFilter(QuickFilter::KdArtnr, QStringLiteral("ab")));
-    EXPECT_EQ(prompts.texts(kv::PromptKind::Warning).last(), QString::fromUtf8("Bitte zuvor die laufende Aktion abschließen."));
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Warning).last(),
+              QString::fromUtf8("Bitte zuvor die laufende Aktion abschließen."));
     articles().cancel();
 }
 
