@@ -591,3 +591,112 @@ TEST_F(SonderpreiseDataTest, RepresentativeFilterIsBound)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SonderpreiseDataTest, FieldRulesAndDefaults)
+{
+    const auto a = build::customerArticle(*db);
+    const auto b = build::customerArticle(*db, {.kdnr = a.kdnr});
+    kvtest::exec(*db, "update t_kunden set name='Kartonagen Nord GmbH' where nr=?", {b.kdnr});
+    const int group =
+        build::article(*db, {.name = QStringLiteral("Deckel"), .material = QStringLiteral("1.30 B weiß")});
+    open();
+    ASSERT_TRUE(at(a.nr));
+    kv::TOBK_Query& q = articles();
+    q.edit();
+    struct Case {
+        const char* column;
+        QVariant typed;
+        QStringList shown; // column=value after the rule, "" for null
+    };
+    const Case cases[] = {
+        {"KDNR", b.kdnr, {QStringLiteral("KDNR=%1").arg(b.kdnr), "KUNDENNAME=Kartonagen Nord GmbH"}},
+        {"KDNR", 999999, {"KDNR=", "KUNDENNAME="}},
+        {"ARTIKELNR",
+         group,
+         {QStringLiteral("ARTIKELNR=%1").arg(group), "ARTIKELNAME=Deckel",
+          QString::fromUtf8("ARTIKELMATERIAL=1.30 B weiß")}},
+        {"ARTIKELNR", 99999, {"ARTIKELNR=", "ARTIKELNAME=", "ARTIKELMATERIAL="}},
+    };
+    for (const Case& c : cases) {
+        q.setValue(QLatin1String(c.column), c.typed);
+        for (const QString& expected : c.shown) {
+            const QString column = expected.section(QLatin1Char('='), 0, 0);
+            EXPECT_EQ(column + QLatin1Char('=') + q.value(column).toString(), expected) << c.column;
+        }
+    }
+    // A carrier with fixed dimensions shows its own, four characters each; the article's go.
+    q.setValue(QStringLiteral("LM_B"), 700);
+    q.setValue(QStringLiteral("LADEMITTEL"), QStringLiteral("EURO"));
+    EXPECT_EQ(data->carrierDims, (QStringList{" 800", "1200", " 144"}));
+    EXPECT_TRUE(q.value(QStringLiteral("LM_B")).isNull());
+    EXPECT_FALSE(q.fieldByName(QStringLiteral("LM_B")).visible);
+    q.setValue(QStringLiteral("LADEMITTEL"), QStringLiteral("GITTER"));
+    EXPECT_TRUE(data->carrierDims.isEmpty());
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("LM_B")).visible);
+    q.cancel();
+
+    q.append();
+    for (const char* zero : {"STANDARD", "MATERIAL_AUS", "BREITE", "LAENGE", "HOEHE", "LAGEN", "VARIANTE", "SET_EXTERN",
+                             "GES_GEWICHT_MAN", "LAGERAUFTRAG", "EDI", "ARTIKELTEXT_MERGETYPE", "EDI_VNR"})
+        EXPECT_EQ(q.value(QLatin1String(zero)).toInt(), 0) << zero;
+    EXPECT_EQ(q.value(QStringLiteral("ANZEIGE")).toInt(), 1);
+    q.setValue(QStringLiteral("KDNR"), a.kdnr);
+    q.setValue(QStringLiteral("LADEMITTEL"), QStringLiteral("EURO"));
+    q.setValue(QStringLiteral("WERK"), 1);
+    q.post();
+    EXPECT_EQ(committed("select ext_preisbezug from t_sonderpreise where nr=?", {q.value(QStringLiteral("NR"))}), "0");
+}
+
+TEST_F(SonderpreiseDataTest, AfterSaveTheDimensionsTextAndTheOpenOrdersQuestion)
+{
+    const auto a = build::customerArticle(*db, {.breite = 120, .laenge = 80});
+    const auto open1 = build::order(*db, {.kdnr = a.kdnr, .positions = {{.sonprNr = a.nr}, {.sonprNr = a.nr}}});
+    const auto closed = build::order(*db, {.kdnr = a.kdnr, .positions = {{.sonprNr = a.nr}}});
+    kvtest::exec(*db, "update t_auftrag set abschluss=1 where nr=?", {closed.nr});
+    rights << QStringLiteral("003.002.");
+    open();
+    ASSERT_TRUE(at(a.nr));
+    articles().edit();
+    articles().setValue(QStringLiteral("HOEHE"), 5);
+    articles().post();
+    data->AfterSaveDimensions();
+    EXPECT_EQ(committed("select masse_verarbeitung from t_sonderpreise where nr=?", {a.nr}),
+              QStringLiteral("B 120,0 x L 80,0 x H 5,0 x 1 Lagen"));
+    EXPECT_EQ(articles().value(QStringLiteral("MASSE_VERARBEITUNG")).toString(),
+              QStringLiteral("B 120,0 x L 80,0 x H 5,0 x 1 Lagen"))
+        << "the record is refreshed";
+
+    prompts.Yes();
+    EXPECT_TRUE(data->OpenOrdersQuestion());
+    EXPECT_EQ(prompts.texts().last(),
+              QString::fromUtf8("Die geänderte Sonderpreis-Nr. kommt in folgenden offenen Auftragspositionen vor:\n\n"
+                                "%1 Position 1\n%1 Position 2\n\n"
+                                "Möchten Sie zur Bearbeitung der aufgelisteten Aufträge verzweigen?")
+                  .arg(open1.auftragsnr));
+    // After a copy nobody is asked.
+    const int before = int(prompts.texts().size());
+    data->copied = true;
+    EXPECT_FALSE(data->OpenOrdersQuestion());
+    EXPECT_EQ(int(prompts.texts().size()), before);
+}
+
+TEST_F(SonderpreiseDataTest, PieceWeightUpdateOfMarkedArticles)
+{
+    const auto a = build::customerArticle(*db, {.breite = 120, .laenge = 80});
+    const auto b = build::customerArticle(*db, {.breite = 100, .laenge = 100});
+    const auto untouched = build::customerArticle(*db, {.breite = 100, .laenge = 100});
+    open();
+    prompts.Yes();
+    EXPECT_EQ(data->UpdatePieceWeights({a.nr, b.nr}), 2);
+    EXPECT_EQ(prompts.texts(),
+              (QStringList{QString::fromUtf8("Wollen Sie das Stückgewicht der 2 markierten Artikel in der "
+                                             "Liste jetzt aktualisieren?"),
+                           QString::fromUtf8("Es wurde das Stückgewicht von 2 Artikeln aktualisiert.")}));
+    EXPECT_EQ(committed("select ges_gewicht from t_sonderpreise where nr=?", {a.nr}).toDouble(), 624);
+    EXPECT_EQ(committed("select ges_gewicht from t_sonderpreise where nr=?", {b.nr}).toDouble(), 650);
+    EXPECT_EQ(committed("select ges_gewicht from t_sonderpreise where nr=?", {untouched.nr}), "<null>");
+}
+
+} // namespace
