@@ -255,6 +255,14 @@ TSonderpreiseData::TSonderpreiseData(TOBK_Connection& connection, TOBK_Transacti
     m_scales->setKeyGenerator(QStringLiteral("NR"), QStringLiteral("GEN_SONDER_PREISE_NR"));
     m_scales->setOrderBy(QStringLiteral("gueltig desc, sp.menge, sp.gueltig_bis desc, sp.gueltig_von desc"));
     m_scales->setMaster(m_articles, {QStringLiteral("id=nr")});
+    for (const char* name : {"C_PREIS_LFM", "C_PREIS_QM", "C_FREIHAUSPREIS_LFM", "C_FREIHAUSPREIS_QM"})
+        m_scales->addCalculatedField(QLatin1String(name), kv::fb::SqlType::Double);
+    m_scales->fieldsDisplayLabel = {QStringLiteral("C_PREIS_LFM= Preis(AW) / lfm"),
+                                    QStringLiteral("C_PREIS_QM=Preis(AW) / qm"),
+                                    QStringLiteral("C_FREIHAUSPREIS_LFM=Preis(FH) / lfm"),
+                                    QStringLiteral("C_FREIHAUSPREIS_QM=Preis(FH) / qm"),
+                                    QStringLiteral("PREIS=Preis(AW) / PME"),
+                                    QStringLiteral("FREIHAUSPREIS=Preis(FH) / PME")};
 
     m_set = new TOBK_Query(connection, &transaction, this);
     m_set->setObjectName(QStringLiteral("Artikelset"));
@@ -459,6 +467,7 @@ void TSonderpreiseData::WireArticles()
             m_articles->field(i).readOnly = false;
     };
     q.beforePost = [this](Dataset&) { ArticleBeforePost(); };
+    q.afterPost = [this](Dataset&) { m_measuresOf = -1; }; // the scales' per-metre prices follow
     q.afterOpen = [this](Dataset& d) {
         if (Field* f = d.findField(QStringLiteral("KDNR")))
             f->onChange = [this](Field&) {
@@ -586,7 +595,27 @@ void TSonderpreiseData::WireScales()
         d.setValue(QStringLiteral("GUELTIG_BIS"), QDateTime(today, QTime(0, 0)));
     };
     q.beforePost = [this](Dataset&) { ScaleBeforePost(); };
+    // Per running metre and per square metre; the article's measures are read once per article.
+    q.onCalcFields = [this](Dataset& d) {
+        const int nr = m_articles->isActive() ? m_articles->value(QStringLiteral("NR")).toInt() : 0;
+        if (nr != m_measuresOf) {
+            m_measures = ReadArticleMeasures(Tx(), nr);
+            m_measuresOf = nr;
+        }
+        const QVariant preis = d.value(QStringLiteral("PREIS"));
+        const QVariant freihaus = d.value(QStringLiteral("FREIHAUSPREIS"));
+        const auto per = [&](const QVariant& price, PriceBase base) {
+            return price.isNull() ? QVariant() : QVariant(PricePerLengthOrArea(m_measures, base, price.toDouble()));
+        };
+        d.setValue(QStringLiteral("C_PREIS_LFM"), per(preis, PriceBase::RunningMetre));
+        d.setValue(QStringLiteral("C_PREIS_QM"), per(preis, PriceBase::SquareMetre));
+        d.setValue(QStringLiteral("C_FREIHAUSPREIS_LFM"), per(freihaus, PriceBase::RunningMetre));
+        d.setValue(QStringLiteral("C_FREIHAUSPREIS_QM"), per(freihaus, PriceBase::SquareMetre));
+    };
     q.afterOpen = [this](Dataset& d) {
+        for (const char* name : {"C_PREIS_LFM", "C_PREIS_QM", "C_FREIHAUSPREIS_LFM", "C_FREIHAUSPREIS_QM"})
+            if (Field* f = d.findField(QLatin1String(name)))
+                f->displayFormat = QStringLiteral("#0.0000##");
         if (Field* f = d.findField(QStringLiteral("WRG")))
             f->onChange = [this](Field& field) {
                 if (!fieldRulesOn)

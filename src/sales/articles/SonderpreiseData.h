@@ -11,6 +11,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "sales/services/PricePerLengthOrArea.h"
+
 #include <functional>
 
 namespace kv {
@@ -137,6 +139,8 @@ private:
     bool m_activeOnly = true;
     bool m_canModify = false;
     QStringList m_criteria;
+    ArticleMeasures m_measures;
+    int m_measuresOf = -1;
     QVariantMap m_criteriaParams;
 };
 

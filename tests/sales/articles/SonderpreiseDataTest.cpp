@@ -700,3 +700,34 @@ TEST_F(SonderpreiseDataTest, PieceWeightUpdateOfMarkedArticles)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SonderpreiseDataTest, ScalesShowPricesPerMetreAndSquareMetre)
+{
+    const auto a =
+        build::customerArticle(*db, {.breite = 120, .laenge = 80, .scales = {{.preis = 10, .freihauspreis = 11}}});
+    open();
+    ASSERT_TRUE(at(a.nr));
+    kv::TOBK_Query& scales = data->Scales();
+    scales.open();
+    ASSERT_TRUE(scales.first());
+    struct Case {
+        const char* column;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"C_PREIS_LFM", "12,5000"}, Case{"C_PREIS_QM", "10,416667"},
+                          Case{"C_FREIHAUSPREIS_LFM", "13,7500"}, Case{"C_FREIHAUSPREIS_QM", "11,458333"}})
+        EXPECT_EQ(scales.fieldByName(QLatin1String(c.column)).displayText(), QLatin1String(c.shown)) << c.column;
+
+    // A changed length changes the per-metre price once the article is saved.
+    rights << QStringLiteral("003.002.");
+    articles().edit();
+    articles().setValue(QStringLiteral("LAENGE"), 100);
+    articles().post();
+    scales.refresh();
+    ASSERT_TRUE(scales.first());
+    EXPECT_EQ(scales.fieldByName(QStringLiteral("C_PREIS_LFM")).displayText(), QStringLiteral("10,0000"));
+}
+
+} // namespace
