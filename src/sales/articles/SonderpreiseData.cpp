@@ -257,7 +257,33 @@ TSonderpreiseData::TSonderpreiseData(TOBK_Connection& connection, TOBK_Transacti
     m_scales->setMaster(m_articles, {QStringLiteral("id=nr")});
     for (const char* name : {"C_PREIS_LFM", "C_PREIS_QM", "C_FREIHAUSPREIS_LFM", "C_FREIHAUSPREIS_QM"})
         m_scales->addCalculatedField(QLatin1String(name), kv::fb::SqlType::Double);
-    m_scales->fieldsDisplayLabel = {QStringLiteral("C_PREIS_LFM= Preis(AW) / lfm"),
+    // The grid shows the price first; keys and audit columns stay hidden.
+    m_scales->fieldsIndex = {QStringLiteral("GUELTIG"),
+                             QStringLiteral("MENGE"),
+                             QStringLiteral("PREIS"),
+                             QStringLiteral("C_PREIS_LFM"),
+                             QStringLiteral("C_PREIS_QM"),
+                             QStringLiteral("FREIHAUSPREIS"),
+                             QStringLiteral("C_FREIHAUSPREIS_LFM"),
+                             QStringLiteral("C_FREIHAUSPREIS_QM"),
+                             QStringLiteral("RABATT"),
+                             QStringLiteral("KEIN_RABATT"),
+                             QStringLiteral("WRG"),
+                             QStringLiteral("GUELTIG_VON"),
+                             QStringLiteral("GUELTIG_BIS"),
+                             QStringLiteral("VERMERK")};
+    for (const char* hidden :
+         {"NR", "ID", "REPLICATION", "WURDE_MODIFIZIERT", "LETZTE_AENDERUNG_AM", "LETZTE_AENDERUNG_VOM"})
+        m_scales->fieldsVisible << QLatin1String(hidden) + QStringLiteral("=False");
+    m_scales->fieldsDisplayLabel = {QStringLiteral("GUELTIG=Gültig"),
+                                    QStringLiteral("MENGE=Menge"),
+                                    QStringLiteral("RABATT=Rabatt"),
+                                    QStringLiteral("KEIN_RABATT=ohne Rabatt"),
+                                    QStringLiteral("WRG=Währung"),
+                                    QStringLiteral("GUELTIG_VON=gültig von"),
+                                    QStringLiteral("GUELTIG_BIS=gültig bis"),
+                                    QStringLiteral("VERMERK=Vermerk"),
+                                    QStringLiteral("C_PREIS_LFM= Preis(AW) / lfm"),
                                     QStringLiteral("C_PREIS_QM=Preis(AW) / qm"),
                                     QStringLiteral("C_FREIHAUSPREIS_LFM=Preis(FH) / lfm"),
                                     QStringLiteral("C_FREIHAUSPREIS_QM=Preis(FH) / qm"),

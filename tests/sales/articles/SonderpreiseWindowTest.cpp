@@ -5,6 +5,7 @@
 #include "sales/articles/Sonderpreise.h"
 #include "sales/articles/SonderpreiseData.h"
 #include "support/Builders.h"
+#include "support/Statements.h"
 #include "support/WindowFixture.h"
 
 #include <QTabWidget>
@@ -72,6 +73,32 @@ TEST_F(SonderpreiseWindowTest, EditingNeedsTheRightAndNoPlant2Restriction)
         EXPECT_EQ(window()->Data().Scales().isReadOnly(), !c.modifiable) << c.what;
         ASSERT_TRUE(closeActive()) << c.what;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The window on a demo article with its price scales on the "Preise" tab; with
+// KV_SCREENSHOT_DIR set the picture is saved there (docs/sonderpreise-preise.png).
+TEST_F(SonderpreiseWindowTest, ScreenshotOfThePricesTab)
+{
+    const int nr = kvtest::scalar(*db, QStringLiteral("select min(nr) from t_sonderpreise")).toInt();
+    ASSERT_GT(nr, 0) << "the demo company has customer articles";
+    kvtest::exec(*db,
+                 "insert into t_sonder_preise (nr, id, menge, preis, freihauspreis, wrg, gueltig_von, gueltig_bis)"
+                 " values (gen_id(gen_sonder_preise_nr, 1), ?, 20000, 980, 1020, 'EUR', '01.01.2025', '31.12.2025')",
+                 {nr});
+    ASSERT_NE(show(kv::sales::articles::kArtikelModule, QString::number(nr)), nullptr);
+    host->main.resize(1280, 800);
+    host->main.show();
+    kv::TOBK_Query& scales = window()->Data().Scales();
+    scales.fetchAll();
+    EXPECT_EQ(scales.rowCount(), kvtest::count(*db, "select count(*) from t_sonder_preise where id=?", {nr}));
+    ASSERT_TRUE(scales.last());
+    EXPECT_EQ(scales.value(QStringLiteral("GUELTIG")).toInt(), 0) << "the expired scale comes last";
+    if (const QByteArray dir = qgetenv("KV_SCREENSHOT_DIR"); !dir.isEmpty())
+        ASSERT_TRUE(host->main.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/sonderpreise-preise.png")));
 }
 
 } // namespace
