@@ -130,6 +130,15 @@ TSonderpreise::TSonderpreise(TOBK_Connection& connection, IModuleHost& host, QWi
         ->setEnabled(Right(QStringLiteral("006")));
     QAction* set = menu->addAction(QStringLiteral("Artikel-&Set"), this, [this] { ShowSetTree(false); });
     set->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    QAction* shipTo = menu->addAction(QStringLiteral("belief. Versandadressen"), this, [this] {
+        Run([this] {
+            const int nr = m_data->Articles().value(QStringLiteral("NR")).toInt();
+            const QStringList rows = m_data->ShipTo(nr);
+            AlertForm(this)->Msg(m_data->ShipToTitle(nr, int(rows.size())) + QStringLiteral("\n\n")
+                                 + rows.join(QLatin1Char('\n')));
+        });
+    });
+    shipTo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
 
     // Ground: the article list, the tabs below.
     auto* ground = new QWidget(this);

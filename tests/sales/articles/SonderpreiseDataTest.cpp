@@ -731,3 +731,22 @@ TEST_F(SonderpreiseDataTest, ScalesShowPricesPerMetreAndSquareMetre)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SonderpreiseDataTest, ShipToAddressesThatReceivedTheArticle)
+{
+    const auto a = build::customerArticle(*db);
+    build::order(*db, {.kdnr = a.kdnr, .positions = {{.sonprNr = a.nr}}});
+    build::order(*db, {.kdnr = a.kdnr, .positions = {{.sonprNr = a.nr}, {.sonprNr = a.nr}}}); // same address again
+    build::order(*db, {.kdnr = a.kdnr});                                                      // another article
+    open();
+    const QStringList rows = data->ShipTo(a.nr);
+    ASSERT_EQ(rows.size(), 1) << rows.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("%1 Autoteile Süd GmbH / 1 ").arg(a.kdnr))) << rows[0].toStdString();
+    EXPECT_EQ(data->ShipTo(999999), QStringList{});
+    EXPECT_EQ(data->ShipToTitle(a.nr, int(rows.size())),
+              QStringLiteral("Sonderpreisnr %1 wurde an 1 Versandadressen geliefert:").arg(a.nr));
+}
+
+} // namespace
