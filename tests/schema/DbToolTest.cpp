@@ -103,7 +103,7 @@ void addCustomers(kv::fb::Connection& db)
 }
 
 
-// Tables and generators that the source schema's upgrade steps above `version` create.
+// Objects of one kind that the source schema's upgrade steps above `version` create.
 QStringList createdByStepsAbove(int version, const char* kind)
 {
     QStringList names;
@@ -121,9 +121,12 @@ QStringList createdByStepsAbove(int version, const char* kind)
 }
 
 // Takes a database made from the source schema back to what `version` had, as far as the later
-// steps only created tables and generators (their triggers go with the tables).
+// steps only created procedures, tables and generators (their triggers go with the tables).
 void dropCreatedAbove(kv::fb::Connection& db, int version)
 {
+    // Procedures first: they may read the tables.
+    for (const QString& procedure : createdByStepsAbove(version, "PROCEDURE"))
+        exec(db, QStringLiteral("drop procedure %1").arg(procedure));
     for (const QString& table : createdByStepsAbove(version, "TABLE"))
         exec(db, QStringLiteral("drop table %1").arg(table));
     for (const QString& gen : createdByStepsAbove(version, "GENERATOR"))
