@@ -73,6 +73,9 @@ bool bandKind(QStringView tag, BandKind& kind)
 QString num(double v) { return QString::number(v, 'g', 10); }
 
 class Reader : detail::XmlReading {
+    static constexpr int kMaxBandDepth = 64;
+    int m_bandDepth = 0;
+
 public:
     Reader(const QByteArray& xml, const QString& name) : XmlReading(xml, name) {}
 
@@ -140,6 +143,14 @@ private:
 
     BandPtr readBand(BandKind kind)
     {
+        // Child, detail and group bands nest; a definition from outside must not nest deep
+        // enough to exhaust the stack (the engine's own walks recurse the same way).
+        if (++m_bandDepth > kMaxBandDepth)
+            fail({}, QStringLiteral("Bänder sind tiefer als %1 Ebenen verschachtelt").arg(kMaxBandDepth));
+        struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave{m_bandDepth};
         auto band = std::make_shared<Band>();
         band->kind = kind;
         band->name = attr(QStringLiteral("name"));

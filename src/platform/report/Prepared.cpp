@@ -171,11 +171,14 @@ PreparedReport PreparedReport::readStream(const QByteArray& bytes)
         qint32 items = 0;
         s >> page.size >> items;
         checkCount(items);
-        page.items.resize(std::size_t(items));
-        for (PreparedItem& i : page.items) {
+        // Items are taken as they are read: the memory follows the data in the file, not the
+        // count it announces.
+        for (qint32 n = 0; n < items; ++n) {
+            PreparedItem i;
             readItem(s, i);
-            if (i.image >= int(r.images.size()) || i.symbol >= int(r.symbols.size()))
+            if (s.status() != QDataStream::Ok || i.image >= int(r.images.size()) || i.symbol >= int(r.symbols.size()))
                 checkCount(-1);
+            page.items.push_back(std::move(i));
         }
         r.pages.push_back(std::move(page));
     }
@@ -224,7 +227,7 @@ QByteArray ZlibCompress(const QByteArray& data)
     return out;
 }
 
-QByteArray ZlibUncompress(const QByteArray& data)
+QByteArray ZlibUncompress(const QByteArray& data, qsizetype maxSize)
 {
     // The file holds only the zlib stream, without the original size: inflate in chunks.
     z_stream z{};
@@ -242,6 +245,12 @@ QByteArray ZlibUncompress(const QByteArray& data)
         out.append(chunk, qsizetype(sizeof chunk - z.avail_out));
         if (rc == Z_BUF_ERROR && z.avail_in == 0)
             break;
+        // A small file that unpacks without end is not a saved report.
+        if (out.size() > maxSize) {
+            inflateEnd(&z);
+            throw ReportError(QStringLiteral("Die komprimierte Datei ist zu groß (über %1 MB entpackt).")
+                                  .arg(maxSize / (1024 * 1024)));
+        }
     }
     inflateEnd(&z);
     if (rc != Z_STREAM_END)

@@ -76,6 +76,7 @@ private:
 };
 
 QByteArray ZlibCompress(const QByteArray& data);
-QByteArray ZlibUncompress(const QByteArray& data); // throws ReportError
+// Refuses (ReportError) a stream that unpacks to more than `maxSize` bytes.
+QByteArray ZlibUncompress(const QByteArray& data, qsizetype maxSize = qsizetype(512) << 20); // throws ReportError
 
 } // namespace kv::report

@@ -4,6 +4,7 @@
 
 #include "platform/report/CompositeJob.h"
 #include "platform/report/DataExport.h"
+#include "platform/report/Definition.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/Render.h"
 #include "support/TempDir.h"
@@ -213,4 +214,39 @@ TEST(ReportOutput, CsvAndXlsxOfTheData)
     const QString strings = member("xl/sharedStrings.xml");
     EXPECT_TRUE(sheet.contains(QStringLiteral("<v>1234.5</v>"))) << sheet.toStdString();
     EXPECT_TRUE(strings.contains(QStringLiteral("Schachtel; braun")));
+}
+
+// Files from outside stay within bounds: a small ".frz" that unpacks without end, and a
+// definition whose bands nest deeper than any report needs, are refused with a message.
+TEST(ReportOutput, InputsBeyondTheirBoundsAreRefused)
+{
+    const QByteArray zeros(3 * 1024 * 1024, '\0');
+    const QByteArray packed = ZlibCompress(zeros);
+    ASSERT_LT(packed.size(), 64 * 1024);
+    EXPECT_EQ(ZlibUncompress(packed, zeros.size()), zeros);
+    try {
+        ZlibUncompress(packed, 1024 * 1024);
+        ADD_FAILURE() << "a stream above the limit was unpacked";
+    } catch (const ReportError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Die komprimierte Datei ist zu groß (über 1 MB entpackt)."));
+    }
+
+    auto nested = [](int depth) {
+        QByteArray xml = "<report format=\"1\">";
+        xml += "<reportTitle name=\"b0\" height=\"10\">";
+        for (int i = 1; i < depth; ++i)
+            xml += "<child name=\"b" + QByteArray::number(i) + "\" height=\"1\">";
+        for (int i = 1; i < depth; ++i)
+            xml += "</child>";
+        xml += "</reportTitle></report>";
+        return xml;
+    };
+    EXPECT_NO_THROW(ReportDefinition::fromXml(nested(64), QStringLiteral("flach")));
+    try {
+        ReportDefinition::fromXml(nested(65), QStringLiteral("tief"));
+        ADD_FAILURE() << "65 nested bands were read";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("tiefer als 64 Ebenen"))) << e.message().toStdString();
+    }
+    EXPECT_THROW(ReportDefinition::fromXml(nested(100000), QStringLiteral("sehr tief")), ReportError);
 }
