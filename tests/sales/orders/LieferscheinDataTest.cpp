@@ -343,3 +343,26 @@ TEST_F(DeliveryNotes, VatSwitchByShippingDate)
 
 } // namespace
 } // namespace kvtest
+
+namespace kvtest {
+namespace {
+
+TEST_F(DeliveryNotes, SavingTheOrderRefreshesItsOpenNotes)
+{
+    const build::Order o = build::order(*db, {.positions = {{.bestellmenge = 10, .preis = 4}}});
+    exec(*db, "update t_auftrags_pos set rabatt=0, pr_faktor=1 where auftragsnr=?", {o.nr});
+    const int note = build::deliveryNote(*db, {.auftragNr = o.nr, .positions = {{o.positionNrs[0], 10}}}).nr;
+    const int exported = build::deliveryNote(*db, {.auftragNr = o.nr, .positions = {{o.positionNrs[0], 10}}}).nr;
+    exec(*db, "update t_lieferschein set rechnungswert_eur=1 where auftragsnr=?", {o.nr});
+    exec(*db, "update t_lieferschein set fibu=1 where nr=?", {exported});
+    open();
+    ASSERT_TRUE(at(o.nr));
+    orders().edit();
+    orders().setValue("ZEIT", QStringLiteral("12:00"));
+    orders().post();
+    EXPECT_EQ(committed("select rechnungswert_eur from t_lieferschein where nr=?", {note}), QStringLiteral("40"));
+    EXPECT_EQ(committed("select rechnungswert_eur from t_lieferschein where nr=?", {exported}), QStringLiteral("1"));
+}
+
+} // namespace
+} // namespace kvtest
