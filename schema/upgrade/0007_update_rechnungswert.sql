@@ -5,7 +5,7 @@ SET TERM ^ ;
 -- position's price, discount and price factor, each line rounded to cents. Exported notes
 -- (fibu = 1) keep the value they were booked with. The order number is taken for the callers'
 -- contract and not read: the note number alone names the note.
-CREATE PROCEDURE update_rechnungswert (lsnr INTEGER, auftragsnr INTEGER)
+CREATE OR ALTER PROCEDURE update_rechnungswert (lsnr INTEGER, auftragsnr INTEGER)
 AS
 BEGIN
   UPDATE t_lieferschein ls

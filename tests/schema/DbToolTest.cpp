@@ -761,7 +761,7 @@ TEST(KordaventDbTest, UpgradeToVersionFiveHashesTheAuthorisationText)
     ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_FALSE(r.out.contains(QStringLiteral("Preise umsetzen")) || r.err.contains(QStringLiteral("Preise umsetzen")));
     auto db = TestDatabase::connect(path);
-    EXPECT_EQ(kv::dbtool::readSchemaVersion(*db), 5);
+    EXPECT_EQ(kv::dbtool::readSchemaVersion(*db), baseVersion()); // every later step runs as well
     const QString stored = scalarText(*db, QStringLiteral("select pwd_replace_preise from t_setup where nr = 1"));
     EXPECT_TRUE(kv::rights::VerifyPassword(stored, QStringLiteral("Preise umsetzen"))) << stored.toStdString();
     EXPECT_GE(count(*db, QStringLiteral("select fl.rdb$character_length from rdb$relation_fields rf join rdb$fields fl"
