@@ -20,7 +20,7 @@ CREATE TABLE t_kv_schema_version (
   CONSTRAINT pk_kv_schema_version PRIMARY KEY (nr),
   CONSTRAINT ck_kv_schema_version_one_row CHECK (nr = 1)
 );
-INSERT INTO t_kv_schema_version (nr, version) VALUES (1, 6);
+INSERT INTO t_kv_schema_version (nr, version) VALUES (1, 7);
 
 SET TERM ^ ;
 

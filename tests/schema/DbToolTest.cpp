@@ -751,12 +751,12 @@ TEST(KordaventDbTest, DamagedDatabasesAreRefused)
 
 TEST(KordaventDbTest, UpgradeToVersionFiveHashesTheAuthorisationText)
 {
-    if (baseVersion() < 5)
-        GTEST_SKIP() << "no step 5 in the source schema";
+    ASSERT_GE(baseVersion(), 5) << "the source schema lost upgrade step 5";
     // A database as version 4 left it, with the authorisation text in clear.
     const QString path = TestDatabase::fresh();
     {
         auto db = TestDatabase::connect(path);
+        dropCreatedAbove(*db, 4);
         exec(*db, QStringLiteral("update t_kv_schema_version set version = 4"));
         exec(*db, QStringLiteral("insert into t_setup (nr, pwd_replace_preise) values (1, 'Preise umsetzen')"));
     }
@@ -764,7 +764,7 @@ TEST(KordaventDbTest, UpgradeToVersionFiveHashesTheAuthorisationText)
     ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
     EXPECT_FALSE(r.out.contains(QStringLiteral("Preise umsetzen")) || r.err.contains(QStringLiteral("Preise umsetzen")));
     auto db = TestDatabase::connect(path);
-    EXPECT_EQ(kv::dbtool::readSchemaVersion(*db), 5);
+    EXPECT_EQ(kv::dbtool::readSchemaVersion(*db), baseVersion()); // every later step runs as well
     const QString stored = scalarText(*db, QStringLiteral("select pwd_replace_preise from t_setup where nr = 1"));
     EXPECT_TRUE(kv::rights::VerifyPassword(stored, QStringLiteral("Preise umsetzen"))) << stored.toStdString();
     EXPECT_GE(count(*db, QStringLiteral("select fl.rdb$character_length from rdb$relation_fields rf join rdb$fields fl"

@@ -273,6 +273,7 @@ void TAuftrag::BuildMenu(QToolButton* button)
     }
     add(QStringLiteral("&Rechnung suchen"), {}, [this] { SearchInvoice(); });
     add(QStringLiteral("K&undendaten aktualisieren"), {}, [this] { m_data->UpdateCustomerData(); });
+    add(QStringLiteral("&LS"), {}, [this] { m_data->NewDeliveryNote(); });
     menu->addSeparator();
     add(QStringLiteral("&Versandaufkleber"), QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] {
         if (!Right(QStringLiteral("070")) && !Right(QStringLiteral("049"))) {

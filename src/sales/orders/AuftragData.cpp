@@ -1,4 +1,5 @@
 #include "sales/orders/AuftragData.h"
+#include "sales/orders/LieferscheinData.h"
 
 #include "base/Error.h"
 #include "core/helpers/Alerts.h"
@@ -187,7 +188,8 @@ void TAuftragData::AssignLookup(TOBK_LookupField& field, TOBK_Query& query)
 // ------------------------------------------------------------------ set-up
 
 TAuftragData::TAuftragData(TOBK_Connection& connection, TOBK_Transaction& transaction, OrderUser user, QObject* parent)
-    : QObject(parent), m_connection(connection), m_transaction(transaction), m_user(std::move(user))
+    : QObject(parent), m_connection(connection), m_transaction(transaction), m_user(std::move(user)),
+      m_notes(std::make_unique<LieferscheinData>(connection.database()))
 {
     if (m_user.plant2)
         m_werk = 2;
@@ -899,10 +901,25 @@ void TAuftragData::OrderBeforePost()
     throw DatasetAbort();
 }
 
+int TAuftragData::NewDeliveryNote()
+{
+    if (EditPending() || m_orders->isEmpty())
+        return 0;
+    if (!m_user.adminMode && (!HasRight(QStringLiteral("001.010.")) || m_orders->value(QStringLiteral("ABSCHLUSS")).toInt() == 1)) {
+        AlertForm()->Error(S("Der Auftrag kann nicht bearbeitet werden!"));
+        return 0;
+    }
+    const int nr = m_notes->NewNote(m_orders->value(QStringLiteral("NR")).toInt(), today);
+    if (nr > 0 && AlertForm()->Confirm(S("Lieferschein komplettieren?")))
+        m_notes->Complete(nr);
+    return nr;
+}
+
 void TAuftragData::OrderAfterPost()
 {
     if (m_copying)
         return;
+    m_notes->UpdateNoteValues(m_orders->value(QStringLiteral("NR")).toInt());
     if (!m_archive && m_orders->value(QStringLiteral("ABSCHLUSS")).toInt() == 1) {
         AlertForm()->Info(S("Der Auftrag wird aus der Liste der aktuellen Aufträge entfernt!"));
         ReopenOrders();

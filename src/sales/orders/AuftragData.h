@@ -57,6 +57,8 @@ struct OrderTypeFlags {
     int bestaetigung = -1, prodauftrag = -1, lohnschein = -1;
 };
 
+class LieferscheinData;
+
 class TAuftragData : public QObject {
     Q_OBJECT
 public:
@@ -83,6 +85,7 @@ public:
     TOBK_Query& Positions() const { return *m_positions; }
     TOBK_Query& CustomerOrders() const { return *m_customerOrders; }
     TOBK_Query& FfCheck() const { return *m_ffcheck; }
+    LieferscheinData& Notes() const { return *m_notes; } // the order's delivery notes
     const OrderUser& User() const { return m_user; }
     void Open();
 
@@ -140,6 +143,7 @@ public:
     bool QuickSearch(const QString& text);     // the quick search edit: auftragsnr in the list
     bool EnterPickupNumber();                  // "Bestell- oder Pickupnr."
     bool UpdateCustomerData();                 // "K&undendaten aktualisieren"
+    int NewDeliveryNote();                     // "&LS": the new note's nr, 0 when none was made
     bool ShowOrder(const QString& column, const QVariant& value); // Zeige_Fenster with archive retry
     void SetOrderedQuantity(int sonprNr, double quantity);
     // "CTL.Auftrag.IB_EditSonpr_nr=" and "CTL.Auftrag.IB_Edit_kdnr=" lines filter the orders
@@ -177,6 +181,7 @@ private:
     bool m_copying = false;
     bool m_lagerFollowsWerk = false;
     QStringList m_criteria; // conditions of FilterBy
+    std::unique_ptr<LieferscheinData> m_notes;
 };
 
 } // namespace kv::sales::orders
