@@ -1,5 +1,6 @@
 #include "sales/articles/SonderpreiseData.h"
 
+#include "sales/common/Rules.h"
 #include "base/Error.h"
 #include "core/helpers/Alerts.h"
 #include "platform/dataset/Connection.h"
@@ -22,37 +23,6 @@ const QString kRightEdit = QStringLiteral("003.001.");
 const QString kRightDimensions = QStringLiteral("003.002.");
 const QString kRightNote = QStringLiteral("003.004.");
 const QString kNoFixedDims = QStringLiteral("000000000000");
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-[[noreturn]] void Refuse(const QString& text = {})
-{
-    if (!text.isEmpty())
-        AlertForm()->Error(text);
-    throw DatasetAbort();
-}
-
-struct RulesOff {
-    explicit RulesOff(bool& flag) : m_flag(flag), m_was(flag) { flag = false; }
-    ~RulesOff() { m_flag = m_was; }
-    bool& m_flag;
-    bool m_was;
-};
-
-bool Empty(const QVariant& v)
-{
-    return v.isNull() || v.toString().trimmed().isEmpty();
-}
-
-void Run(kv::fb::Statement& st, const QVariantList& params)
-{
-    for (int i = 0; i < params.size(); ++i)
-        st.setParam(i, params[i]);
-    st.execute();
-}
 
 QVariantMap RowOf(kv::fb::Statement& st)
 {

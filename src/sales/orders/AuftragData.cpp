@@ -1,4 +1,6 @@
 #include "sales/orders/AuftragData.h"
+
+#include "sales/common/Rules.h"
 #include "sales/orders/LieferscheinData.h"
 
 #include "base/Error.h"
@@ -24,39 +26,6 @@ namespace {
 
 const QString kRight001 = QStringLiteral("001.001.");
 const QString kRight100 = QStringLiteral("001.100.");
-
-[[noreturn]] void Refuse(const QString& text = {})
-{
-    if (!text.isEmpty())
-        AlertForm()->Error(text);
-    throw DatasetAbort();
-}
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-// Field rules stay quiet while the program itself sets values.
-struct RulesOff {
-    explicit RulesOff(bool& flag) : m_flag(flag), m_was(flag) { flag = false; }
-    ~RulesOff() { m_flag = m_was; }
-    bool& m_flag;
-    bool m_was;
-};
-
-bool Empty(const QVariant& v)
-{
-    return v.isNull() || v.toString().trimmed().isEmpty();
-}
-
-// Runs one statement with bound values on `tx`; the row (if any) stays readable in `st`.
-void Run(kv::fb::Statement& st, const QVariantList& params)
-{
-    for (int i = 0; i < params.size(); ++i)
-        st.setParam(i, params[i]);
-    st.execute();
-}
 
 } // namespace
 

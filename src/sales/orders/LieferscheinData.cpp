@@ -1,5 +1,6 @@
 #include "sales/orders/LieferscheinData.h"
 
+#include "sales/common/Rules.h"
 #include "base/Prompts.h"
 #include "core/helpers/Alerts.h"
 #include "data/services/Sections.h"
@@ -16,18 +17,6 @@
 namespace kv::sales::orders {
 
 namespace {
-
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-void Run(kv::fb::Statement& st, const QVariantList& params)
-{
-    for (int i = 0; i < params.size(); ++i)
-        st.setParam(i, params[i]);
-    st.execute();
-}
 
 QVariantList RowOf(kv::fb::Transaction& tx, const QString& sql, const QVariantList& params)
 {
