@@ -2,24 +2,12 @@
 // current order's positions with the price info) and "Gefilterte Aufträge abschließen" on
 // 100,000 open orders, each against the same statements run bare on the same database. Set
 // KV_BENCH_DB to keep and reuse the generated database.
+#include "../support/BenchDatabase.h"
 #include "base/Prompts.h"
-#include "platform/dataset/Connection.h"
 #include "platform/dataset/TOBK_Query.h"
-#include "platform/firebird/Connection.h"
-#include "platform/firebird/Script.h"
-#include "platform/firebird/Statement.h"
-#include "platform/firebird/Transaction.h"
 #include "sales/orders/AuftragData.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <stdexcept>
 
 namespace {
 
@@ -31,22 +19,7 @@ using kv::sales::orders::TAuftragData;
 
 QString databasePath()
 {
-    static const QString path = [] {
-        QString p = qEnvironmentVariable("KV_BENCH_DB");
-        static QTemporaryDir dir(QDir::tempPath() + "/kvbench-orders-XXXXXX");
-        if (p.isEmpty())
-            p = dir.path() + "/orders.fdb";
-        if (QFile::exists(p))
-            return p;
-        kv::fb::ConnectParams params;
-        params.database = p;
-        kv::fb::Connection::createDatabase(params);
-        kv::fb::Connection c(params);
-        kv::fb::ScriptFailure failure;
-        if (!kv::fb::runScriptFolder(c, QStringLiteral(KV_SOURCE_DIR "/schema"), &failure))
-            throw std::runtime_error(("schema: " + failure.file + " " + failure.message).toStdString());
-        kv::fb::Transaction tr(c);
-        kv::fb::Statement(tr, QStringLiteral(
+    static const QString path = kvbench::SchemaDatabase(QStringLiteral("orders.fdb"), QStringLiteral(
             "execute block as declare i integer = 1; declare j integer; begin "
             "while (i <= %3) do begin "
             "  insert into t_sonder_preise (nr, id, menge, preis, freihauspreis, gueltig_von, gueltig_bis) "
@@ -66,10 +39,7 @@ QString databasePath()
             "    j = j + 1; "
             "  end "
             "  i = i + 1; "
-            "end end").arg(kOrders).arg(kPositionsPerOrder).arg(kArticles)).execute();
-        tr.commit();
-        return p;
-    }();
+            "end end").arg(kOrders).arg(kPositionsPerOrder).arg(kArticles));
     return path;
 }
 
@@ -93,20 +63,15 @@ public:
     }
 };
 
-struct Db {
-    Db()
+// The shared connections plus the window's transaction (commit after every statement, no waiting).
+struct Db : kvbench::Db {
+    Db() : kvbench::Db(databasePath())
     {
-        kv::fb::ConnectParams p;
-        p.database = databasePath();
-        fb = std::make_unique<kv::fb::Connection>(p);
-        conn = std::make_unique<kv::TOBK_Connection>(*fb);
         kv::fb::TransactionOptions o;
         o.autoCommit = true;
         o.wait = false;
         window = std::make_unique<kv::TOBK_Transaction>(*conn, o);
     }
-    std::unique_ptr<kv::fb::Connection> fb;
-    std::unique_ptr<kv::TOBK_Connection> conn;
     std::unique_ptr<kv::TOBK_Transaction> window;
 };
 

@@ -1,5 +1,6 @@
 // kordavent-batch preis run as a process: the price an order line would get, as text and JSON,
 // and the refusals of bad input (exit 2).
+#include "support/BatchTool.h"
 #include "support/Builders.h"
 #include "support/Statements.h"
 #include "support/TempDir.h"
@@ -7,19 +8,13 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace build = kvtest::build;
+using kvtest::ToolRun;
 
 namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 class PreisBatchTest : public ::testing::Test {
 protected:
@@ -38,19 +33,7 @@ protected:
     }
     ToolRun run(const QStringList& options) const
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), userData.path());
-        env.insert(QStringLiteral("KORDAVENT_INSTALL_DIR"), install.path());
-        env.remove(QStringLiteral("ISC_USER"));
-        env.remove(QStringLiteral("ISC_PASSWORD"));
-        p.setProcessEnvironment(env);
-        p.start(qEnvironmentVariable("KV_TEST_BINARY_DIR") + QStringLiteral("/bin/kordavent-batch"),
-                QStringList{QStringLiteral("preis"), path} + options);
-        if (!p.waitForFinished(300000))
-            return {};
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return kvtest::runBatchTool(QStringList{QStringLiteral("preis"), path} + options, userData, install);
     }
     QStringList line(const QString& menge, const QString& datum = QStringLiteral("15.02.2026")) const
     {
