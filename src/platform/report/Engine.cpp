@@ -63,6 +63,7 @@ struct BandOut {
     double height = 0;
     std::vector<PreparedItem> items;
     int seq = -1;                   // render order of a band that may move to a later page
+    std::vector<int> inner;         // render order of the bands a column cell holds
 };
 
 struct Aggregate {
@@ -200,8 +201,6 @@ private:
         cb.filter = compileExpr(band.filter, band.name);
         for (const Group& g : band.groups)
             cb.groups.push_back(compileExpr(g.condition, band.name));
-        if (band.columns > 1 && !band.details.empty())
-            fail(band.name, QStringLiteral("Spaltenlayout ist nur für Datenbänder ohne Detailbänder möglich"));
         for (const ReportObject& o : band.objects) {
             const QString objName = o.name.isEmpty() ? band.name : o.name;
             CompiledObject& co = m_objects[&o];
@@ -465,10 +464,17 @@ private:
 
     bool pageEmpty() const { return m_y <= m_contentStart + kEps; }
 
-    void placeAt(BandOut& out, double x, double y)
+    void landed(const BandOut& out)
     {
         if (out.seq >= 0)
             m_landed[out.seq] = m_pageNo;
+        for (int seq : out.inner)
+            m_landed[seq] = m_pageNo;
+    }
+
+    void placeAt(BandOut& out, double x, double y)
+    {
+        landed(out);
         auto& items = m_out.pages.back().items;
         for (PreparedItem& i : out.items) {
             i.rect.translate(m_def.page.left + x, y);
@@ -496,8 +502,7 @@ private:
     // page's bottom starts the next page, and the objects below it keep their distances.
     void placeSplit(BandOut& out)
     {
-        if (out.seq >= 0)
-            m_landed[out.seq] = m_pageNo;
+        landed(out);
         std::stable_sort(out.items.begin(), out.items.end(),
                          [](const PreparedItem& a, const PreparedItem& b) { return a.rect.top() < b.rect.top(); });
         double pageTop = m_y;     // where the band's part on this page starts
@@ -527,8 +532,26 @@ private:
         outs.clear();
     }
 
+    // A column cell being filled takes the bands of its record's details below each other.
+    void capture(BandOut&& out)
+    {
+        BandOut& cell = *m_capture.back();
+        for (PreparedItem& i : out.items) {
+            i.rect.translate(0, cell.height);
+            cell.items.push_back(std::move(i));
+        }
+        if (out.seq >= 0)
+            cell.inner.push_back(out.seq);
+        cell.inner.insert(cell.inner.end(), out.inner.begin(), out.inner.end());
+        cell.height += out.height;
+    }
+
     void place(BandOut&& out)
     {
+        if (!m_capture.empty()) {
+            capture(std::move(out));
+            return;
+        }
         if (m_collect > 0) {
             m_buffer.push_back(std::move(out));
             return;
@@ -544,14 +567,19 @@ private:
     void hold(BandOut&& out)
     {
         // Headers wait for the first band that follows them, so they never end a page alone.
-        if (m_collect > 0)
+        if (!m_capture.empty())
+            capture(std::move(out));
+        else if (m_collect > 0)
             m_buffer.push_back(std::move(out));
         else
             m_pending.push_back(std::move(out));
     }
 
+    // Inside a column cell everything stays together already: the cell is placed as one.
     void beginCollect()
     {
+        if (!m_capture.empty())
+            return;
         if (m_collect++ == 0) {
             m_buffer = std::move(m_pending);
             m_pending.clear();
@@ -560,6 +588,8 @@ private:
 
     void endCollect()
     {
+        if (!m_capture.empty())
+            return;
         if (--m_collect == 0)
             placeAll(m_buffer);
     }
@@ -690,7 +720,7 @@ private:
             for (std::size_t l = start; l < levels; ++l) {
                 const Group& g = band.groups[l];
                 resetAggregates(QStringLiteral("group"), &band);
-                if (g.newPage && !pageEmpty() && m_collect == 0) {
+                if (g.newPage && !pageEmpty() && m_collect == 0 && m_capture.empty()) {
                     if (!m_pending.empty()) placeAll(m_pending);
                     newPage();
                 }
@@ -701,7 +731,7 @@ private:
             }
             open = vals;
             ++m_lines.back();
-            if (band.startNewPage && !pageEmpty() && m_collect == 0 && m_pending.empty())
+            if (band.startNewPage && !pageEmpty() && m_collect == 0 && m_pending.empty() && m_capture.empty())
                 newPage(); // every record on a page of its own (labels, one document per record)
             if (band.keepTogether)
                 beginCollect();
@@ -754,6 +784,8 @@ private:
     }
 
     // Records side by side; a group header or footer ends the row and takes the full width.
+    // With detail bands a record and its details fill one cell, below each other in the
+    // column; the row of cells is as high as its highest cell.
     void runColumns(const Band& band, IReportDataSource* ds, const CompiledBand& cb, bool needSnapshot)
     {
         const double width = (m_def.page.printableWidth() - band.columnGap * (band.columns - 1)) / band.columns;
@@ -780,7 +812,7 @@ private:
                 const Group& g = band.groups[l];
                 flush();
                 resetAggregates(QStringLiteral("group"), &band);
-                if (g.newPage && !pageEmpty() && m_collect == 0) {
+                if (g.newPage && !pageEmpty() && m_collect == 0 && m_capture.empty()) {
                     if (!m_pending.empty()) placeAll(m_pending);
                     newPage();
                 }
@@ -793,9 +825,25 @@ private:
             first = false;
             ++m_lines.back();
             BandOut cell;
-            const bool shown = render(band, width, cell);
+            cell.seq = m_seq++;
+            m_renderSeq = cell.seq;
+            bool shown = render(band, width, cell);
+            m_renderSeq = -1;
             accumulate(band);
+            if (!band.details.empty()) {
+                if (!shown) {
+                    cell.items.clear();
+                    cell.height = 0;
+                }
+                m_capture.push_back(&cell);
+                for (const BandPtr& d : band.details)
+                    runData(*d);
+                m_capture.pop_back();
+                shown = shown || !cell.items.empty() || cell.height > kEps;
+            }
             if (shown) {
+                row.inner.push_back(cell.seq);
+                row.inner.insert(row.inner.end(), cell.inner.begin(), cell.inner.end());
                 const double x = col * (width + band.columnGap);
                 for (PreparedItem& i : cell.items) {
                     i.rect.translate(x, 0);
@@ -839,6 +887,7 @@ private:
         m_repeat.clear();
         m_pending.clear();
         m_buffer.clear();
+        m_capture.clear();
         m_lines.clear();
         m_collect = 0;
         m_pageNo = 0;
@@ -895,6 +944,7 @@ private:
     QSet<IReportDataSource*> m_opened;
     std::vector<const Band*> m_repeat;
     std::vector<BandOut> m_pending, m_buffer;
+    std::vector<BandOut*> m_capture;  // column cells being filled, innermost last
     std::vector<int> m_lines;
     int m_collect = 0;
     int m_pageNo = 0;

@@ -1,6 +1,7 @@
 // Band layout checked on the prepared pages: positions of named objects per page.
 #include "ReportTestSupport.h"
 
+#include "platform/report/Render.h"
 #include "platform/report/ReportError.h"
 #include "support/TempDir.h"
 
@@ -273,7 +274,7 @@ TEST(ReportLayout, ABandTallerThanAPageIsSplitBetweenItsObjects)
 }
 
 // Columns with groups: a group header or footer ends the row of cells and takes the full width;
-// the next group starts again in the first column. Detail bands stay refused.
+// the next group starts again in the first column.
 TEST(ReportLayout, ColumnsWithGroupsStartEachGroupInTheFirstColumn)
 {
     Report report(def(R"(
@@ -303,21 +304,87 @@ TEST(ReportLayout, ColumnsWithGroupsStartEachGroupInTheFirstColumn)
         EXPECT_DOUBLE_EQ(nr[i]->rect.top(), ys[i]) << i;
     }
     EXPECT_DOUBLE_EQ(r.find(0, QStringLiteral("GF")).at(0)->rect.top(), 36.0);
+}
 
-    Report details(def(R"(
+// Columns with detail bands: a record and its details fill one cell of its column, the row of
+// cells is as high as its highest cell, and a row that does not fit moves to the next page as
+// a whole. 100 x 100 mm page, margins 10: 80 mm of content, columns 38 mm wide with 4 mm gap.
+const char* kCustomerColumns = R"(
 <report name="Spalten">
-  <page size="A4"/>
-  <data name="Zellen" dataset="d" height="10" columns="2">
-    <data name="Pos" dataset="d" height="5"/>
+  <page width="100" height="100" left="10" top="10" right="10" bottom="10"/>
+  <data name="Kunden" dataset="m" height="8" columns="2" columnGap="4">
+    <text name="K" x="0" y="0" w="30" h="5">Kunde [m."nr"]</text>
+    <data name="Pos" dataset="p" height="5" filter="p.&quot;kunde&quot; = m.&quot;nr&quot;">
+      <dataHeader height="4"><text name="PK" x="2" y="0" w="30" h="4">Pos. [m."nr"]</text></dataHeader>
+      <text name="P" x="2" y="0" w="30" h="5">[p."kunde"].[p."pos"] S[PAGE#]</text>
+    </data>
   </data>
-</report>)"));
-    details.addDataSource(QStringLiteral("d"), rows(fields(), numbered(2)));
-    try {
-        details.prepare();
-        ADD_FAILURE() << "columns with a detail band were accepted";
-    } catch (const kv::report::ReportError& e) {
-        EXPECT_TRUE(e.message().contains("Spaltenlayout ist nur für Datenbänder ohne Detailbänder möglich")) << e.message().toStdString();
+</report>)";
+
+std::unique_ptr<Report> customerColumns()
+{
+    auto report = std::make_unique<Report>(def(kCustomerColumns));
+    report->addDataSource(QStringLiteral("m"), rows({QStringLiteral("nr")}, {{1}, {2}, {3}, {4}, {5}}));
+    // Positions per customer: 2, 4, none, 1, 9.
+    std::vector<QVariantList> positions;
+    for (const auto& [kunde, count] : {std::pair{1, 2}, {2, 4}, {4, 1}, {5, 9}})
+        for (int pos = 1; pos <= count; ++pos)
+            positions.push_back({kunde, pos});
+    report->addDataSource(QStringLiteral("p"), rows({QStringLiteral("kunde"), QStringLiteral("pos")}, positions));
+    return report;
+}
+
+TEST(ReportLayout, ColumnsWithDetailBandsKeepEachRecordWithItsDetailsInOneCell)
+{
+    const PreparedReport r = customerColumns()->prepare();
+    ASSERT_EQ(r.pageCount(), 2);
+    const double second = 10 + 38 + 4;
+    const struct {
+        const char* name;
+        int page;
+        QString text;
+        double x, y;
+    } cases[] = {
+        // Row 1 at 10: customer 1 (8 + 4 + 2 x 5 = 22) beside customer 2 (8 + 4 + 4 x 5 = 32).
+        {"K", 0, "Kunde 1", 10, 10}, {"PK", 0, "Pos. 1", 12, 18}, {"P", 0, "1.1 S1", 12, 22}, {"P", 0, "1.2 S1", 12, 27},
+        {"K", 0, "Kunde 2", second, 10}, {"PK", 0, "Pos. 2", second + 2, 18}, {"P", 0, "2.4 S1", second + 2, 37},
+        // Row 2 at 42: customer 3 without positions (8) beside customer 4 (8 + 4 + 5 = 17).
+        {"K", 0, "Kunde 3", 10, 42}, {"K", 0, "Kunde 4", second, 42}, {"P", 0, "4.1 S1", second + 2, 54},
+        // Customer 5 (8 + 4 + 45 = 57) does not fit below 59 and starts page 2 whole.
+        {"K", 1, "Kunde 5", 10, 10}, {"PK", 1, "Pos. 5", 12, 18}, {"P", 1, "5.1 S2", 12, 22}, {"P", 1, "5.9 S2", 12, 62},
+    };
+    for (const auto& c : cases) {
+        const PreparedItem* found = nullptr;
+        for (const PreparedItem* i : r.find(c.page, QString::fromLatin1(c.name)))
+            if (i->text == c.text)
+                found = i;
+        ASSERT_NE(found, nullptr) << c.text.toStdString() << " on page " << c.page + 1;
+        EXPECT_DOUBLE_EQ(found->rect.left(), c.x) << c.text.toStdString();
+        EXPECT_DOUBLE_EQ(found->rect.top(), c.y) << c.text.toStdString();
     }
+    EXPECT_EQ(texts(r, 0, "K"), (QStringList{"Kunde 1", "Kunde 2", "Kunde 3", "Kunde 4"}));
+    EXPECT_EQ(texts(r, 0, "P").size(), 7);
+    EXPECT_EQ(texts(r, 1, "P").size(), 9);
+}
+
+// The same report as PDF: the two cells of a row stand side by side on the same lines.
+TEST(ReportLayout, ColumnsWithDetailBandsReadBackFromThePdf)
+{
+    const PreparedReport r = customerColumns()->prepare();
+    kvtest::TempDir dir;
+    const QString pdf = dir.file(QStringLiteral("spalten.pdf"));
+    ExportPdf(r, pdf, {QStringLiteral("Spalten"), QStringLiteral("Kordavent")});
+    ASSERT_EQ(reporttest::pdfPages(pdf), 2);
+    QStringList lines;
+    for (const QString& l : reporttest::pdfText(pdf).split(u'\n'))
+        if (!l.trimmed().isEmpty())
+            lines << l.simplified();
+    const QStringList expected = {"Kunde 1 Kunde 2", "Pos. 1 Pos. 2", "1.1 S1 2.1 S1", "1.2 S1 2.2 S1", "2.3 S1",
+                                  "2.4 S1", "Kunde 3 Kunde 4", "Pos. 4", "4.1 S1"};
+    ASSERT_GE(lines.size(), expected.size()) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.mid(0, expected.size()), expected) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains("Kunde 5")) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.contains("5.9 S2")) << lines.join(u'\n').toStdString();
 }
 
 TEST(ReportLayout, UserDataSetsAreSizedPerMasterRecordThroughCallbacks)
