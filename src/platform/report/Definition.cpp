@@ -506,4 +506,33 @@ void ReportDefinition::saveFile(const QString& path) const
         throw ReportError(QStringLiteral("Berichtsdatei \"%1\" kann nicht geschrieben werden: %2").arg(path, f.errorString()));
 }
 
+namespace {
+
+BandPtr cloneBand(const BandPtr& band)
+{
+    if (!band)
+        return nullptr;
+    auto copy = std::make_shared<Band>(*band);
+    copy->child = cloneBand(band->child);
+    copy->header = cloneBand(band->header);
+    copy->footer = cloneBand(band->footer);
+    for (BandPtr& d : copy->details)
+        d = cloneBand(d);
+    for (Group& g : copy->groups) {
+        g.header = cloneBand(g.header);
+        g.footer = cloneBand(g.footer);
+    }
+    return copy;
+}
+
+} // namespace
+
+ReportDefinition ReportDefinition::clone() const
+{
+    ReportDefinition copy = *this;
+    for (BandPtr& b : copy.bands)
+        b = cloneBand(b);
+    return copy;
+}
+
 } // namespace kv::report

@@ -129,6 +129,9 @@ struct ReportDefinition {
 
     // Throws ReportError naming the report and element on malformed input.
     static ReportDefinition fromXml(const QByteArray& xml, const QString& nameForErrors = {});
+    // A copy with bands of its own (a plain copy shares them): what a run changes stays in
+    // the run.
+    ReportDefinition clone() const;
     static ReportDefinition fromFile(const QString& path);
     QByteArray toXml() const;
     void saveFile(const QString& path) const;

@@ -387,6 +387,33 @@ TEST(ReportLayout, ColumnsWithDetailBandsReadBackFromThePdf)
     EXPECT_TRUE(lines.contains("5.9 S2")) << lines.join(u'\n').toStdString();
 }
 
+// A run changes its copy of the definition (memo texts, positions); the stored one keeps its
+// objects in every kind of band, however deep.
+TEST(ReportLayout, ACloneHasBandsOfItsOwn)
+{
+    const ReportDefinition stored = def(R"(
+<report name="Kopie">
+  <page size="A4"/>
+  <reportTitle height="10"><text name="Titel" x="0" y="0" w="50" h="5">Titel</text>
+    <child height="5"><text name="Kind" x="0" y="0" w="50" h="5">Kind</text></child></reportTitle>
+  <data name="M" dataset="m" height="5">
+    <dataHeader height="5"><text name="Kopf" x="0" y="0" w="50" h="5">Kopf</text></dataHeader>
+    <group condition="m.&quot;g&quot;"><groupHeader height="5"><text name="Gruppe" x="0" y="0" w="50" h="5">Gruppe</text></groupHeader></group>
+    <data name="D" dataset="d" height="5"><text name="Detail" x="0" y="0" w="50" h="5">Detail</text></data>
+  </data>
+</report>)");
+    ReportDefinition run = stored.clone();
+    for (const char* name : {"Titel", "Kind", "Kopf", "Gruppe", "Detail"}) {
+        ReportObject* o = run.findObject(QLatin1String(name));
+        ASSERT_NE(o, nullptr) << name;
+        o->text = QStringLiteral("geändert");
+        o->rect.moveLeft(30);
+        EXPECT_EQ(stored.findObject(QLatin1String(name))->text, QLatin1String(name)) << name;
+        EXPECT_EQ(stored.findObject(QLatin1String(name))->rect.left(), 0.0) << name;
+    }
+    EXPECT_EQ(run.toXml(), run.clone().toXml());
+}
+
 TEST(ReportLayout, UserDataSetsAreSizedPerMasterRecordThroughCallbacks)
 {
     Report report(def(R"(
