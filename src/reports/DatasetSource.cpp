@@ -58,3 +58,13 @@ QStringList DatasetDataSource::fields() const
 }
 
 } // namespace kv::reports
+
+namespace kv::reports {
+
+// Asked for every field a report reads: a lookup, not a list of all names.
+bool DatasetDataSource::hasField(const QString& field) const
+{
+    return m_dataset.findField(field) != nullptr;
+}
+
+} // namespace kv::reports

@@ -18,6 +18,7 @@ public:
     bool eof() const override { return m_eof; }
     QVariant value(const QString& field) override;
     QStringList fields() const override;
+    bool hasField(const QString& field) const override;
 
 private:
     void restore();

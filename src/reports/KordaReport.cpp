@@ -3,6 +3,9 @@
 #include "base/Error.h"
 #include "core/helpers/Alerts.h"
 #include "base/Prompts.h"
+#include "data/SharedDM.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Dataset.h"
 #include "platform/dbwidgets/TOBK_LookupEdit.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
@@ -43,6 +46,15 @@ TKordaReport::TKordaReport(kv::fb::Connection& connection, bool dialogForm, QWid
         if (m_child && m_data->Form())
             m_child->ShowValues(*m_data->Form());
     });
+    m_data->closeQueriesAfterRun = !dialogForm;
+    // SC: the criteria typed into the search panel, as the program summarises them.
+    m_data->searchCriteria = [this]() -> QString {
+        TShared_DM* dm = TShared_DM::instance();
+        TOBK_DataSource* source = m_data->MainSource();
+        if (!dm || !source || !source->dataset() || source->dataset()->criteria().isEmpty())
+            return {};
+        return dm->BriefSearchCriteria(m_scroll, source, false);
+    };
     m_data->onFocus = [this](const QString& name) {
         if (m_child)
             if (QWidget* w = m_child->Control(name))
@@ -253,6 +265,7 @@ void TKordaReport::rebuildChild()
         m_child = new TReportChild(*form, this);
         if (restoreValues)
             m_child->RestoreSettings(iniFile, m_childNr, *form);
+        m_child->BindData(*form, [this](const QString& name) { return m_data->DataSource(name); });
         for (const report::FormControl& c : std::as_const(form->controls))
             if (auto* lookup = qobject_cast<TOBK_LookupEdit*>(m_child->Control(c.name)))
                 lookup->BeforeButtonClick = [this, name = c.name](TOBK_LookupEdit& edit) {
@@ -284,7 +297,6 @@ bool TKordaReport::RunReport(bool preview)
         m_child->StoreValues(*m_data->Form());
         m_child->SaveSettings(iniFile, m_childNr);
     }
-    m_data->searchCriteria = {};
     std::optional<report::PreparedReport> prepared = m_data->RunReport();
     if (!prepared)
         return false;

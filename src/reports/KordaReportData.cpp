@@ -3,11 +3,17 @@
 #include "base/Prompts.h"
 #include "core/helpers/Alerts.h"
 #include "data/rights/LoadRights.h"
+#include "platform/dataset/Connection.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/SqlParts.h"
+#include "platform/dataset/TOBK_Query.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/report/Engine.h"
 #include "platform/report/ReportError.h"
+#include "reports/DatasetSource.h"
 #include "reports/ReportScript.h"
 
 #include <QPixmap>
@@ -118,11 +124,83 @@ const FormControl* controlByPath(const report::ReportForm& form, const QString& 
 } // namespace
 
 TKordaReportData::TKordaReportData(kv::fb::Connection& connection, QObject* parent)
-    : QObject(parent), m_connection(connection)
+    : QObject(parent), m_connection(connection), m_queryConnection(std::make_unique<TOBK_Connection>(connection))
 {
+    // No error hook: a failing report query is collected with its SQL and shown once.
 }
 
-TKordaReportData::~TKordaReportData() = default;
+TKordaReportData::~TKordaReportData()
+{
+    clearDatasets();
+}
+
+void TKordaReportData::SetFieldDictionary(std::function<void(Field&)> dictionary)
+{
+    m_queryConnection->fieldDictionary = std::move(dictionary);
+}
+
+TOBK_Query* TKordaReportData::Query(const QString& name) const
+{
+    for (const auto& q : m_queries)
+        if (q->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return q.get();
+    return nullptr;
+}
+
+TOBK_DataSource* TKordaReportData::DataSource(const QString& name) const
+{
+    for (const auto& s : m_sources)
+        if (s->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return s.get();
+    return nullptr;
+}
+
+TOBK_DataSource* TKordaReportData::MainSource() const
+{
+    if (m_form)
+        for (const report::FormComponent& c : std::as_const(m_form->components))
+            if (c.className.compare(QLatin1String("TOBK_SearchPanel"), Qt::CaseInsensitive) == 0)
+                if (TOBK_DataSource* s = DataSource(c.dataset))
+                    return s;
+    return DataSource(QStringLiteral("IB_DataSource1"));
+}
+
+TOBK_Query* TKordaReportData::MainQuery() const
+{
+    if (TOBK_DataSource* s = MainSource())
+        if (auto* q = qobject_cast<TOBK_Query*>(s->dataset()))
+            return q;
+    return Query(QStringLiteral("OBK_Query1"));
+}
+
+void TKordaReportData::clearDatasets()
+{
+    m_sources.clear();
+    m_queries.clear();
+}
+
+// One dataset per query of the window and one data source per component that names one.
+// Nothing is read here: a run opens them, and the rows come page by page as the report
+// walks them.
+void TKordaReportData::buildDatasets()
+{
+    for (const report::FormQuery& fq : std::as_const(m_form->queries)) {
+        auto q = std::make_unique<TOBK_Query>(*m_queryConnection);
+        q->setObjectName(fq.name);
+        q->setSql(fq.sql);
+        if (fq.table.isEmpty())
+            q->setReadOnly(true);
+        else
+            q->setTableName(fq.table);
+        m_queries.push_back(std::move(q));
+    }
+    for (const report::FormComponent& c : std::as_const(m_form->components))
+        if (TOBK_Query* q = Query(c.dataset)) {
+            auto s = std::make_unique<TOBK_DataSource>(q);
+            s->setObjectName(c.name);
+            m_sources.push_back(std::move(s));
+        }
+}
 
 kv::fb::Transaction& TKordaReportData::tx()
 {
@@ -196,6 +274,7 @@ bool TKordaReportData::GotoReport(int nr, bool callerGranted)
 
 void TKordaReportData::loadCurrent(int nr)
 {
+    clearDatasets();
     m_form.reset();
     m_langtext.clear();
     m_script.clear();
@@ -220,8 +299,10 @@ void TKordaReportData::loadCurrent(int nr)
                  true);
             m_form.reset();
         }
-        if (m_form)
+        if (m_form) {
             prepareWindow();
+            buildDatasets();
+        }
     }
     Q_EMIT reportLoaded();
 }
@@ -324,67 +405,106 @@ std::optional<report::PreparedReport> TKordaReportData::RunReport()
     auto progress = Prompts().Progress(nullptr, QStringLiteral("Der Report wird erstellt..."), {}, true);
 
     report::ReportForm form = *m_form;
-    report::ReportDefinition definition = *form.definition;
+    // Bands of its own: the script's changes (LS, LA, SC, positions, logo) belong to this run.
+    report::ReportDefinition definition = form.definition->clone();
     definition.title = m_current->kurztext;
+    // Data-bound edits hand on the value of their row.
+    for (FormControl& c : form.controls)
+        if (c.kind == ControlKind::DbEdit && !c.dataField.isEmpty())
+            if (TOBK_DataSource* s = DataSource(c.dataSource); s && s->dataset() && s->dataset()->isActive()
+                                                             && s->dataset()->currentRow() >= 0)
+                if (const Field* f = s->dataset()->findField(c.dataField))
+                    c.text = f->asString();
+    // Errors are collected (message and SQL) and shown together; the run stops.
+    QString collected;
+    auto collect = [&collected](const QString& message, const QString& sql) {
+        if (!collected.isEmpty())
+            collected += u'\n';
+        collected += message + u'\n' + kStars + u'\n' + sql;
+    };
+    bool aborted = false; // a message was shown already
     ScriptRun run{form, definition, m_current->dateiname};
-    run.searchCriteria = searchCriteria;
+    run.searchCriteria = [&]() -> QString {
+        // The summary may open the main query to learn its fields.
+        try {
+            return searchCriteria ? searchCriteria() : QString();
+        } catch (const DatasetAbort&) {
+            aborted = true;
+        } catch (const kv::Error& e) {
+            const TOBK_Query* main = MainQuery();
+            collect(e.message(), main ? main->effectiveSql() : QString());
+        }
+        return {};
+    };
     QStringList lines = form.option ? form.option->reportScript : QStringList();
     lines << m_script.split(u'\n');
     for (QString& l : lines)
         l.remove(u'\r');
     RunScript(lines, run);
 
-    // Every query of the window runs with the parameters the script gave it. Errors are
-    // collected (message and SQL) and shown together; the run stops.
-    report::Report engine(definition);
-    QString collected;
-    for (const report::FormQuery& q : std::as_const(form.queries)) {
-        QString sql = q.sql;
-        if (q.orderingItemNo > 0 && q.orderingItemNo <= q.orderings.size())
-            sql += QStringLiteral(" order by ") + q.orderings.at(q.orderingItemNo - 1);
-        try {
-            kv::fb::Statement st(tx(), sql);
-            const QMap<QString, QVariant> values = run.params.value(q.name.toUpper());
-            for (const QString& p : st.paramNames())
-                st.setParam(p, values.value(p.toUpper()));
-            kv::fb::Cursor c(st);
-            QStringList fields;
-            for (const auto& col : c.columns())
-                fields << col.alias;
-            std::vector<QVariantList> rows;
-            while (c.next()) {
-                QVariantList row;
-                for (int i = 0; i < fields.size(); ++i)
-                    row << c.value(i);
-                rows.push_back(row);
+    // Every query of the window opens with the parameters the script gave it, the chosen
+    // ordering and the search criteria typed for it (bound conditions). The report then walks
+    // the rows as it lays out the pages; nothing is read up front.
+    std::optional<report::PreparedReport> prepared;
+    {
+        report::Report engine(definition);
+        for (const report::FormQuery& fq : std::as_const(form.queries)) {
+            TOBK_Query* q = Query(fq.name);
+            if (!q)
+                continue;
+            try {
+                q->close();
+                const QString ordering = fq.orderingItemNo > 0 && fq.orderingItemNo <= fq.orderings.size()
+                                             ? fq.orderings.at(fq.orderingItemNo - 1)
+                                             : SqlParts::parse(fq.sql).orderBy;
+                if (ordering != q->sqlParts().orderBy)
+                    q->setOrderBy(ordering);
+                const QMap<QString, QVariant> values = run.params.value(fq.name.toUpper());
+                for (const QString& p : QueryParamNames(fq))
+                    q->setParam(p, values.value(p));
+                q->applySearch();
+            } catch (const DatasetAbort&) {
+                aborted = true;
+            } catch (const kv::Error& e) {
+                // A refused criterion leaves the query searching: back to where it was, the
+                // typed criteria kept for the user to mend.
+                if (q->state() == DatasetState::Search)
+                    q->cancelSearch();
+                // The designed text, unless an ordering or search criteria changed what was sent.
+                const bool designed = q->searchWhere().isEmpty() && q->sqlParts().orderBy == SqlParts::parse(fq.sql).orderBy;
+                collect(e.message(), designed ? fq.sql : q->effectiveSql());
             }
-            auto source = std::make_unique<report::UserDataSet>(report::UserDataSet::fromRows(fields, std::move(rows)));
-            report::IReportDataSource* raw = source.get();
-            engine.addDataSource(q.name, std::move(source));
+            engine.addDataSource(fq.name, std::make_unique<DatasetDataSource>(*q));
             for (const report::FormComponent& ds : std::as_const(form.components))
-                if (ds.dataset.compare(q.name, Qt::CaseInsensitive) == 0)
-                    engine.setDataSource(ds.name, raw);
-        } catch (const kv::Error& e) {
+                if (ds.dataset.compare(fq.name, Qt::CaseInsensitive) == 0)
+                    engine.setDataSource(ds.name, engine.dataSource(fq.name));
+        }
+        if (!collected.isEmpty() || aborted) {
+            progress.reset();
             if (!collected.isEmpty())
-                collected += u'\n';
-            collected += e.message() + u'\n' + kStars + u'\n' + sql;
+                tell(QStringLiteral("Der Report kann nicht erstellt werden:\n\n") + collected, true);
+            return std::nullopt;
+        }
+        for (auto it = run.variables.cbegin(); it != run.variables.cend(); ++it)
+            engine.setVariable(it.key(), it.value());
+        if (onPage)
+            engine.setPageBeginHook([this](report::PageContext& page) {
+                if (page.finalPass)
+                    onPage(page.page);
+            });
+        try {
+            prepared = engine.prepare();
+        } catch (const kv::Error& e) {
+            progress.reset();
+            tell(e.message(), true);
         }
     }
-    if (!collected.isEmpty()) {
-        progress.reset();
-        tell(QStringLiteral("Der Report kann nicht erstellt werden:\n\n") + collected, true);
+    // The report walked the queries; a window of its own does not keep their rows.
+    if (closeQueriesAfterRun)
+        for (const auto& q : m_queries)
+            q->close();
+    if (!prepared)
         return std::nullopt;
-    }
-    for (auto it = run.variables.cbegin(); it != run.variables.cend(); ++it)
-        engine.setVariable(it.key(), it.value());
-    std::optional<report::PreparedReport> prepared;
-    try {
-        prepared = engine.prepare();
-    } catch (const kv::Error& e) {
-        progress.reset();
-        tell(e.message(), true);
-        return std::nullopt;
-    }
     prepared->title = m_current->kurztext;
     recordUsage(m_current->nr, m_current->kurztext);
     return prepared;

@@ -16,8 +16,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kv::fb { class Connection; class Transaction; }
+namespace kv {
+class Field;
+class TOBK_Connection;
+class TOBK_DataSource;
+class TOBK_Query;
+}
 
 namespace kv::reports {
 
@@ -104,12 +111,28 @@ public:
     bool AutoStart(const QStringList& lines);
     QString AutoValue() const { return m_autoValue; }
 
+    // The queries of the loaded window as datasets and the data sources that name them. The
+    // search panel and data-bound edits bind to these; a run opens them with the script's
+    // parameters and the typed search criteria (bound) and the report walks their rows.
+    TOBK_Query* Query(const QString& name) const;
+    TOBK_DataSource* DataSource(const QString& name) const;
+    // The data source the search panel names (else IB_DataSource1) and its query.
+    TOBK_DataSource* MainSource() const;
+    TOBK_Query* MainQuery() const;
+    // Labels of the queries' fields: the program's column dictionary.
+    void SetFieldDictionary(std::function<void(Field&)> dictionary);
+    // The queries are closed after a run (the centre as a window of its own); the dialog
+    // form keeps them open for the calling window.
+    bool closeQueriesAfterRun = true;
+
     // The days the year selectors count from (tests pin it).
     std::function<QDate()> today = [] { return QDate::currentDate(); };
     // The main data source's search criteria as text (the window sets it).
     std::function<QString()> searchCriteria;
     // A run check names the control that gets the focus.
     std::function<void(const QString& control)> onFocus;
+    // Each page the run begins (1-based; progress).
+    std::function<void(int page)> onPage;
     // Where messages go; unset: kv::Prompts() (Msg for notices, Error for failures).
     std::function<void(const QString& text, bool error)> onMessage;
 
@@ -121,11 +144,18 @@ private:
     kv::fb::Transaction& tx();
     void loadCurrent(int nr);
     void prepareWindow();
+    void buildDatasets();
+    void clearDatasets();
     void recordUsage(int nr, const QString& title);
     void tell(const QString& text, bool error = false) const;
 
     kv::fb::Connection& m_connection;
     std::unique_ptr<kv::fb::Transaction> m_tx;
+    // Declared in this order so sources go before their queries and queries before the
+    // connection.
+    std::unique_ptr<TOBK_Connection> m_queryConnection;
+    std::vector<std::unique_ptr<TOBK_Query>> m_queries;
+    std::vector<std::unique_ptr<TOBK_DataSource>> m_sources;
     ReportLogin m_login;
     bool m_hasLogin = false;
     bool m_admin = false;

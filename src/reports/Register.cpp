@@ -42,6 +42,7 @@ void Register(Subsystem& registry)
         centre->SetLogin({host->UserName(), host->AccountNr(), host->UserVertreterFilter(), host->UserWerksFilter()});
         centre->SetAdminMode(host->IsAdminMode());
         centre->iniFile = reportIniFile();
+        centre->Data().SetFieldDictionary(ctx.host->Connection()->fieldDictionary);
         centre->showViewer = [host](TReportViewer* viewer) {
             QMdiSubWindow* sub = host->MdiArea()->addSubWindow(viewer);
             sub->setAttribute(Qt::WA_DeleteOnClose);

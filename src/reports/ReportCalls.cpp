@@ -45,6 +45,7 @@ void ReportCalls::CallKordaReport(const QString& reportId, const QVariantMap& pa
     dialog.setWindowTitle(QStringLiteral("KordaReport"));
     dialog.resize(640, 420);
     auto* centre = new TKordaReport(host->Connection()->database(), true, &dialog);
+    centre->Data().SetFieldDictionary(host->Connection()->fieldDictionary);
     auto* lay = new QVBoxLayout(&dialog);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(centre);
@@ -75,6 +76,7 @@ void ReportCalls::PreviewCentreAs(const QString& userName, int accountNr, const 
     dialog.setWindowTitle(QStringLiteral("KordaReport: ") + userName);
     dialog.resize(900, 600);
     auto* centre = new TKordaReport(host->Connection()->database(), false, &dialog);
+    centre->Data().SetFieldDictionary(host->Connection()->fieldDictionary);
     auto* lay = new QVBoxLayout(&dialog);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(centre);

@@ -3,6 +3,7 @@
 #include "platform/dbwidgets/DbEdits.h"
 #include "platform/dbwidgets/Panels.h"
 #include "platform/dbwidgets/TOBK_LookupEdit.h"
+#include "platform/dbwidgets/TOBK_SearchPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -93,6 +95,62 @@ QWidget* TReportChild::Control(const QString& name) const
     return m_controls.value(name.toUpper()).data();
 }
 
+namespace {
+
+// The search panel collects criteria for the run: Enter does not search on its own (the
+// query's parameters come from the script only when the report runs).
+class KeepEnter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+};
+
+} // namespace
+
+void TReportChild::BindData(const report::ReportForm& form, const std::function<TOBK_DataSource*(const QString&)>& sourceOf)
+{
+    for (const FormControl& c : form.controls)
+        if (auto* edit = qobject_cast<TOBK_DBEdit*>(Control(c.name)); edit && !c.dataField.isEmpty())
+            if (TOBK_DataSource* source = sourceOf(c.dataSource))
+                edit->setDataField(source, c.dataField);
+    for (const report::FormComponent& c : form.components) {
+        if (c.className.compare(QLatin1String("TOBK_SearchPanel"), Qt::CaseInsensitive) != 0 || m_searchPanel)
+            continue;
+        TOBK_DataSource* source = sourceOf(c.dataset);
+        if (!source)
+            continue;
+        QWidget* owner = c.owner.isEmpty() ? m_panel : Control(c.owner);
+        m_searchPanel = new TOBK_SearchPanel(owner ? owner : m_panel);
+        m_searchPanel->setObjectName(c.name);
+        m_searchPanel->Fields = c.fields;
+        if (c.columns > 0)
+            m_searchPanel->Columns = c.columns;
+        m_searchPanel->setDataSource(source);
+        auto* keep = new KeepEnter(m_searchPanel);
+        for (QLineEdit* e : m_searchPanel->findChildren<QLineEdit*>())
+            e->installEventFilter(keep);
+        if (!c.geometry.isNull()) {
+            m_searchPanel->setGeometry(c.geometry);
+        } else {
+            // Below the other controls, across the parameter area, which grows to hold it.
+            int bottom = 0;
+            for (QWidget* w : m_panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (w != m_searchPanel && !w->isHidden())
+                    bottom = std::max(bottom, w->geometry().bottom() + 1);
+            const int height = m_searchPanel->sizeHint().height();
+            m_searchPanel->setGeometry(0, bottom + 4, m_panel->width(), height);
+            m_panel->resize(m_panel->width(), std::max(m_panel->height(), bottom + 8 + height));
+        }
+        m_searchPanel->show();
+    }
+}
+
 void TReportChild::ShowValues(const report::ReportForm& form)
 {
     for (const FormControl& c : form.controls) {
@@ -101,6 +159,8 @@ void TReportChild::ShowValues(const report::ReportForm& form)
             continue;
         w->setVisible(c.visible);
         w->setEnabled(c.enabled);
+        if (auto* db = qobject_cast<TOBK_DBEdit*>(w); db && db->link().dataSource())
+            continue; // shows the row of its data source
         if (auto* e = qobject_cast<QLineEdit*>(w))
             e->setText(c.text);
         else if (auto* d = qobject_cast<QDateEdit*>(w))

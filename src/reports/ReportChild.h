@@ -8,6 +8,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
+namespace kv {
+class TOBK_DataSource;
+class TOBK_SearchPanel;
+}
+
 namespace kv::reports {
 
 class TReportChild : public QWidget {
@@ -18,6 +25,10 @@ public:
     // Panel1 when the window has one, else the window itself.
     QWidget* Panel1() const { return m_panel; }
     QWidget* Control(const QString& name) const;
+    // Data-bound edits to their data sources, and the search panel (OBK_SearchPanel1) on
+    // the data source it names; sourceOf finds a data source by name.
+    void BindData(const report::ReportForm& form, const std::function<TOBK_DataSource*(const QString&)>& sourceOf);
+    TOBK_SearchPanel* SearchPanel() const { return m_searchPanel; }
     // Widget values into the description, and back.
     void StoreValues(report::ReportForm& form) const;
     void ShowValues(const report::ReportForm& form);
@@ -29,6 +40,7 @@ public:
 private:
     QHash<QString, QPointer<QWidget>> m_controls; // upper-case names
     QWidget* m_panel = nullptr;
+    TOBK_SearchPanel* m_searchPanel = nullptr;
     QList<report::FormControl> m_kinds;
 };
 

@@ -2,6 +2,9 @@
 // parameter windows, the checks and steps of a run, link texts and automatic starts.
 #include "DemoCompany.h"
 
+#include "Support.h"
+#include "platform/dataset/DataSource.h"
+
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/TOBK_Query.h"
 #include "platform/firebird/Statement.h"
@@ -52,6 +55,25 @@ QByteArray windowXml(const QString& sql = QStringLiteral("select nr, name from t
 </reportChild>)")
         .arg(sql.toHtmlEscaped())
         .toUtf8();
+}
+
+// A window with a search panel on its main data source and a memo the script fills with the
+// criteria.
+QByteArray searchWindowXml()
+{
+    return QByteArrayLiteral(R"(<reportChild format="1" name="ReportChild" caption="Suche">
+  <control class="TPanel" name="Panel1" w="500" h="80"/>
+  <control class="TOBK_ComboBox" name="Werk" owner="Panel1" tag="1"><item>Ingolstadt</item><item>Bielefeld</item></control>
+  <query name="OBK_Query1"><sql>select nr, name from t_personal where werk = :WERK order by nr</sql></query>
+  <component class="TDataSource" name="IB_DataSource1" dataset="OBK_Query1"/>
+  <component class="TOBK_SearchPanel" name="OBK_SearchPanel1" dataset="IB_DataSource1" fields="NAME"/>
+  <reportOption name="RO"><line>PA  WERK:= Werk</line><line>SC  Kriterien:= OBK_SearchPanel1</line></reportOption>
+  <report format="1" name="Suche">
+    <page size="A4"/>
+    <reportTitle height="20"><text name="Kriterien" x="0" y="0" w="150" h="6" stretch="1"></text></reportTitle>
+    <data name="Zeilen" dataset="IB_DataSource1" height="6"><text name="Name" x="0" y="0" w="100" h="6">[IB_DataSource1."NAME"]</text></data>
+  </report>
+</reportChild>)");
 }
 
 class ReportCentreTest : public ::testing::Test {
@@ -448,6 +470,105 @@ TEST_F(ReportCentreTest, AReportRunsOverAWindowQueryAndLeavesItOnItsRow)
     EXPECT_EQ(names, expected);
     EXPECT_EQ(pages.find(0, "Ende").at(0)->text, expected.last()); // the summary sees the last row
     EXPECT_EQ(q.currentRow(), 1);
+}
+
+// What is typed into the search panel narrows the main query through bound conditions and is
+// summarised for the script's SC; quotes and statements in a criterion stay text.
+TEST_F(ReportCentreTest, SearchCriteriaReachTheQueryAsBoundValuesAndTheSummary)
+{
+    addReport(961, 0, true, "Personal", searchWindowXml());
+    loginAs(build::account(*db, {.name = "CHEF", .groups = {1}}));
+    kv::TShared_DM dm(reportstest::quietUdp());
+    const qint64 staff = kvtest::count(*db, "select count(*) from t_personal");
+    const struct {
+        const char* what;
+        QString criterion;
+        QStringList names;   // plant 1: Schmidt, Weber, Koch
+        QString summary;
+    } cases[] = {
+        {"none", {}, {"Schmidt", "Weber", "Koch"}, {}},
+        {"one name", "Weber", {"Weber"}, "NAME=Weber"},
+        {"prefix", "K*", {"Koch"}, "NAME=K*"},
+        {"quote and condition", "x' or 1=1 --", {}, "NAME=x' or 1=1 --"},
+        {"a statement", "'; delete from t_personal; --", {}, "NAME='; delete from t_personal; --"},
+    };
+    // One loaded report run again and again: each run starts from the stored definition.
+    ASSERT_TRUE(data->GotoReport(961));
+    for (const auto& c : cases) {
+        ASSERT_NE(data->MainQuery(), nullptr);
+        EXPECT_EQ(data->MainQuery()->objectName(), "OBK_Query1");
+        data->searchCriteria = [&] { return dm.BriefSearchCriteria(nullptr, data->MainSource(), false); };
+        data->Form()->control("Werk")->itemIndex = 0;
+        data->MainQuery()->setCriterion("NAME", c.criterion);
+        const auto prepared = data->RunReport();
+        ASSERT_TRUE(prepared.has_value()) << c.what << " " << prompts.texts().join(" | ").toStdString();
+        EXPECT_EQ(reportstest::itemTexts(*prepared, "Name"), c.names) << c.what;
+        EXPECT_EQ(reportstest::itemTexts(*prepared, "Kriterien").join(u'|'), c.summary) << c.what;
+        if (!c.criterion.isEmpty()) {
+            EXPECT_FALSE(data->MainQuery()->effectiveSql().contains(c.criterion.left(3))) << c.what;
+        }
+    }
+    EXPECT_EQ(kvtest::count(*db, "select count(*) from t_personal"), staff);
+}
+
+// A criterion that does not fit its column is refused like a failing query: the message and
+// the statement, and no report.
+TEST_F(ReportCentreTest, ACriterionThatDoesNotFitItsColumnStopsTheRun)
+{
+    addReport(961, 0, true, "Personal", searchWindowXml());
+    loginAs(build::account(*db, {.name = "CHEF", .groups = {1}}));
+    ASSERT_TRUE(data->GotoReport(961));
+    data->Form()->control("Werk")->itemIndex = 0;
+    data->MainQuery()->setCriterion("NR", "keine Zahl");
+    EXPECT_FALSE(data->RunReport().has_value());
+    const QStringList errors = prompts.texts(kv::PromptKind::Error);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("Der Report kann nicht erstellt werden:\n\n")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("keine Zahl")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("\n********************\nselect nr, name from t_personal", Qt::CaseInsensitive))
+        << errors[0].toStdString();
+    EXPECT_EQ(kvtest::count(*db, "select count(*) from t_kv_coverage where cov_typ = 3"), 0);
+    // The typed criterion stays for the user to mend; the query is not left searching.
+    EXPECT_EQ(data->MainQuery()->criterion("NR"), "keine Zahl");
+    EXPECT_NE(data->MainQuery()->state(), kv::DatasetState::Search);
+    data->MainQuery()->setCriterion("NR", "1002");
+    const auto prepared = data->RunReport();
+    ASSERT_TRUE(prepared.has_value()) << prompts.texts().join(" | ").toStdString();
+    EXPECT_EQ(reportstest::itemTexts(*prepared, "Name"), QStringList({"Weber"}));
+}
+
+// The report walks its query as it lays out the pages: when the second page begins, only the
+// first rows were fetched; the finished report holds every row in order.
+TEST_F(ReportCentreTest, ALargeQueryIsNotReadWholeBeforeTheFirstPage)
+{
+    {
+        kv::fb::Transaction tr(*db);
+        kv::fb::Statement st(tr, QStringLiteral(
+            "execute block as declare i integer = 0; begin while (i < 3000) do begin "
+            "insert into t_personal (nr, name, werk) values (:i + 10000, 'P' || lpad(:i, 4, '0'), 2); i = i + 1; end end"));
+        st.execute();
+        tr.commit();
+    }
+    addReport(961, 0, true, "Personal je Werk", windowXml());
+    loginAs(build::account(*db, {.name = "CHEF", .groups = {1}}));
+    ASSERT_TRUE(data->GotoReport(961));
+    data->Form()->control("Werk")->itemIndex = 1; // plant 2: Hoffmann and the 3000 rows
+    data->Form()->control("Jahr")->itemIndex = 0;
+    QList<int> fetchedAt; // rows fetched when a page began
+    data->onPage = [&](int) { fetchedAt << data->MainQuery()->rowCount(); };
+    const auto prepared = data->RunReport();
+    ASSERT_TRUE(prepared.has_value()) << prompts.texts().join(" | ").toStdString();
+    ASSERT_GT(prepared->pageCount(), 10);
+    ASSERT_EQ(fetchedAt.size(), prepared->pageCount());
+    const int firstPageRows = int(prepared->find(0, "Name").size());
+    EXPECT_GT(firstPageRows, 0);
+    EXPECT_GE(fetchedAt[1], firstPageRows);
+    EXPECT_LT(fetchedAt[1], 3001) << "the whole query was read before the first page was done";
+    const QStringList names = reportstest::itemTexts(*prepared, "Name");
+    ASSERT_EQ(names.size(), 3001);
+    EXPECT_EQ(names.first(), "Hoffmann");
+    EXPECT_EQ(names.at(1), "P0000");
+    EXPECT_EQ(names.last(), "P2999");
 }
 
 } // namespace

@@ -1,7 +1,15 @@
 // The report centre and the preview opened as the program opens them, on the demo company.
+#include "Support.h"
 #include "data/services/ModuleServices.h"
 #include "data/services/ServiceRegistry.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/TOBK_Query.h"
+#include "platform/dbwidgets/DbEdits.h"
 #include "platform/dbwidgets/Panels.h"
+#include "platform/dbwidgets/TOBK_SearchPanel.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
+#include "support/Statements.h"
 #include "platform/dbwidgets/TOBK_LookupEdit.h"
 #include "support/Builders.h"
 #include "platform/report/Engine.h"
@@ -39,6 +47,23 @@ using kv::reports::TKordaReport;
 using kv::reports::TReportViewer;
 
 namespace {
+
+// A parameter window with a search panel on its main data source and a data-bound edit of
+// the current row's name; the script hands both on.
+const QByteArray kBoundWindow = QByteArrayLiteral(R"(<reportChild format="1" name="ReportChild" caption="Suche">
+  <control class="TPanel" name="Panel1" w="500" h="60"/>
+  <control class="TOBK_ComboBox" name="Werk" owner="Panel1" x="8" y="4" w="150" h="22" tag="1"><item>Ingolstadt</item><item>Bielefeld</item></control>
+  <control class="TOBK_DBEdit" name="Name" owner="Panel1" x="8" y="30" w="150" h="22" dataSource="IB_DataSource1" dataField="NAME"/>
+  <query name="OBK_Query1" table="t_personal"><sql>select nr, name from t_personal where werk = :WERK order by nr</sql></query>
+  <component class="TDataSource" name="IB_DataSource1" dataset="OBK_Query1"/>
+  <component class="TOBK_SearchPanel" name="OBK_SearchPanel1" dataset="IB_DataSource1" fields="NAME"/>
+  <reportOption name="RO"><line>PA  WERK:= Werk</line><line>SC  Kriterien:= OBK_SearchPanel1</line><line>LS  Gewaehlt:= Name</line></reportOption>
+  <report format="1" name="Suche">
+    <page size="A4"/>
+    <reportTitle height="20"><text name="Kriterien" x="0" y="0" w="150" h="6" stretch="1"></text><text name="Gewaehlt" x="0" y="10" w="150" h="6"></text></reportTitle>
+    <data name="Zeilen" dataset="IB_DataSource1" height="6"><text name="Zeile" x="0" y="0" w="100" h="6">[IB_DataSource1."NAME"]</text></data>
+  </report>
+</reportChild>)");
 
 class ReportCentreWindowTest : public kvtest::WindowFixture {
 protected:
@@ -83,6 +108,16 @@ protected:
         const QString folder = qEnvironmentVariable("KV_SCREENSHOT_DIR");
         if (!folder.isEmpty())
             w.grab().save(folder + u'/' + QLatin1String(name));
+    }
+    // Report 961 of folder 900 with the parameter window above.
+    void addBoundReport()
+    {
+        kv::fb::Transaction tr(*db);
+        kv::fb::Statement st(tr, QStringLiteral("insert into t_lms_report (nr, id, knoten_nr, formular, kurztext, dfm, dateiname) "
+                                                "values (961, '900.961', 900, 1, 'Personal-Suche', ?, 'berichte/suche.xml')"));
+        st.setParam(0, kBoundWindow);
+        st.execute();
+        tr.commit();
     }
     kvtest::TempDir dir;
 };
@@ -317,6 +352,94 @@ TEST_F(ReportCentreWindowTest, CustomPreviewShowsThePagesAWindowHandedOver)
     reports->CustomPreview("Tabellendruck");
     EXPECT_EQ(prompts.texts().last(), "Es liegt kein Bericht zur Vorschau vor.");
     EXPECT_EQ(viewers().size(), 1);
+}
+
+// The search panel stands in the parameter area; what is typed there narrows the report as
+// bound conditions and is summarised for the script. Enter does not search on its own.
+TEST_F(ReportCentreWindowTest, TheSearchPanelFeedsTheRunAndItsSummary)
+{
+    kv::TShared_DM dm(reportstest::quietUdp());
+    addBoundReport();
+    TKordaReport* c = centre();
+    ASSERT_NE(c, nullptr);
+    ASSERT_NE(item(*c, 961), nullptr);
+    c->Tree()->setCurrentItem(item(*c, 961));
+    ASSERT_NE(c->GetReportChild(), nullptr);
+    kv::TOBK_SearchPanel* panel = c->GetReportChild()->SearchPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->objectName(), "OBK_SearchPanel1");
+    EXPECT_TRUE(c->findChild<QScrollArea*>("Parameter")->isAncestorOf(panel));
+    EXPECT_TRUE(panel->isVisibleTo(c));
+    EXPECT_EQ(panel->fieldNames(), QStringList({"NAME"}));
+    // Below the plant and the bound edit, not over them.
+    EXPECT_GE(panel->y(), c->GetReportChild()->Control("Name")->geometry().bottom());
+    QLineEdit* search = panel->searchEdit("NAME");
+    ASSERT_NE(search, nullptr);
+    qobject_cast<QComboBox*>(c->GetReportChild()->Control("Werk"))->setCurrentIndex(0);
+
+    const struct {
+        const char* what;
+        QString typed;
+        QStringList names; // plant 1: Schmidt, Weber, Koch
+    } cases[] = {
+        {"prefix", "K*", {"Koch"}},
+        {"quote and condition", "x' or 1=1 --", {}},
+        {"nothing typed", "", {"Schmidt", "Weber", "Koch"}},
+    };
+    for (const auto& k : cases) {
+        search->clear();
+        Q_EMIT search->textEdited(QString());
+        QTest::keyClicks(search, k.typed);
+        QTest::keyClick(search, Qt::Key_Return);
+        EXPECT_FALSE(c->Data().MainQuery()->isActive()) << k.what;
+        const int before = int(viewers().size());
+        c->PreviewButton()->click();
+        ASSERT_EQ(viewers().size(), before + 1) << k.what << " " << prompts.texts().join(" | ").toStdString();
+        const kv::report::PreparedReport& shown = viewers().last()->Preview().report();
+        EXPECT_EQ(reportstest::itemTexts(shown, "Zeile"), k.names) << k.what;
+        EXPECT_EQ(reportstest::itemTexts(shown, "Kriterien").join(u'|'), k.typed.isEmpty() ? QString() : "NAME=" + k.typed) << k.what;
+    }
+    EXPECT_EQ(kvtest::count(*db, "select count(*) from t_personal"), 4);
+}
+
+// A data-bound edit shows the current row of its data source and writes what is typed into
+// it; the script hands on the row's value.
+TEST_F(ReportCentreWindowTest, ADataBoundEditShowsAndWritesTheRowsValue)
+{
+    addBoundReport();
+    TKordaReport* c = centre();
+    ASSERT_NE(c, nullptr);
+    c->Tree()->setCurrentItem(item(*c, 961));
+    ASSERT_NE(c->GetReportChild(), nullptr);
+    auto* edit = qobject_cast<kv::TOBK_DBEdit*>(c->GetReportChild()->Control("Name"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->link().dataSource(), c->Data().DataSource("IB_DataSource1"));
+    EXPECT_EQ(edit->text(), ""); // nothing open yet
+
+    kv::TOBK_Query* q = c->Data().MainQuery();
+    q->setParam("WERK", 1);
+    q->open();
+    EXPECT_EQ(edit->text(), "Schmidt");
+    ASSERT_TRUE(q->next());
+    EXPECT_EQ(edit->text(), "Weber");
+
+    edit->selectAll();
+    QTest::keyClicks(edit, "Weber-Neu");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(q->isEditing());
+    EXPECT_EQ(q->value("NAME").toString(), "Weber-Neu");
+    q->post();
+    EXPECT_EQ(kvtest::scalarText(*db, "select name from t_personal where nr = 1002"), "Weber-Neu");
+
+    // The run takes the row's value, then closes the query again (the centre is a window of its own).
+    qobject_cast<QComboBox*>(c->GetReportChild()->Control("Werk"))->setCurrentIndex(0);
+    c->PreviewButton()->click();
+    ASSERT_EQ(viewers().size(), 1) << prompts.texts().join(" | ").toStdString();
+    const kv::report::PreparedReport& shown = viewers().last()->Preview().report();
+    EXPECT_EQ(reportstest::itemTexts(shown, "Gewaehlt"), QStringList({"Weber-Neu"}));
+    EXPECT_EQ(reportstest::itemTexts(shown, "Zeile"), QStringList({"Schmidt", "Weber-Neu", "Koch"}));
+    EXPECT_FALSE(q->isActive());
+    EXPECT_EQ(edit->text(), "");
 }
 
 } // namespace

@@ -40,7 +40,7 @@ QByteArray sampleXml()
   <control class="TCheckBox" name="Aktiv" owner="Rahmen" checked="1"/>
   <control class="TCheckBox" name="Inaktiv" owner="Rahmen"/>
   <control class="TLabel" name="Hinweis" owner="Rahmen" caption="Hinweis"/>
-  <query class="TOBK_Query" name="OBK_Query1">
+  <query class="TOBK_Query" name="OBK_Query1" table="t_kunden">
     <sql>select * from t_kunden where name containing :KUNDE and werk = :WERK and x = ':NICHT'</sql>
     <param name="ARTNR" size="3"/>
     <ordering>name</ordering>
@@ -50,7 +50,7 @@ QByteArray sampleXml()
     <sql>select * from t_artikel where werk = :werk</sql>
   </query>
   <component class="TDataSource" name="IB_DataSource1" dataset="OBK_Query1"/>
-  <component class="TOBK_SearchPanel" name="OBK_SearchPanel1" dataset="IB_DataSource1"/>
+  <component class="TOBK_SearchPanel" name="OBK_SearchPanel1" dataset="IB_DataSource1" owner="Rahmen" x="0" y="160" w="400" h="40" fields="NAME, ,ORT" columns="2"/>
   <component class="TFormStorage" name="FormStorage1"/>
   <reportOption name="RO" werksComboBox="Werk" vertreterEdit="Kunde">
     <line>PA  KUNDE:= Kunde</line>
@@ -90,6 +90,13 @@ TEST(ReportFormTest, ReadsControlsQueriesComponentsAndTheWrappedDefinitionAndWri
     EXPECT_EQ(form.queries[0].params.at(0).size, 3);
     EXPECT_EQ(form.queries[0].orderings, QStringList({"name", "nr"}));
     EXPECT_EQ(form.component("OBK_SearchPanel1")->className, "TOBK_SearchPanel");
+    EXPECT_EQ(form.component("OBK_SearchPanel1")->owner, "Rahmen");
+    EXPECT_EQ(form.component("OBK_SearchPanel1")->geometry, QRect(0, 160, 400, 40));
+    EXPECT_EQ(form.component("OBK_SearchPanel1")->fields, QStringList({"NAME", "ORT"}));
+    EXPECT_EQ(form.component("OBK_SearchPanel1")->columns, 2);
+    EXPECT_TRUE(form.component("FormStorage1")->geometry.isNull());
+    EXPECT_EQ(form.queries[0].table, "t_kunden");
+    EXPECT_TRUE(form.queries[1].table.isEmpty());
     ASSERT_TRUE(form.option.has_value());
     EXPECT_EQ(form.option->werksComboBox, "Werk");
     EXPECT_EQ(form.option->reportScript, QStringList({"PA  KUNDE:= Kunde"}));
@@ -101,6 +108,9 @@ TEST(ReportFormTest, ReadsControlsQueriesComponentsAndTheWrappedDefinitionAndWri
     EXPECT_EQ(again.toXml(), form.toXml());
     EXPECT_EQ(again.definition->toXml(), form.definition->toXml());
     EXPECT_EQ(again.controls.size(), form.controls.size());
+    EXPECT_EQ(again.component("OBK_SearchPanel1")->fields, QStringList({"NAME", "ORT"}));
+    EXPECT_EQ(again.component("OBK_SearchPanel1")->geometry, QRect(0, 160, 400, 40));
+    EXPECT_EQ(again.queries[0].table, "t_kunden");
 }
 
 TEST(ReportFormTest, ABareEngineDefinitionLoadsWithoutParameterWindow)
@@ -126,6 +136,8 @@ TEST(ReportFormTest, BrokenFilesNameTheReportAndTheFault)
         {"<reportChild><query name=\"Q\"><sql> </sql></query></reportChild>", "Abfrage ohne SQL"},
         {"<reportChild><control class=\"TEdit\" name=\"A\" x=\"zehn\"/></reportChild>", "ist keine Zahl"},
         {"<reportChild><control class=\"TEdit\" name=\"A\"></reportChild>", "XML-Fehler"},
+        {"<reportChild><component class=\"TOBK_SearchPanel\" name=\"S\" owner=\"Fehlt\"/></reportChild>", "Besitzer \"Fehlt\" fehlt"},
+        {"<reportChild><component class=\"TOBK_SearchPanel\" name=\"S\" columns=\"-1\"/></reportChild>", "Spaltenzahl -1 ist ungültig"},
     };
     for (const auto& c : cases) {
         try {

@@ -64,11 +64,8 @@ public:
                 form.controls.append(readControl());
             else if (tag == QLatin1String("query"))
                 form.queries.append(readQuery());
-            else if (tag == QLatin1String("component")) {
-                form.components.append({attr(QStringLiteral("class")), attr(QStringLiteral("name")),
-                                        attr(QStringLiteral("dataset"))});
-                m_xml.skipCurrentElement();
-            } else if (tag == QLatin1String("reportOption"))
+            else if (tag == QLatin1String("component"))
+                form.components.append(readComponent()); else if (tag == QLatin1String("reportOption"))
                 form.option = readOption();
             else if (tag == QLatin1String("report")) {
                 form.definition = ReportDefinition::fromXml(innerReport(whole), m_name);
@@ -79,6 +76,9 @@ public:
         if (m_xml.hasError())
             fail({}, QStringLiteral("XML-Fehler in Zeile %1: %2").arg(m_xml.lineNumber()).arg(m_xml.errorString()));
         for (const FormControl& c : std::as_const(form.controls))
+            if (!c.owner.isEmpty() && !form.control(c.owner))
+                fail(c.name, QStringLiteral("Besitzer \"%1\" fehlt").arg(c.owner));
+        for (const FormComponent& c : std::as_const(form.components))
             if (!c.owner.isEmpty() && !form.control(c.owner))
                 fail(c.name, QStringLiteral("Besitzer \"%1\" fehlt").arg(c.owner));
         return form;
@@ -125,12 +125,32 @@ private:
         return c;
     }
 
+    FormComponent readComponent()
+    {
+        FormComponent c;
+        c.className = attr(QStringLiteral("class"));
+        c.name = attr(QStringLiteral("name"));
+        c.dataset = attr(QStringLiteral("dataset"));
+        c.owner = attr(QStringLiteral("owner"));
+        c.geometry = QRect(int(number(QStringLiteral("x"), c.name)), int(number(QStringLiteral("y"), c.name)),
+                           int(number(QStringLiteral("w"), c.name)), int(number(QStringLiteral("h"), c.name)));
+        for (const QString& f : attr(QStringLiteral("fields")).split(u','))
+            if (!f.trimmed().isEmpty())
+                c.fields << f.trimmed();
+        c.columns = int(number(QStringLiteral("columns"), c.name));
+        if (c.columns < 0 || c.columns > 20)
+            fail(c.name, QStringLiteral("Spaltenzahl %1 ist ungültig").arg(c.columns));
+        m_xml.skipCurrentElement();
+        return c;
+    }
+
     FormQuery readQuery()
     {
         FormQuery q;
         q.name = attr(QStringLiteral("name"));
         q.className = attr(QStringLiteral("class"), q.className);
         q.orderingItemNo = int(number(QStringLiteral("orderingItemNo"), q.name));
+        q.table = attr(QStringLiteral("table"));
         while (m_xml.readNextStartElement()) {
             const auto tag = m_xml.name();
             if (tag == QLatin1String("sql"))
@@ -292,6 +312,8 @@ QByteArray ReportForm::toXml() const
         w.writeAttribute(QStringLiteral("name"), q.name);
         if (q.orderingItemNo != 0)
             w.writeAttribute(QStringLiteral("orderingItemNo"), QString::number(q.orderingItemNo));
+        if (!q.table.isEmpty())
+            w.writeAttribute(QStringLiteral("table"), q.table);
         w.writeTextElement(QStringLiteral("sql"), q.sql);
         for (const FormParam& p : q.params) {
             w.writeEmptyElement(QStringLiteral("param"));
@@ -309,6 +331,18 @@ QByteArray ReportForm::toXml() const
         w.writeAttribute(QStringLiteral("name"), c.name);
         if (!c.dataset.isEmpty())
             w.writeAttribute(QStringLiteral("dataset"), c.dataset);
+        if (!c.owner.isEmpty())
+            w.writeAttribute(QStringLiteral("owner"), c.owner);
+        if (!c.geometry.isNull()) {
+            w.writeAttribute(QStringLiteral("x"), QString::number(c.geometry.x()));
+            w.writeAttribute(QStringLiteral("y"), QString::number(c.geometry.y()));
+            w.writeAttribute(QStringLiteral("w"), QString::number(c.geometry.width()));
+            w.writeAttribute(QStringLiteral("h"), QString::number(c.geometry.height()));
+        }
+        if (!c.fields.isEmpty())
+            w.writeAttribute(QStringLiteral("fields"), c.fields.join(u','));
+        if (c.columns > 0)
+            w.writeAttribute(QStringLiteral("columns"), QString::number(c.columns));
     }
     if (option) {
         w.writeStartElement(QStringLiteral("reportOption"));

@@ -68,12 +68,20 @@ struct FormQuery {
     QList<FormParam> params;
     QStringList orderings;          // "order by" items; the script's SO picks one
     int orderingItemNo = 0;         // 1-based; 0: the SQL's own order
+    QString table;                  // data-bound edits write into this table; empty: read-only
 };
 
 struct FormComponent {              // data sources, search panel, form storages
     QString className;
     QString name;
     QString dataset;                // data sources: the query; search panel: the data source
+    // The search panel is drawn: its container and place (an empty rectangle: below the
+    // other controls of Panel1), the fields offered (all visible ones when empty) and how
+    // many edits stand side by side.
+    QString owner;
+    QRect geometry;
+    QStringList fields;
+    int columns = 0;
 };
 
 struct ReportOption {               // the RO component (TOBK_ReportOption)
