@@ -242,6 +242,7 @@ ArticleTabsData::ArticleTabsData(TSonderpreiseData& articles, TOBK_Connection& c
     // Queries without a master link follow the article themselves.
     connect(master, &Dataset::currentRowChanged, this, [this] { FollowArticle(); });
     connect(master, &Dataset::rowsReset, this, [this] { FollowArticle(); });
+    connect(master, &Dataset::stateChanged, this, [this] { FollowSearch(); });
     WireVerarbeitung();
     ApplyRights();
 }
@@ -328,7 +329,29 @@ void ArticleTabsData::Show(ArticleTab tab, FertigungPage page)
     if (wanted && wanted != article && !wanted->isActive()) {
         ApplyRights();
         FollowArticle();
-        wanted->open();
+        // While the list is searched there is no article to show: the tab waits in search mode.
+        if (article->state() == DatasetState::Search)
+            wanted->enterSearch();
+        else
+            wanted->open();
+    }
+    FollowSearch();
+}
+
+void ArticleTabsData::FollowSearch()
+{
+    // While the list is searched the visible tab shows its search mode too, and leaves it with
+    // the list.
+    TOBK_Query* q = QueryOf(m_visible, m_page);
+    if (!q || q == &m_articles.Articles() || !q->isActive())
+        return;
+    const bool searching = m_articles.Articles().state() == DatasetState::Search;
+    if (searching && q->state() == DatasetState::Browse)
+        q->enterSearch();
+    else if (!searching && q->state() == DatasetState::Search) {
+        q->cancelSearch();
+        if (!q->isActive())
+            q->open();
     }
 }
 

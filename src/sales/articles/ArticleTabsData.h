@@ -142,6 +142,7 @@ public:
 
 private:
     void FollowArticle();
+    void FollowSearch();
     void WireVerarbeitung();
     QVariant Current(const char* column) const;
 

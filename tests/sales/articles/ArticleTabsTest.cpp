@@ -152,6 +152,25 @@ TEST_F(ArticleTabsTest, EachTabShowsTheRowsOfTheCurrentArticleAndFollowsTheList)
     EXPECT_EQ(rows(*tabs->QueryOf(ArticleTab::ArtikelLink)), 3);
 }
 
+TEST_F(ArticleTabsTest, TheVisibleTabFollowsTheListIntoSearchModeAndOut)
+{
+    const auto a = build::customerArticle(*db);
+    openTabs();
+    ASSERT_TRUE(at(a.nr));
+    tabs->Show(ArticleTab::Preise);
+    kv::TOBK_Query& scales = *tabs->QueryOf(ArticleTab::Preise);
+    articles().enterSearch();
+    EXPECT_EQ(scales.state(), kv::DatasetState::Search);
+    // A tab shown while searching starts in search mode; the one left closes.
+    tabs->Show(ArticleTab::Bilder);
+    kv::TOBK_Query& pictures = *tabs->QueryOf(ArticleTab::Bilder);
+    EXPECT_FALSE(scales.isActive());
+    EXPECT_EQ(pictures.state(), kv::DatasetState::Search);
+    articles().cancelSearch();
+    EXPECT_EQ(pictures.state(), kv::DatasetState::Browse);
+    EXPECT_EQ(articles().state(), kv::DatasetState::Browse);
+}
+
 TEST_F(ArticleTabsTest, TabIndicatorsAndTheSetLinkText)
 {
     const auto a = build::customerArticle(*db);
