@@ -108,7 +108,10 @@ TSonderpreise::TSonderpreise(TOBK_Connection& connection, IModuleHost& host, QWi
     quickNr->setPlaceholderText(QStringLiteral("Schnellfilter nach Kundenartikelnr."));
     auto* quickName = new QLineEdit(tool);
     quickName->setPlaceholderText(QStringLiteral("Schnellfilter nach Kundenname"));
-    for (QWidget* w : std::initializer_list<QWidget*>{print, m_activeOnly, menuButton, m_goto, quickNr, quickName})
+    auto* quickBez = new QLineEdit(tool);
+    quickBez->setPlaceholderText(QStringLiteral("Schnellfilter nach Kundenartikelname"));
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{print, m_activeOnly, menuButton, m_goto, quickNr, quickName, quickBez})
         toolLay->addWidget(w);
     toolLay->addStretch(1);
 
@@ -127,6 +130,8 @@ TSonderpreise::TSonderpreise(TOBK_Connection& connection, IModuleHost& host, QWi
             [this, quickNr] { Run([&] { m_data->ApplyQuickFilter(QuickFilter::KdArtnr, quickNr->text()); }); });
     connect(quickName, &QLineEdit::returnPressed, this,
             [this, quickName] { Run([&] { m_data->ApplyQuickFilter(QuickFilter::KdName, quickName->text()); }); });
+    connect(quickBez, &QLineEdit::returnPressed, this,
+            [this, quickBez] { Run([&] { m_data->ApplyQuickFilter(QuickFilter::KdArtBez, quickBez->text()); }); });
 
     QAction* copy = menu->addAction(QStringLiteral("Artikel kopieren"), this, [this] {
         Run([this] {

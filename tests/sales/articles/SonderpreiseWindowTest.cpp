@@ -311,4 +311,21 @@ TEST_F(SonderpreiseWindowTest, TheSetCommandOpensTheTreeWindow)
     EXPECT_EQ(window()->Data().Articles().value(QStringLiteral("NR")).toInt(), part.nr);
 }
 
+TEST_F(SonderpreiseWindowTest, DoubleClickOnABlanketOrderOpensTheBlanketOrders)
+{
+    grant(14, QStringLiteral("VK: Rahmenauftrag"));
+    const auto a = build::customerArticle(*db);
+    build::blanketOrder(*db, {.sonprNr = a.nr});
+    ASSERT_NE(show(kv::sales::articles::kArtikelModule, QString::number(a.nr)), nullptr);
+    TSonderpreise* articlesWindow = window();
+    articlesWindow->Pages()->setCurrentIndex(int(ArticleTab::Rahmenauftrag));
+    kv::TOBK_Grid* grid = articlesWindow->BlanketGrid();
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    const int before = windowCount();
+    Q_EMIT grid->doubleClicked(grid->model()->index(0, 0));
+    EXPECT_EQ(windowCount(), before + 1);
+    ASSERT_NE(active(), nullptr);
+    EXPECT_TRUE(QString::fromLatin1(active()->metaObject()->className()).endsWith(QStringLiteral("TRahmenauftrag")));
+}
+
 } // namespace
