@@ -102,6 +102,11 @@ TEST_F(SonderpreiseWindowTest, EditingNeedsTheRightAndNoPlant2Restriction)
         EXPECT_EQ(window()->Data().CanModify(), c.modifiable) << c.what;
         EXPECT_EQ(window()->Data().Articles().isReadOnly(), !c.modifiable) << c.what;
         EXPECT_EQ(window()->Data().Scales().isReadOnly(), !c.modifiable) << c.what;
+        for (ArticleTab tab : {ArticleTab::Bilder, ArticleTab::Dokumente, ArticleTab::ArtikelLink})
+            EXPECT_EQ(window()->Tabs().QueryOf(tab)->isReadOnly(), !c.modifiable) << c.what << " tab " << int(tab);
+        EXPECT_EQ(window()->Tabs().QueryOf(ArticleTab::Fertigung, FertigungPage::Verarbeitung)->isReadOnly(),
+                  !c.modifiable)
+            << c.what;
         ASSERT_TRUE(closeActive()) << c.what;
     }
 }
