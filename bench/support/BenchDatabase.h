@@ -59,4 +59,18 @@ void readRow(int columns, F&& value)
         benchmark::DoNotOptimize(value(c));
 }
 
+// Runs ours and the floor interleaved, five pairs, so a change of the machine's load hits both.
+inline int RunPairs(int argc, char** argv, const char* ours, void (*oursFn)(benchmark::State&), const char* floor,
+                    void (*floorFn)(benchmark::State&))
+{
+    for (int pair = 0; pair < 5; ++pair) {
+        benchmark::RegisterBenchmark(ours, oursFn)->Unit(benchmark::kMillisecond)->MinTime(1);
+        benchmark::RegisterBenchmark(floor, floorFn)->Unit(benchmark::kMillisecond)->MinTime(1);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
 } // namespace kvbench

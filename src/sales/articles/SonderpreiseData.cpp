@@ -268,6 +268,7 @@ TSonderpreiseData::TSonderpreiseData(TOBK_Connection& connection, TOBK_Transacti
     m_set->setKeyGenerator(QStringLiteral("NR"), QStringLiteral("GEN_ARTIKELSET_NR"));
     m_set->setMaster(m_articles, {QStringLiteral("sonpr_nr=nr")});
 
+    AddLookups();
     ApplyFilter();
     ReadRights();
     WireArticles();
@@ -276,6 +277,56 @@ TSonderpreiseData::TSonderpreiseData(TOBK_Connection& connection, TOBK_Transacti
 }
 
 TSonderpreiseData::~TSonderpreiseData() = default;
+
+QString TSonderpreiseData::ShipToLookupSql()
+{
+    return QStringLiteral(" select nr,edi,name,name2,plz_ort,abladestelle,lagerort,verbrauchsstelle"
+                          " from T_Versandadressen where kdnr=:kdnr");
+}
+
+QString TSonderpreiseData::ComponentLookupSql()
+{
+    return QStringLiteral("select s.nr,s.artikelnr, a.name as artikelname, a.material,"
+                          " s.breite,s.laenge,s.hoehe,s.lagen,s.Variante,s.artikelnr_extern,s.artikelname_extern,"
+                          "s.schenkel1,s.schenkel2,s.basisbreite,s.VERMERK_EXTERN_LANG,s.datum,Vermerk_verkauf"
+                          " from t_sonderpreise s left join t_artikel a on a.nr=s.artikelnr"
+                          " where ((s.standard=1) OR (s.kdnr=:kdnr))"
+                          " order by s.artikelnr, s.breite, s.laenge, s.hoehe");
+}
+
+void TSonderpreiseData::AddLookups()
+{
+    const auto add = [](TOBK_Query& q, const char* field, const char* caption, const char* searchField,
+                        const QString& sql) -> TOBK_LookupField& {
+        TOBK_LookupField f;
+        f.FieldName = QLatin1String(field);
+        f.Caption = QString::fromUtf8(caption);
+        f.SearchField = QLatin1String(searchField);
+        f.QuerySql = sql;
+        q.LookupFields << f;
+        return q.LookupFields.last();
+    };
+    add(*m_articles, "KDNR", "Auswahl Kunde", "NR", QStringLiteral("select * from t_kunden where nr<900000"));
+    add(*m_articles, "ARTIKELNR", "Auswahl Artikelgruppe", "NR", QStringLiteral("select * from t_artikel"));
+    add(*m_articles, "LADEMITTEL", "Auswahl  Lademittel", "KURZ",
+        QStringLiteral("select kurz,name,preis,gewicht,pauschal from t_lademittel where aktuell =1"));
+    add(*m_articles, "PACKMITTEL", "Auswahl Packmittel", "KURZ",
+        QStringLiteral("select kurz,name,preis,gewicht,pauschal from t_packmittel where aktuell = 1"));
+    add(*m_articles, "GROSSHDLRNR", "Auswahl Großhändler", "NR",
+        QStringLiteral("select nr,name,name2,plz,ort from t_kunden where nr <900000 and ist_GROSSHDLRNR=1"));
+    add(*m_articles, "WERK", "Auswahl Werk", "WERT", QStringLiteral("select wert,name from t_auswahl where id=3"));
+    // The ship-to addresses and the set components of the article's own customer, bound when called.
+    add(*m_articles, "EDI_VNR", "Auswahl Versandadresse", "NR", ShipToLookupSql()).OnOBKAssignQueryEvent =
+        [this](TOBK_LookupField&, TOBK_Query& lookup) {
+            lookup.setSql(ShipToLookupSql());
+            lookup.setParam(QStringLiteral("kdnr"), m_articles->value(QStringLiteral("KDNR")).toInt());
+        };
+    add(*m_set, "SET_POSITION", "Auswahl Artikelnr.", "NR", ComponentLookupSql()).OnOBKAssignQueryEvent =
+        [this](TOBK_LookupField&, TOBK_Query& lookup) {
+            lookup.setSql(ComponentLookupSql());
+            lookup.setParam(QStringLiteral("kdnr"), m_articles->value(QStringLiteral("KDNR")).toInt());
+        };
+}
 
 kv::fb::Transaction& TSonderpreiseData::Tx() const
 {

@@ -56,6 +56,8 @@ public:
     static QString VertreterFilterSql();
     static QString ScalesSql();
     static QString SetComponentsSql();
+    static QString ShipToLookupSql();    // ":kdnr" the article's customer
+    static QString ComponentLookupSql(); // ":kdnr" the set's customer
     // "Nr", "Kdnr", "Artikelnr", "Verkaufsdatum"; anything else gives "Nr".
     static QString OrderByOf(const QString& ordering);
     static QStringList Orderings();
@@ -117,6 +119,7 @@ public:
     QStringList ShipTo(int nr) const;
 
 private:
+    void AddLookups();
     void WireArticles();
     void WireScales();
     void WireSet();

@@ -2,16 +2,34 @@
 // the demo company: lazy tab queries and the editing right.
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/TOBK_Query.h"
+#include "data/services/ModuleServices.h"
+#include "data/services/ServiceRegistry.h"
+#include "platform/dataset/DatasetModel.h"
+#include "platform/dbwidgets/GridRowDelegate.h"
+#include "platform/dbwidgets/TOBK_Grid.h"
+#include "platform/firebird/Transaction.h"
+#include "platform/report/Render.h"
+#include "sales/articles/ArticleSheet.h"
+#include "sales/articles/ArticleTabsData.h"
 #include "sales/articles/Sonderpreise.h"
+#include "sales/articles/SonderpreiseSetbaum.h"
 #include "sales/articles/SonderpreiseData.h"
 #include "support/Builders.h"
 #include "support/Statements.h"
 #include "support/WindowFixture.h"
 
+#include <QPlainTextEdit>
+#include <algorithm>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+using kv::sales::articles::ArticleTab;
+using kv::sales::articles::ArticleTabsData;
+using kv::sales::articles::FertigungPage;
 using kv::sales::articles::TSonderpreise;
 namespace build = kvtest::build;
 
@@ -35,9 +53,22 @@ TEST_F(SonderpreiseWindowTest, OnlyTheVisibleTabsQueryIsOpen)
     EXPECT_EQ(window()->Pages()->tabText(0), QStringLiteral("Preise"));
     EXPECT_TRUE(data.Scales().isActive());
     EXPECT_FALSE(data.SetComponents().isActive());
-    window()->Pages()->setCurrentIndex(1);
+    window()->Pages()->setCurrentIndex(int(ArticleTab::Artikelset));
+    EXPECT_EQ(window()->Pages()->tabText(int(ArticleTab::Artikelset)), QStringLiteral("Artikelset"));
     EXPECT_FALSE(data.Scales().isActive());
     EXPECT_TRUE(data.SetComponents().isActive());
+    // "Fertigung": only the visible sub-tab's query.
+    auto& tabs = window()->Tabs();
+    window()->Pages()->setCurrentIndex(int(ArticleTab::Fertigung));
+    EXPECT_FALSE(data.SetComponents().isActive());
+    EXPECT_TRUE(tabs.QueryOf(ArticleTab::Fertigung, FertigungPage::Produktion)->isActive());
+    EXPECT_FALSE(tabs.QueryOf(ArticleTab::Fertigung, FertigungPage::Verarbeitung)->isActive());
+    window()->FertigungPages()->setCurrentIndex(1);
+    EXPECT_FALSE(tabs.QueryOf(ArticleTab::Fertigung, FertigungPage::Produktion)->isActive());
+    EXPECT_TRUE(tabs.QueryOf(ArticleTab::Fertigung, FertigungPage::Verarbeitung)->isActive());
+    EXPECT_EQ(window()->Pages()->count(), kv::sales::articles::kArticleTabCount);
+    for (int i = 0; i < window()->Pages()->count(); ++i)
+        EXPECT_EQ(window()->Pages()->tabText(i), ArticleTabsData::Captions().at(i));
 }
 
 TEST_F(SonderpreiseWindowTest, ShowKindPositionsOnTheArticle)
@@ -71,6 +102,11 @@ TEST_F(SonderpreiseWindowTest, EditingNeedsTheRightAndNoPlant2Restriction)
         EXPECT_EQ(window()->Data().CanModify(), c.modifiable) << c.what;
         EXPECT_EQ(window()->Data().Articles().isReadOnly(), !c.modifiable) << c.what;
         EXPECT_EQ(window()->Data().Scales().isReadOnly(), !c.modifiable) << c.what;
+        for (ArticleTab tab : {ArticleTab::Bilder, ArticleTab::Dokumente, ArticleTab::ArtikelLink})
+            EXPECT_EQ(window()->Tabs().QueryOf(tab)->isReadOnly(), !c.modifiable) << c.what << " tab " << int(tab);
+        EXPECT_EQ(window()->Tabs().QueryOf(ArticleTab::Fertigung, FertigungPage::Verarbeitung)->isReadOnly(),
+                  !c.modifiable)
+            << c.what;
         ASSERT_TRUE(closeActive()) << c.what;
     }
 }
@@ -97,8 +133,204 @@ TEST_F(SonderpreiseWindowTest, ScreenshotOfThePricesTab)
     EXPECT_EQ(scales.rowCount(), kvtest::count(*db, "select count(*) from t_sonder_preise where id=?", {nr}));
     ASSERT_TRUE(scales.last());
     EXPECT_EQ(scales.value(QStringLiteral("GUELTIG")).toInt(), 0) << "the expired scale comes last";
-    if (const QByteArray dir = qgetenv("KV_SCREENSHOT_DIR"); !dir.isEmpty())
+    if (const QByteArray dir = qgetenv("KV_SCREENSHOT_DIR"); !dir.isEmpty()) {
         ASSERT_TRUE(host->main.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/sonderpreise-preise.png")));
+        // The article sheet of the same demo article (docs/artikelstammblatt.pdf).
+        kv::fb::Transaction tx(*db);
+        kv::report::ExportPdf(kv::sales::articles::PrepareArticleSheet(tx, nr),
+                              QString::fromLocal8Bit(dir) + QStringLiteral("/artikelstammblatt.pdf"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The text colour the grid's delegate gives a cell.
+QColor TextColour(kv::TOBK_Grid* grid, int row)
+{
+    auto* delegate = dynamic_cast<kv::GridRowDelegate*>(grid->itemDelegate());
+    if (!delegate)
+        return {};
+    QStyleOptionViewItem o;
+    o.palette = grid->palette();
+    delegate->initStyleOption(&o, grid->model()->index(row, 0));
+    return o.palette.color(QPalette::Text);
+}
+
+TEST_F(SonderpreiseWindowTest, InactiveArticlesAndScalesOutOfTheirPeriodAreGrey)
+{
+    const auto active = build::customerArticle(
+        *db, {.scales = {{.menge = 0, .gueltigVon = QDate(2020, 1, 1), .gueltigBis = QDate(2099, 12, 31)},
+                         {.menge = 100, .gueltigVon = QDate(2020, 1, 1), .gueltigBis = QDate(2020, 12, 31)},
+                         {.menge = 200, .gueltigVon = QDate(2030, 1, 1), .gueltigBis = QDate(2029, 1, 1)}}});
+    const auto inactive = build::customerArticle(*db, {.kdnr = active.kdnr});
+    kvtest::exec(*db, "update t_sonderpreise set anzeige=0 where nr=?", {inactive.nr});
+    ASSERT_NE(show(kv::sales::articles::kArtikelModule, QString::number(active.nr)), nullptr);
+    TSonderpreise* w = window();
+    kv::TOBK_Query& list = w->Data().Articles();
+    // Inactive articles come with the button down only.
+    EXPECT_FALSE(list.locate({QStringLiteral("NR")}, {inactive.nr}));
+    w->ActiveOnlyButton()->setChecked(true);
+    ASSERT_TRUE(list.locate({QStringLiteral("NR")}, {inactive.nr}));
+    const int greyRow = list.currentRow();
+    ASSERT_TRUE(list.locate({QStringLiteral("NR")}, {active.nr}));
+    const int plainRow = list.currentRow();
+    EXPECT_EQ(TextColour(w->Grid(), greyRow), TSonderpreise::kInactiveColor);
+    EXPECT_NE(TextColour(w->Grid(), plainRow), TSonderpreise::kInactiveColor);
+    EXPECT_NE(TextColour(w->Grid(), plainRow), QColor());
+
+    // The scales: valid today plain, expired grey, a period that can never hold marked.
+    kv::TOBK_Query& scales = w->Data().Scales();
+    scales.fetchAll();
+    ASSERT_EQ(scales.rowCount(), 3);
+    const int menge = scales.fieldByName(QStringLiteral("MENGE")).index();
+    ASSERT_TRUE(scales.first()); // keep the current row on the valid scale
+    for (int row = 0; row < 3; ++row) {
+        const double m = scales.valueAt(row, menge).toDouble();
+        const QColor c = TextColour(w->ScalesGrid(), row);
+        if (m == 0)
+            EXPECT_TRUE(c != TSonderpreise::kInactiveColor && c != TSonderpreise::kBadPeriodColor) << row;
+        else if (m == 100)
+            EXPECT_EQ(c, TSonderpreise::kInactiveColor) << row;
+        else
+            EXPECT_EQ(c, TSonderpreise::kBadPeriodColor) << row;
+    }
+    // Rendered: the grey row's darkest pixels are light grey text, the plain row has dark text.
+    host->main.resize(1280, 800);
+    host->main.show();
+    w->Grid()->scrollTo(w->Grid()->model()->index(greyRow, 0));
+    const QImage shot = w->Grid()->viewport()->grab().toImage();
+    const auto darkest = [&](int row) {
+        const QRect r = w->Grid()->visualRect(w->Grid()->model()->index(row, 1)).adjusted(2, 2, -2, -2);
+        int least = 255;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (shot.rect().contains(x, y))
+                    least = std::min(least, qGray(shot.pixel(x, y)));
+        return least;
+    };
+    EXPECT_LE(darkest(greyRow), qGray(TSonderpreise::kInactiveColor.rgb()) + 8) << "grey text is drawn";
+    EXPECT_GE(darkest(greyRow), qGray(TSonderpreise::kInactiveColor.rgb()) - 24) << "and nothing darker";
+    EXPECT_LT(darkest(plainRow), 0x80);
+}
+
+TEST_F(SonderpreiseWindowTest, TabImagesFollowTheCurrentArticle)
+{
+    const auto withPrices = build::customerArticle(*db);
+    const auto bare = build::customerArticle(*db, {.kdnr = withPrices.kdnr, .scales = {}});
+    kvtest::exec(*db, "insert into t_foto (nr, sonpr_nr) values (77, ?)", {withPrices.nr});
+    ASSERT_NE(show(kv::sales::articles::kArtikelModule, QString::number(withPrices.nr)), nullptr);
+    QTabWidget* pages = window()->Pages();
+    EXPECT_FALSE(pages->tabIcon(int(ArticleTab::Preise)).isNull());
+    EXPECT_FALSE(pages->tabIcon(int(ArticleTab::Bilder)).isNull());
+    EXPECT_TRUE(pages->tabIcon(int(ArticleTab::Dokumente)).isNull());
+    ASSERT_TRUE(window()->Data().Articles().locate({QStringLiteral("NR")}, {bare.nr}));
+    EXPECT_TRUE(pages->tabIcon(int(ArticleTab::Preise)).isNull());
+    EXPECT_TRUE(pages->tabIcon(int(ArticleTab::Bilder)).isNull());
+}
+
+TEST_F(SonderpreiseWindowTest, TheTextPreviewShowsAHostileTextAsPlainText)
+{
+    const auto a = build::customerArticle(*db);
+    const QString hostile = QStringLiteral("<b>fett</b><img src=x onerror=alert(1)>'; drop table t_sonderpreise; --");
+    kvtest::exec(*db, "update t_sonderpreise set artikeltext=?, artikeltext_mergetype=3 where nr=?", {hostile, a.nr});
+    ASSERT_NE(show(kv::sales::articles::kArtikelModule, QString::number(a.nr)), nullptr);
+    window()->Pages()->setCurrentIndex(int(ArticleTab::Artikeltext));
+    EXPECT_TRUE(window()->TextPreview()->toPlainText().contains(hostile));
+    EXPECT_EQ(kvtest::count(*db, "select count(*) from t_sonderpreise where nr=?", {a.nr}), 1);
+}
+
+// The report service of the test: keeps what the window handed over.
+class RecordingReports : public kv::services::IReportCalls {
+public:
+    void CallKordaReport(const QString&, const QVariantMap&) override {}
+    void CustomPreview(const QString& t) override { title = t; }
+    void SetCustomReport(kv::report::PreparedReport p) override { pages = std::move(p); }
+    void PreviewCentreAs(const QString&, int, const QString&, int) override {}
+    QString title;
+    kv::report::PreparedReport pages;
+};
+
+TEST_F(SonderpreiseWindowTest, PrintHandsTheArticleSheetToTheReportPreview)
+{
+    const auto a = build::customerArticle(*db, {.artikelnrExtern = QStringLiteral("DRUCK-4711")});
+    ASSERT_NE(show(kv::sales::articles::kArtikelModule, QString::number(a.nr)), nullptr);
+    const auto previous = kv::services::Find<kv::services::IReportCalls>();
+    auto recording = std::make_shared<RecordingReports>();
+    kv::services::Provide<kv::services::IReportCalls>(recording);
+    window()->PrintSheet();
+    kv::services::Provide<kv::services::IReportCalls>(previous);
+    EXPECT_EQ(recording->title, QStringLiteral("Artikelstammblatt %1").arg(a.nr));
+    ASSERT_EQ(recording->pages.pageCount(), 1);
+    QString text;
+    for (const auto& item : recording->pages.pages[0].items)
+        text += item.text + QLatin1Char('\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("DRUCK-4711"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::number(a.nr))) << text.toStdString();
+}
+
+TEST_F(SonderpreiseWindowTest, AfterASaveTheTextFollowsAndTheOpenOrdersAreOffered)
+{
+    const auto a = build::customerArticle(*db, {.breite = 120, .laenge = 80});
+    const auto o = build::order(*db, {.kdnr = a.kdnr, .positions = {{.sonprNr = a.nr}}});
+    host->AddPolicy(QStringLiteral("003.001."), QStringLiteral("Bearbeiten Artikel"), 0, true);
+    host->AddPolicy(QStringLiteral("003.002."), QStringLiteral("Artikeldimension"), 0, true);
+    ASSERT_NE(show(kv::sales::articles::kArtikelModule, QString::number(a.nr)), nullptr);
+    kv::TOBK_Query& list = window()->Data().Articles();
+    list.edit();
+    list.setValue(QStringLiteral("HOEHE"), 5);
+    list.post();
+    EXPECT_NE(kvtest::scalarText(*db, "select masse_verarbeitung from t_sonderpreise where nr=?", {a.nr}),
+              QStringLiteral("B 120,0 x L 80,0 x H 5,0 x 1 Lagen"))
+        << "not at once";
+    prompts.No();
+    QTest::qWait(100);
+    EXPECT_EQ(kvtest::scalarText(*db, "select masse_verarbeitung from t_sonderpreise where nr=?", {a.nr}),
+              QStringLiteral("B 120,0 x L 80,0 x H 5,0 x 1 Lagen"));
+    EXPECT_EQ(prompts.pendingAnswers(), 1) << "the question comes later";
+    QTest::qWait(600);
+    EXPECT_EQ(prompts.pendingAnswers(), 0);
+    ASSERT_FALSE(prompts.texts().isEmpty());
+    EXPECT_TRUE(prompts.texts().last().contains(QStringLiteral("%1 Position 1").arg(o.auftragsnr)));
+}
+
+TEST_F(SonderpreiseWindowTest, TheSetCommandOpensTheTreeWindow)
+{
+    const auto set = build::customerArticle(*db);
+    const auto part = build::customerArticle(*db, {.kdnr = set.kdnr});
+    build::setComponent(*db, {.set = set.nr, .component = part.nr});
+    ASSERT_NE(show(kv::sales::articles::kArtikelModule, QString::number(set.nr)), nullptr);
+    window()->Pages()->setCurrentIndex(int(ArticleTab::Artikelset));
+    QAction* command = nullptr;
+    for (QAction* act : window()->findChildren<QAction*>() + host->main.findChildren<QAction*>())
+        if (act->text() == QStringLiteral("Artikel-&Set"))
+            command = act;
+    ASSERT_NE(command, nullptr);
+    command->trigger();
+    ASSERT_NE(window()->SetTree(), nullptr);
+    QTreeWidget* tree = window()->SetTree()->Tree();
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+    // Choosing the component positions the list on it.
+    tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+    EXPECT_EQ(window()->Data().Articles().value(QStringLiteral("NR")).toInt(), part.nr);
+}
+
+TEST_F(SonderpreiseWindowTest, DoubleClickOnABlanketOrderOpensTheBlanketOrders)
+{
+    grant(14, QStringLiteral("VK: Rahmenauftrag"));
+    const auto a = build::customerArticle(*db);
+    build::blanketOrder(*db, {.sonprNr = a.nr});
+    ASSERT_NE(show(kv::sales::articles::kArtikelModule, QString::number(a.nr)), nullptr);
+    TSonderpreise* articlesWindow = window();
+    articlesWindow->Pages()->setCurrentIndex(int(ArticleTab::Rahmenauftrag));
+    kv::TOBK_Grid* grid = articlesWindow->BlanketGrid();
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    const int before = windowCount();
+    Q_EMIT grid->doubleClicked(grid->model()->index(0, 0));
+    EXPECT_EQ(windowCount(), before + 1);
+    ASSERT_NE(active(), nullptr);
+    EXPECT_TRUE(QString::fromLatin1(active()->metaObject()->className()).endsWith(QStringLiteral("TRahmenauftrag")));
 }
 
 } // namespace

@@ -1,0 +1,567 @@
+// The detail tabs of the customer articles window against a real database: each tab's query
+// follows the current article and is the only one open, the sales figures, documents and
+// pictures, the standard times through the catalogue entry, the blanket orders, the article
+// text preview and the lookups of the article list.
+#include "ArticleFixture.h"
+
+#include "base/Error.h"
+#include "platform/dataset/Field.h"
+#include "sales/articles/ArticleTabsData.h"
+#include "shell/mainform/Documents.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+using kv::sales::articles::ArticleTab;
+using kv::sales::articles::ArticleTabsData;
+using kv::sales::articles::FertigungPage;
+using kv::sales::articles::ScaleLook;
+using kv::sales::articles::StandardTimePreset;
+namespace build = kvtest::build;
+
+namespace {
+
+class ArticleTabsTest : public kvtest::ArticleFixture {
+protected:
+    void TearDown() override
+    {
+        tabs.reset();
+        kv::mainform::SetDocumentOpener(nullptr);
+        ArticleFixture::TearDown();
+    }
+    ArticleTabsData& openTabs(kv::sales::articles::ArticleUser user = {})
+    {
+        tabs.reset();
+        open(user);
+        data->SetActiveOnly(false);
+        tabs = std::make_unique<ArticleTabsData>(*data, *connection, *transaction);
+        tabs->today = QDate(2026, 3, 11);
+        tabs->adminMode = user.adminMode;
+        return *tabs;
+    }
+    int rows(kv::TOBK_Query& q)
+    {
+        q.fetchAll();
+        return q.rowCount();
+    }
+    // An invoiced delivery of `menge` pieces of `article` on `day`.
+    void invoiced(const build::CustomerArticle& article, double menge, QDate day, bool invoice = true)
+    {
+        const auto o = build::order(*db, {.kdnr = article.kdnr, .positions = {{.sonprNr = article.nr,
+                                                                                .bestellmenge = menge}}});
+        const auto note = build::deliveryNote(*db, {.auftragNr = o.nr, .versanddatum = day});
+        if (invoice)
+            kvtest::exec(*db, "update t_lieferschein set rechnungsnr=? where nr=?", {note.nr + 7000, note.nr});
+    }
+
+    std::unique_ptr<ArticleTabsData> tabs;
+};
+
+TEST_F(ArticleTabsTest, EachTabShowsTheRowsOfTheCurrentArticleAndFollowsTheList)
+{
+    // Article A has one row in every tab, article B two; a third article has rows that must
+    // never show.
+    const auto a = build::customerArticle(*db);
+    const auto b = build::customerArticle(*db, {.kdnr = a.kdnr});
+    const auto other = build::customerArticle(*db, {.kdnr = a.kdnr});
+    int next = 1;
+    const auto rowsFor = [&](const build::CustomerArticle& art, int n) {
+        for (int i = 0; i < n; ++i, ++next) {
+            kvtest::exec(*db, "insert into t_foto (nr, sonpr_nr, description) values (?, ?, 'Foto')", {next, art.nr});
+            kvtest::exec(*db,
+                         "insert into t_dokus (nr, ref_nr, doktyp, posnr, dokpfad) values (?, ?, 1, ?, '/tmp/x.pdf')",
+                         {next, art.nr, i + 1});
+            kvtest::exec(*db, "insert into t_prodplan (nr, jahr, kw) values (?, 2026, ?)", {next, next});
+            kvtest::exec(*db, "insert into t_prodplanpos (nr, prodplan, sonpr_nr) values (?, ?, ?)",
+                         {next, next, art.nr});
+            kvtest::exec(*db, "insert into t_lohnschein (nr, sonpr_nr, kostenstelle, posnr) values (?, ?, 10, ?)",
+                         {next, art.nr, i + 1});
+            kvtest::exec(*db, "insert into t_preisakt (nr, sonpr_nr, datum, notiz) values (?, ?, '01.02.2026', 'x')",
+                         {next, art.nr});
+            kvtest::exec(*db, "insert into t_nr_link (nr, tabtyp, nr1, nr2) values (?, 'S', ?, ?)",
+                         {next, art.nr, other.nr});
+            build::blanketOrder(*db, {.sonprNr = art.nr});
+            invoiced(art, 100, QDate(2026, 1 + i, 10));
+        }
+    };
+    rowsFor(a, 1);
+    rowsFor(b, 2);
+    // Neither another kind of link nor another document kind belongs to the tabs.
+    kvtest::exec(*db, "insert into t_nr_link (nr, tabtyp, nr1, nr2) values (900, 'K', ?, ?)", {a.nr, b.nr});
+    kvtest::exec(*db, "insert into t_dokus (nr, ref_nr, doktyp, posnr) values (900, ?, 2, 5)", {a.nr});
+
+    struct Case {
+        const char* what;
+        ArticleTab tab;
+        FertigungPage page;
+        int rowsA, rowsB;
+    };
+    const Case cases[] = {
+        {"Umsatz per month", ArticleTab::Umsatz, FertigungPage::Produktion, 1, 2},
+        {"Bilder", ArticleTab::Bilder, FertigungPage::Produktion, 1, 2},
+        {"Dokumente", ArticleTab::Dokumente, FertigungPage::Produktion, 1, 2},
+        {"Produktion", ArticleTab::Fertigung, FertigungPage::Produktion, 1, 2},
+        {"Verarbeitung", ArticleTab::Fertigung, FertigungPage::Verarbeitung, 1, 2},
+        {"Artikelgruppe", ArticleTab::Artikelgruppe, FertigungPage::Produktion, 1, 1},
+        {"Preisakt.", ArticleTab::Preisakt, FertigungPage::Produktion, 1, 2},
+        {"Artikel-Link", ArticleTab::ArtikelLink, FertigungPage::Produktion, 1, 2},
+        {"Rahmenauftrag", ArticleTab::Rahmenauftrag, FertigungPage::Produktion, 1, 2},
+        {"Disposition (one row per plant)", ArticleTab::Disposition, FertigungPage::Produktion, 2, 2},
+    };
+    openTabs();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(at(a.nr)) << c.what;
+        tabs->Show(c.tab, c.page);
+        kv::TOBK_Query& q = *tabs->QueryOf(c.tab, c.page);
+        ASSERT_TRUE(q.isActive()) << c.what;
+        EXPECT_EQ(rows(q), c.rowsA) << c.what;
+        // Every other tab's query is closed.
+        for (int t = 0; t < kv::sales::articles::kArticleTabCount; ++t)
+            for (FertigungPage p : {FertigungPage::Produktion, FertigungPage::Verarbeitung}) {
+                kv::TOBK_Query* o = tabs->QueryOf(ArticleTab(t), p);
+                if (o != &q && o != &articles())
+                    EXPECT_FALSE(o->isActive()) << c.what << " leaves tab " << t << " open";
+            }
+        // Scrolling the list takes the tab along, and back.
+        ASSERT_TRUE(at(b.nr)) << c.what;
+        EXPECT_EQ(rows(q), c.rowsB) << c.what;
+        ASSERT_TRUE(at(a.nr)) << c.what;
+        EXPECT_EQ(rows(q), c.rowsA) << c.what;
+    }
+    // The article group is the article's own; the link names the other article.
+    tabs->Show(ArticleTab::Artikelgruppe);
+    EXPECT_EQ(tabs->QueryOf(ArticleTab::Artikelgruppe)->value(QStringLiteral("NR")).toInt(), a.artikelnr);
+    tabs->Show(ArticleTab::ArtikelLink);
+    EXPECT_EQ(tabs->QueryOf(ArticleTab::ArtikelLink)->value(QStringLiteral("NR2")).toInt(), other.nr);
+    // The stock figures are those of the current article: its open order quantity in plant 1.
+    tabs->Show(ArticleTab::Disposition);
+    kv::TOBK_Query& stock = *tabs->QueryOf(ArticleTab::Disposition);
+    for (const auto& [art, offen] : {std::pair{a.nr, 100.0}, std::pair{b.nr, 200.0}}) {
+        ASSERT_TRUE(at(art));
+        ASSERT_TRUE(stock.locate({QStringLiteral("WERK")}, {1}));
+        EXPECT_DOUBLE_EQ(stock.value(QStringLiteral("OFFEN")).toDouble(), offen) << art;
+    }
+    // Seen from the other side the links of both articles show.
+    tabs->Show(ArticleTab::ArtikelLink);
+    ASSERT_TRUE(at(other.nr));
+    EXPECT_EQ(rows(*tabs->QueryOf(ArticleTab::ArtikelLink)), 3);
+}
+
+TEST_F(ArticleTabsTest, TheVisibleTabFollowsTheListIntoSearchModeAndOut)
+{
+    const auto a = build::customerArticle(*db);
+    openTabs();
+    ASSERT_TRUE(at(a.nr));
+    tabs->Show(ArticleTab::Preise);
+    kv::TOBK_Query& scales = *tabs->QueryOf(ArticleTab::Preise);
+    articles().enterSearch();
+    EXPECT_EQ(scales.state(), kv::DatasetState::Search);
+    // A tab shown while searching starts in search mode; the one left closes.
+    tabs->Show(ArticleTab::Bilder);
+    kv::TOBK_Query& pictures = *tabs->QueryOf(ArticleTab::Bilder);
+    EXPECT_FALSE(scales.isActive());
+    EXPECT_EQ(pictures.state(), kv::DatasetState::Search);
+    articles().cancelSearch();
+    EXPECT_EQ(pictures.state(), kv::DatasetState::Browse);
+    EXPECT_EQ(articles().state(), kv::DatasetState::Browse);
+}
+
+TEST_F(ArticleTabsTest, TabIndicatorsAndTheSetLinkText)
+{
+    const auto a = build::customerArticle(*db);
+    const auto bare = build::customerArticle(*db, {.kdnr = a.kdnr, .scales = {}});
+    build::setComponent(*db, {.set = bare.nr, .component = a.nr});
+    kvtest::exec(*db, "insert into t_foto (nr, sonpr_nr) values (1, ?)", {a.nr});
+    invoiced(a, 10, QDate(2026, 3, 1));                        // within the last 366 days
+    kvtest::exec(*db, "update t_sonderpreise set artikeltext='Text' where nr=?", {a.nr});
+    openTabs();
+    struct Case {
+        ArticleTab tab;
+        bool a, bare;
+    };
+    const Case cases[] = {
+        {ArticleTab::Preise, true, false},     {ArticleTab::Umsatz, true, false},
+        {ArticleTab::Bilder, true, false},     {ArticleTab::Dokumente, false, false},
+        {ArticleTab::Artikelset, false, true}, {ArticleTab::Artikeltext, true, false},
+        {ArticleTab::Rahmenauftrag, false, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(at(a.nr));
+        EXPECT_EQ(tabs->HasData(c.tab), c.a) << "tab " << int(c.tab);
+        ASSERT_TRUE(at(bare.nr));
+        EXPECT_EQ(tabs->HasData(c.tab), c.bare) << "tab " << int(c.tab);
+    }
+    ASSERT_TRUE(at(a.nr));
+    EXPECT_TRUE(tabs->UsedInSets());
+    ASSERT_TRUE(at(bare.nr));
+    EXPECT_FALSE(tabs->UsedInSets());
+}
+
+TEST_F(ArticleTabsTest, SalesPerMonthOrYearOverInvoicedNotesOnly)
+{
+    const auto a = build::customerArticle(*db); // 120 x 80 cm
+    kvtest::exec(*db, "update t_sonderpreise set ges_gewicht=250, laenge=80, breite=120 where nr=?", {a.nr});
+    invoiced(a, 1000, QDate(2025, 11, 5));
+    invoiced(a, 2000, QDate(2026, 1, 7));
+    invoiced(a, 500, QDate(2026, 1, 20));
+    invoiced(a, 9999, QDate(2026, 2, 2), false); // not invoiced yet
+    openTabs();
+    ASSERT_TRUE(at(a.nr));
+    tabs->Show(ArticleTab::Umsatz);
+    kv::TOBK_Query& q = *tabs->QueryOf(ArticleTab::Umsatz);
+    ASSERT_EQ(rows(q), 2);
+    // Newest first: January 2026 with both notes.
+    ASSERT_TRUE(q.first());
+    EXPECT_EQ(q.value(QStringLiteral("JAHR")).toInt(), 2026);
+    EXPECT_EQ(q.value(QStringLiteral("MONAT")).toInt(), 1);
+    EXPECT_DOUBLE_EQ(q.value(QStringLiteral("LIEFERMENGE")).toDouble(), 2500);
+    EXPECT_DOUBLE_EQ(q.value(QStringLiteral("GEWICHT_KG")).toDouble(), 2500 * 250 / 1000.0);
+    EXPECT_NEAR(q.value(QStringLiteral("QM")).toDouble(), 0.8 * 1.2 * 2500, 1e-6);
+    EXPECT_DOUBLE_EQ(q.value(QStringLiteral("UMSATZ_EUR")).toDouble(),
+                     kvtest::scalar(*db,
+                                    "select sum(lp.wert_eur) from t_liefer_pos lp join t_lieferschein ls"
+                                    " on ls.nr=lp.liefernr where lp.sonpr_nr=? and ls.versanddatum>='01.01.2026'"
+                                    " and ls.rechnungsnr>0",
+                                    {a.nr})
+                         .toDouble());
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(QStringLiteral("JAHR")).toInt(), 2025);
+    EXPECT_EQ(q.value(QStringLiteral("MONAT")).toInt(), 11);
+
+    tabs->SetUmsatzPerMonth(false);
+    ASSERT_TRUE(q.isActive()) << "switching the radio keeps the visible tab open";
+    EXPECT_EQ(q.findField(QStringLiteral("MONAT")), nullptr);
+    ASSERT_EQ(rows(q), 2);
+    ASSERT_TRUE(q.first());
+    EXPECT_EQ(q.value(QStringLiteral("JAHR")).toInt(), 2026);
+    EXPECT_DOUBLE_EQ(q.value(QStringLiteral("LIEFERMENGE")).toDouble(), 2500);
+}
+
+TEST_F(ArticleTabsTest, AHostileArticleTextStaysData)
+{
+    const auto a = build::customerArticle(*db);
+    const auto before = kvtest::count(*db, "select count(*) from t_sonderpreise");
+    const QString hostile = QStringLiteral("x'); delete from t_sonderpreise; --\n<b>fett</b> %s %1 \" ' ;");
+    openTabs();
+    ASSERT_TRUE(at(a.nr));
+    articles().edit();
+    articles().setValue(QStringLiteral("ARTIKELTEXT"), hostile);
+    articles().setValue(QStringLiteral("ARTIKELTEXT_MERGETYPE"), 3); // replaces the group's text
+    articles().post();
+    EXPECT_EQ(kvtest::count(*db, "select count(*) from t_sonderpreise"), before);
+    EXPECT_EQ(committed("select artikeltext from t_sonderpreise where nr=?", {a.nr}), hostile);
+    EXPECT_TRUE(tabs->TextPreview().contains(hostile)) << tabs->TextPreview().toStdString();
+}
+
+TEST_F(ArticleTabsTest, DocumentsNumberOnAndOpenOnlyExistingFilesAsDocuments)
+{
+    const auto a = build::customerArticle(*db);
+    // Another kind of document with a higher position does not count.
+    kvtest::exec(*db, "insert into t_dokus (nr, ref_nr, doktyp, posnr) values (900, ?, 2, 40)", {a.nr});
+    kvtest::exec(*db, "insert into t_dokus (nr, ref_nr, doktyp, posnr) values (901, ?, 1, 3)", {a.nr});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Zeichnung 1.pdf"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+    }
+    QList<QUrl> opened;
+    kv::mainform::SetDocumentOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    openTabs();
+    ASSERT_TRUE(at(a.nr));
+    tabs->Show(ArticleTab::Dokumente);
+    ASSERT_TRUE(tabs->AddDocument(file));
+    kv::TOBK_Query& q = *tabs->QueryOf(ArticleTab::Dokumente);
+    EXPECT_EQ(committed("select posnr from t_dokus where ref_nr=? and dokpfad=?", {a.nr, file}), QStringLiteral("4"));
+    EXPECT_EQ(committed("select doktyp from t_dokus where dokpfad=?", {file}), QStringLiteral("1"));
+    ASSERT_TRUE(q.locate({QStringLiteral("DOKPFAD")}, {file}));
+    ASSERT_TRUE(tabs->OpenCurrentDocument());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(file)) << "opened as a file address";
+
+    // A stored text that is not a file is never handed on, whatever it looks like.
+    const QString command = QStringLiteral("touch %1; echo").arg(dir.filePath(QStringLiteral("pwned")));
+    kvtest::exec(*db, "update t_dokus set dokpfad=? where nr=901", {command});
+    q.refresh();
+    ASSERT_TRUE(q.locate({QStringLiteral("NR")}, {901}));
+    EXPECT_FALSE(tabs->OpenCurrentDocument());
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("pwned"))));
+    ASSERT_FALSE(prompts.texts(kv::PromptKind::Warning).isEmpty());
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Warning).last(),
+              QString::fromUtf8("Die Datei \"%1\" wurde nicht gefunden.").arg(command));
+}
+
+TEST_F(ArticleTabsTest, PicturesLoadOnlyBmpAndJpgAndScanNeedsAScanner)
+{
+    const auto a = build::customerArticle(*db);
+    QTemporaryDir dir;
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString jpg = dir.filePath(QStringLiteral("teil.JPG"));
+    const QString png = dir.filePath(QStringLiteral("teil.png"));
+    const QString fake = dir.filePath(QStringLiteral("kaputt.jpg"));
+    ASSERT_TRUE(image.save(jpg, "JPG"));
+    ASSERT_TRUE(image.save(png, "PNG"));
+    {
+        QFile f(fake);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kein Bild");
+    }
+    openTabs();
+    ASSERT_TRUE(at(a.nr));
+    tabs->Show(ArticleTab::Bilder);
+    EXPECT_FALSE(tabs->LoadPicture(png));
+    EXPECT_FALSE(tabs->LoadPicture(fake));
+    EXPECT_EQ(kvtest::count(*db, "select count(*) from t_foto where sonpr_nr=?", {a.nr}), 0);
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Warning).size(), 2);
+
+    ASSERT_TRUE(tabs->LoadPicture(jpg));
+    EXPECT_EQ(committed("select description from t_foto where sonpr_nr=?", {a.nr}), QStringLiteral("teil"));
+    const QImage stored = tabs->CurrentPicture();
+    ASSERT_FALSE(stored.isNull());
+    EXPECT_EQ(stored.size(), QSize(40, 30));
+    const QString saved = dir.filePath(QStringLiteral("zurueck.bmp"));
+    ASSERT_TRUE(tabs->SavePicture(saved));
+    EXPECT_EQ(QImage(saved).size(), QSize(40, 30));
+
+    // Scanning: the right first, then the scanner.
+    EXPECT_FALSE(tabs->Scan(false));
+    EXPECT_FALSE(tabs->Scan(true));
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Information).last(),
+              QString::fromUtf8("Auf diesem Arbeitsplatz ist kein Scanner eingerichtet."));
+    tabs->scanner = [] {
+        QImage scan(20, 20, QImage::Format_RGB32);
+        scan.fill(Qt::blue);
+        return scan;
+    };
+    EXPECT_TRUE(tabs->Scan(true));
+    EXPECT_EQ(kvtest::count(*db, "select count(*) from t_foto where sonpr_nr=?", {a.nr}), 2);
+
+    prompts.Yes(); // "Markierten Datensatz wirklich löschen?"
+    ASSERT_TRUE(tabs->DeletePicture());
+    EXPECT_EQ(kvtest::count(*db, "select count(*) from t_foto where sonpr_nr=?", {a.nr}), 1);
+}
+
+TEST_F(ArticleTabsTest, StandardTimesGoThroughTheCatalogueEntry)
+{
+    const auto a = build::customerArticle(*db);
+    kvtest::exec(*db,
+                 "insert into t_lohnschein (nr, sonpr_nr, kostenstelle, posnr, sollzeit1, ruestzeit, pruefnr,"
+                 " gueltig_von, gueltig_bis, mengeneinheit, refakz) values (1, ?, 20, null, 1.5, 12, 'P-7',"
+                 " '01.01.2025', '01.03.2026', null, 0)",
+                 {a.nr});
+    kvtest::exec(*db,
+                 "insert into t_lohnschein (nr, sonpr_nr, kostenstelle, posnr, gueltig_von, gueltig_bis,"
+                 " mengeneinheit, refakz) values (2, ?, 30, 4, '01.01.2025', '31.12.2027', 1000, 1)",
+                 {a.nr});
+    const QString notice = QString::fromUtf8("Der Eintrag in den Vorgabezeiten-Katalog ist in dieser Version noch "
+                                             "nicht verfügbar.");
+    const QString adminQuestion = QString::fromUtf8(
+        "Wollen Sie die Daten direkt bearbeit?\r\n\r\nDrücken Sie \"Nein\", um das Standardformular zu bearbeiten.");
+
+    // Without the entry dialog: a notice, and the row stays as it was.
+    openTabs();
+    ASSERT_TRUE(at(a.nr));
+    tabs->Show(ArticleTab::Fertigung, FertigungPage::Verarbeitung);
+    kv::TOBK_Query& q = *tabs->QueryOf(ArticleTab::Fertigung, FertigungPage::Verarbeitung);
+    ASSERT_TRUE(q.locate({QStringLiteral("NR")}, {1}));
+    EXPECT_THROW(q.edit(), kv::DatasetAbort);
+    EXPECT_FALSE(q.isEditing());
+    EXPECT_EQ(prompts.texts().last(), notice);
+
+    // The preset: position 1 when empty, a last day not after today moves 1000 days on,
+    // quantity unit "1" when empty.
+    const StandardTimePreset edit = tabs->PresetOf(2);
+    EXPECT_EQ(edit.mode, 2);
+    EXPECT_EQ(edit.sonprNr, a.nr);
+    EXPECT_EQ(edit.kostenstelle.toInt(), 20);
+    EXPECT_EQ(edit.posnr, 1);
+    EXPECT_DOUBLE_EQ(edit.sollzeit[0].toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(edit.ruestzeit.toDouble(), 12);
+    EXPECT_EQ(edit.gueltigVon, QDate(2026, 3, 11));
+    EXPECT_EQ(edit.gueltigBis, QDate(2026, 3, 11).addDays(1000));
+    EXPECT_EQ(edit.pruefnr, QStringLiteral("P-7"));
+    EXPECT_EQ(edit.mengeneinheit, QStringLiteral("1"));
+    EXPECT_EQ(edit.grund, QString::fromUtf8("Manuelle Änderung"));
+    ASSERT_TRUE(q.locate({QStringLiteral("NR")}, {2}));
+    const StandardTimePreset later = tabs->PresetOf(2);
+    EXPECT_EQ(later.posnr, 4);
+    EXPECT_EQ(later.gueltigBis, QDate(2027, 12, 31));
+    EXPECT_EQ(later.mengeneinheit, QStringLiteral("1000"));
+    EXPECT_EQ(tabs->PresetOf(1).kostenstelle, QVariant()) << "adding starts empty";
+
+    // A row the work study released is changed in admin mode only.
+    EXPECT_THROW(q.edit(), kv::DatasetAbort);
+    EXPECT_TRUE(prompts.texts(kv::PromptKind::Error).last().contains(QStringLiteral("Admin-Modus")));
+
+    // With an entry dialog: it gets the preset, the list is read again and the protocol offered.
+    QTemporaryDir dir;
+    const QString protocol = dir.filePath(QStringLiteral("protokoll.txt"));
+    {
+        QFile f(protocol);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QList<QUrl> opened;
+    kv::mainform::SetDocumentOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    StandardTimePreset received;
+    tabs->standardTimeEntry = [&](const StandardTimePreset& p, QString& file) {
+        received = p;
+        file = protocol;
+        kvtest::exec(*db, "update t_lohnschein set sollzeit1=9 where nr=1");
+        return true;
+    };
+    ASSERT_TRUE(q.locate({QStringLiteral("NR")}, {1}));
+    prompts.Yes();
+    EXPECT_THROW(q.edit(), kv::DatasetAbort);
+    EXPECT_EQ(received.mode, 2);
+    EXPECT_EQ(received.kostenstelle.toInt(), 20);
+    ASSERT_TRUE(q.locate({QStringLiteral("NR")}, {1}));
+    EXPECT_DOUBLE_EQ(q.value(QStringLiteral("SOLLZEIT1")).toDouble(), 9) << "the list was read again";
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(protocol));
+    prompts.No();
+    EXPECT_THROW(q.insert(), kv::DatasetAbort);
+    EXPECT_EQ(received.mode, 1);
+    EXPECT_EQ(opened.size(), 1) << "protocol declined";
+
+    // Admin mode: "Ja" edits the row itself, "Nein" goes to the entry.
+    openTabs({.adminMode = true});
+    ASSERT_TRUE(at(a.nr));
+    tabs->Show(ArticleTab::Fertigung, FertigungPage::Verarbeitung);
+    kv::TOBK_Query& admin = *tabs->QueryOf(ArticleTab::Fertigung, FertigungPage::Verarbeitung);
+    ASSERT_TRUE(admin.locate({QStringLiteral("NR")}, {2}));
+    prompts.Yes();
+    admin.edit();
+    EXPECT_EQ(prompts.texts().last(), adminQuestion);
+    admin.setValue(QStringLiteral("RUESTZEIT"), 33);
+    admin.post();
+    EXPECT_EQ(kvtest::scalar(*db, "select ruestzeit from t_lohnschein where nr=2").toDouble(), 33);
+    prompts.No();
+    EXPECT_THROW(admin.edit(), kv::DatasetAbort);
+    EXPECT_EQ(prompts.texts().last(), notice);
+}
+
+TEST_F(ArticleTabsTest, BlanketOrdersWithDeliveredAndRemainingQuantity)
+{
+    const auto a = build::customerArticle(*db);
+    const int current = build::blanketOrder(*db, {.sonprNr = a.nr, .menge = 5000, .startdatum = QDate(2026, 1, 1),
+                                                  .enddatum = QDate(2026, 12, 31)});
+    const int expired = build::blanketOrder(*db, {.sonprNr = a.nr, .menge = 3000, .startdatum = QDate(2025, 1, 1),
+                                                  .enddatum = QDate(2025, 12, 31)});
+    invoiced(a, 1200, QDate(2026, 2, 1));
+    invoiced(a, 800, QDate(2025, 6, 1), false); // delivered counts, invoiced or not
+    openTabs();
+    ASSERT_TRUE(at(a.nr));
+    tabs->Show(ArticleTab::Rahmenauftrag);
+    kv::TOBK_Query& q = *tabs->QueryOf(ArticleTab::Rahmenauftrag);
+    ASSERT_EQ(rows(q), 2);
+    struct Case {
+        int nr;
+        double delivered, rest;
+        bool grey;
+    };
+    for (const Case& c : {Case{current, 1200, 3800, false}, Case{expired, 800, 2200, true}}) {
+        ASSERT_TRUE(q.locate({QStringLiteral("NR")}, {c.nr}));
+        EXPECT_DOUBLE_EQ(q.value(QStringLiteral("LIEFERMENGE")).toDouble(), c.delivered) << c.nr;
+        EXPECT_DOUBLE_EQ(q.value(QStringLiteral("RESTMENGE")).toDouble(), c.rest) << c.nr;
+        EXPECT_EQ(tabs->BlanketOutsidePeriod(q.currentRow()), c.grey) << c.nr;
+    }
+    EXPECT_EQ(tabs->BlanketKey(), QString::number(a.nr));
+}
+
+TEST_F(ArticleTabsTest, ScaleLooks)
+{
+    const QVariant von = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+    const QVariant bis = QDateTime(QDate(2026, 12, 31), QTime(0, 0));
+    struct Case {
+        const char* what;
+        QVariant gueltig, von, bis;
+        ScaleLook want;
+    };
+    const Case cases[] = {
+        {"valid today", 1, von, bis, ScaleLook::Valid},
+        {"not today", 0, von, bis, ScaleLook::NotToday},
+        {"no start", 0, QVariant(), bis, ScaleLook::BadPeriod},
+        {"no end", 0, von, QVariant(), ScaleLook::BadPeriod},
+        {"end before start", 0, bis, von, ScaleLook::BadPeriod},
+        {"one day", 1, von, von, ScaleLook::Valid},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ArticleTabsData::ScaleLookOf(c.gueltig, c.von, c.bis), c.want) << c.what;
+}
+
+TEST_F(ArticleTabsTest, LookupsOfTheListAndTheSetComponents)
+{
+    const auto a = build::customerArticle(*db);
+    const auto foreignArticle = build::customerArticle(*db);
+    kvtest::exec(*db, "update t_sonderpreise set standard=1 where nr=?", {foreignArticle.nr});
+    const auto hidden = build::customerArticle(*db);
+    const int own = kvtest::count(*db, "select count(*) from t_versandadressen where kdnr=?", {a.kdnr});
+    open();
+    struct Case {
+        const char* field;
+        const char* caption;
+        const char* searchField;
+    };
+    const Case cases[] = {
+        {"KDNR", "Auswahl Kunde", "NR"},
+        {"ARTIKELNR", "Auswahl Artikelgruppe", "NR"},
+        {"LADEMITTEL", "Auswahl  Lademittel", "KURZ"},
+        {"PACKMITTEL", "Auswahl Packmittel", "KURZ"},
+        {"GROSSHDLRNR", "Auswahl Großhändler", "NR"},
+        {"WERK", "Auswahl Werk", "WERT"},
+        {"EDI_VNR", "Auswahl Versandadresse", "NR"},
+    };
+    for (const Case& c : cases) {
+        kv::TOBK_LookupField* l = articles().lookupFor(QLatin1String(c.field));
+        ASSERT_NE(l, nullptr) << c.field;
+        EXPECT_EQ(l->Caption, QString::fromUtf8(c.caption)) << c.field;
+        EXPECT_EQ(l->SearchField, QLatin1String(c.searchField)) << c.field;
+        // Each lookup's statement runs as it stands.
+        kv::TOBK_Query lookup(*connection);
+        lookup.setSql(l->QuerySql);
+        if (l->OnOBKAssignQueryEvent)
+            l->OnOBKAssignQueryEvent(*l, lookup);
+        EXPECT_NO_THROW(lookup.open()) << c.field;
+    }
+    // Ship-to addresses: only those of the article's customer, bound at call time.
+    ASSERT_TRUE(at(a.nr));
+    kv::TOBK_LookupField* shipTo = articles().lookupFor(QStringLiteral("EDI_VNR"));
+    kv::TOBK_Query addresses(*connection);
+    shipTo->OnOBKAssignQueryEvent(*shipTo, addresses);
+    addresses.open();
+    EXPECT_EQ(rows(addresses), own);
+    EXPECT_GT(own, 0);
+    EXPECT_FALSE(addresses.sql().contains(QString::number(a.kdnr))) << "the customer is a parameter";
+
+    // Set components: the customer's own articles and standard articles of others.
+    data->SetComponents().open();
+    kv::TOBK_LookupField* component = data->SetComponents().lookupFor(QStringLiteral("SET_POSITION"));
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->Caption, QStringLiteral("Auswahl Artikelnr."));
+    kv::TOBK_Query candidates(*connection);
+    component->OnOBKAssignQueryEvent(*component, candidates);
+    candidates.open();
+    QList<int> nrs;
+    candidates.fetchAll();
+    for (int r = 0; r < candidates.rowCount(); ++r)
+        nrs << candidates.valueAt(r, candidates.fieldByName(QStringLiteral("NR")).index()).toInt();
+    EXPECT_TRUE(nrs.contains(a.nr));
+    EXPECT_TRUE(nrs.contains(foreignArticle.nr));
+    EXPECT_FALSE(nrs.contains(hidden.nr));
+}
+
+} // namespace
