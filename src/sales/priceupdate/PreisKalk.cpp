@@ -252,6 +252,7 @@ TPreisKalkRueck::TPreisKalkRueck(kv::fb::Connection& db, int kdnr, QWidget* pare
         t->setHorizontalHeaderLabels(headers);
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);
         t->verticalHeader()->hide();
+        t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
         for (int i = 0; i < widths.size(); ++i)
             t->setColumnWidth(i, widths[i]);
         return t;
