@@ -311,8 +311,12 @@ TEST_F(PreisKalkDataTest, MarksCountAndTheRowStaysAfterARun)
     ASSERT_TRUE(list.setCurrentRow(1));
     const QVariant shownNr = list.value(QStringLiteral("NR"));
     EXPECT_TRUE(list.value(QStringLiteral("LDATUM")).isNull());
+    const int markedNr = list.valueAt(0, list.fieldByName(QStringLiteral("NR")).index()).toInt();
+    QStringList status;
+    data->onStatus = [&status](const QString& text) { status << text; };
     prompts.Yes();
     EXPECT_EQ(data->Execute(), 1);
+    EXPECT_EQ(status, QStringList{QStringLiteral("Bearbeite Preisnr: %1").arg(markedNr)});
     EXPECT_EQ(data->MarkedCount(), 0);
     EXPECT_EQ(list.value(QStringLiteral("NR")), shownNr);
     // The marked first row now shows the day of its update.
