@@ -55,7 +55,7 @@ TPreisKalk::TPreisKalk(TOBK_Connection& connection, int kdnr, bool adminMode, IC
 
     m_customer = new QLineEdit(this);
     m_customer->setMaximumWidth(90);
-    auto* lookup = new QToolButton(this);
+    auto* lookup = m_lookup = new QToolButton(this);
     lookup->setText(QStringLiteral("..."));
     lookup->setToolTip(QStringLiteral("Kunden auswählen"));
     m_customerName = new QLabel(this);

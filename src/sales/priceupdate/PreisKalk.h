@@ -12,6 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
+class QToolButton;
 
 namespace kv {
 class TOBK_Connection;
@@ -37,6 +38,7 @@ public:
     TPreisKalkData& Data() const { return *m_data; }
     TOBK_Grid* Grid() const { return m_grid; }
     QLineEdit* CustomerEdit() const { return m_customer; }
+    QToolButton* LookupButton() const { return m_lookup; }
     QDateEdit* FirstDayEdit() const { return m_first; }
     QDateEdit* LastDayEdit() const { return m_last; }
     QDoubleSpinBox* PercentEdit() const { return m_percent; }
@@ -66,6 +68,7 @@ private:
     TOBK_Grid* m_grid = nullptr;
     IConfigPtr m_config;
     QLineEdit* m_customer = nullptr;
+    QToolButton* m_lookup = nullptr;
     QLabel* m_customerName = nullptr;
     QDateEdit* m_first = nullptr;
     QDateEdit* m_last = nullptr;

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QToolButton>
 
 namespace kvtest {
 namespace {
@@ -121,6 +122,31 @@ TEST_F(PreisKalkWindowTest, ButtonsMarkCountAndRunOnTheDemoCustomer)
               QStringLiteral("1306.25")); // 1250.00 + 4.5 %
     EXPECT_EQ(count(*db, QStringLiteral("select count(*) from t_preisakt")), archivedBefore);
     EXPECT_EQ(w.Data().MarkedCount(), 0);
+}
+
+TEST_F(PreisKalkWindowTest, TheLookupAndTheTypedNumberChangeTheCustomer)
+{
+    TPreisKalk w(*connection, kDemoCustomer, false, nullptr, &host->main);
+    emit w.Grid()->verticalHeader()->sectionClicked(0);
+    ASSERT_EQ(w.Data().MarkedCount(), 1);
+
+    QString weser;
+    for (const auto& [nr, text] : w.Data().CustomerChoices())
+        if (nr == 100002)
+            weser = text;
+    ASSERT_TRUE(weser.startsWith(QStringLiteral("100002  Maschinenbau Weser AG, "))) << weser.toStdString();
+    prompts.Pick(weser);
+    w.LookupButton()->click();
+    EXPECT_EQ(w.CustomerEdit()->text(), QStringLiteral("100002"));
+    EXPECT_EQ(w.Data().Customer(), 100002);
+    EXPECT_EQ(w.Data().MarkedCount(), 0); // marks belong to the customer shown
+    EXPECT_EQ(w.Data().ListedCount(),
+              count(*db, QStringLiteral("select count(*) from t_sonderpreise where kdnr=?"), {100002}));
+
+    w.CustomerEdit()->setText(QStringLiteral("100001"));
+    emit w.CustomerEdit()->editingFinished();
+    EXPECT_EQ(w.Data().Customer(), 100001);
+    EXPECT_EQ(w.Data().ListedCount(), 2);
 }
 
 TEST_F(PreisKalkWindowTest, UndoNeedsItsRightWhoeverAsks)
