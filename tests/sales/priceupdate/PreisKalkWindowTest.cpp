@@ -11,6 +11,7 @@
 #include "sales/priceupdate/PreisKalkRueckData.h"
 #include "sales/priceupdate/PriceCalculation.h"
 #include "support/Statements.h"
+#include "support/TempDir.h"
 #include "support/WindowFixture.h"
 
 #include <QApplication>
@@ -147,6 +148,29 @@ TEST_F(PreisKalkWindowTest, TheLookupAndTheTypedNumberChangeTheCustomer)
     emit w.CustomerEdit()->editingFinished();
     EXPECT_EQ(w.Data().Customer(), 100001);
     EXPECT_EQ(w.Data().ListedCount(), 2);
+}
+
+TEST_F(PreisKalkWindowTest, ClosingKeepsTheInputsForTheNextOpening)
+{
+    TempDir tmp;
+    auto config = std::make_shared<kv::TConfig>(tmp.file(QStringLiteral("Kordavent.cfg")));
+    {
+        TPreisKalk w(*connection, kDemoCustomer, false, config, &host->main);
+        w.move(123, 77);
+        w.FirstDayEdit()->setDate(QDate(2026, 10, 1));
+        w.LastDayEdit()->setDate(QDate(2027, 9, 30));
+        w.PercentEdit()->setValue(-1.25);
+        w.CommentEdit()->setText(QStringLiteral("Herbst \"Aktion\""));
+        w.CloseButton()->click();
+    }
+    TPreisKalk again(*connection, kDemoCustomer, false, config, &host->main);
+    EXPECT_EQ(again.pos(), QPoint(123, 77));
+    EXPECT_EQ(again.FirstDayEdit()->date(), QDate(2026, 10, 1));
+    EXPECT_EQ(again.LastDayEdit()->date(), QDate(2027, 9, 30));
+    EXPECT_DOUBLE_EQ(again.PercentEdit()->value(), -1.25);
+    EXPECT_EQ(again.CommentEdit()->text(), QStringLiteral("Herbst \"Aktion\""));
+    EXPECT_EQ(config->ReadUserIni(QStringLiteral("Preisaktualisierung"), QStringLiteral("Prozent")),
+              QStringLiteral("-1.25"));
 }
 
 TEST_F(PreisKalkWindowTest, UndoNeedsItsRightWhoeverAsks)
