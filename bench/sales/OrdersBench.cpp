@@ -3,6 +3,7 @@
 // 100,000 open orders, each against the same statements run bare on the same database. Set
 // KV_BENCH_DB to keep and reuse the generated database.
 #include "../support/BenchDatabase.h"
+#include "../support/YesPrompts.h"
 #include "base/Prompts.h"
 #include "platform/dataset/TOBK_Query.h"
 #include "sales/orders/AuftragData.h"
@@ -43,25 +44,6 @@ QString databasePath()
     return path;
 }
 
-// Every question answered Yes, every message accepted: the benchmark measures the work.
-class YesPrompts final : public kv::IPrompts {
-public:
-    kv::PromptAnswer Box(kv::PromptKind, const QString&, const QString&, kv::PromptButtons b, QWidget*) override
-    {
-        return b == kv::PromptButtons::Ok ? kv::PromptAnswer::Ok : kv::PromptAnswer::Yes;
-    }
-    std::optional<QString> Input(const QString&, const QString&, const QString& d, QWidget*) override { return d; }
-    std::optional<QString> EditText(const QString&, const QString& t, bool, QWidget*) override { return t; }
-    std::optional<int> Choose(const QString&, const QStringList&, QWidget*) override { return std::nullopt; }
-    QString OpenFile(const QString&, const QString&, const QString&, QWidget*) override { return {}; }
-    QString SaveFile(const QString&, const QString&, const QString&, QWidget*) override { return {}; }
-    QString Folder(const QString&, const QString&, QWidget*) override { return {}; }
-    int RunDialog(QDialog&) override { return 0; }
-    std::shared_ptr<kv::ISplash> Progress(QWidget*, const QString& text, const QPixmap&, bool) override
-    {
-        return kv::SilentProgress(text);
-    }
-};
 
 // The shared connections plus the window's transaction (commit after every statement, no waiting).
 struct Db : kvbench::Db {
@@ -151,7 +133,7 @@ void BM_OpenBare(benchmark::State& state)
 void BM_CloseFilteredOurs(benchmark::State& state)
 {
     Db db;
-    YesPrompts yes;
+    kvbench::YesPrompts yes;
     kv::IPrompts* before = kv::InstallPrompts(&yes);
     int closed = 0;
     for (auto _ : state) {

@@ -142,7 +142,12 @@ void TModuleManager::OpenModule(int number) {
         openNewsWizard();
         return;
     case ModuleAction::PriceUpdate:
-        if (IsGranted(number))
+        // The dialog belongs to the sales subsystem, which provides it as a service.
+        if (!IsGranted(number))
+            return;
+        if (auto prices = services::Find<services::IPriceCalculation>())
+            prices->DoPreiskalk(0);
+        else
             notAvailable(number);
         return;
     case ModuleAction::Window:
