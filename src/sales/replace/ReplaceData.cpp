@@ -58,17 +58,28 @@ const VariantInfo kArticles{
     QStringLiteral("Aktion durchgeführt für %1 Artikel und %2 Staffelpreise."),
 };
 
-QList<ReplaceItem> itemsOf(kv::Dataset* query, const TableColumns& columns, const QString& table)
+// The columns in the table's own order (the map is keyed by name).
+QList<ColumnInfo> inTableOrder(kv::fb::Transaction& tx, const QString& table, const TableColumns& columns)
+{
+    QList<ColumnInfo> ordered;
+    kv::fb::Cursor c(tx,
+                     QStringLiteral("select trim(rdb$field_name) as name from rdb$relation_fields"
+                                    " where rdb$relation_name=? order by rdb$field_position"),
+                     {table});
+    while (c.next())
+        ordered << columns.value(c.asString(QStringLiteral("NAME")));
+    return ordered;
+}
+
+// A list: the query's columns of the table with their labels; without a query every column.
+QList<ReplaceItem> itemsOf(kv::fb::Transaction& tx, kv::Dataset* query, const TableColumns& columns,
+                           const QString& table)
 {
     QList<ReplaceItem> items;
-    auto add = [&](const QString& column, const QString& label) {
-        items.append({column, label, column, false});
-    };
     if (!query) {
-        for (const ColumnInfo& c : columns)
+        for (const ColumnInfo& c : inTableOrder(tx, table, columns))
             if (!c.computed)
-                add(c.name, c.name);
-        // The metadata order, not the map's alphabetical one.
+                items.append({c.name, c.name, c.name, false});
         return items;
     }
     if (!query->isPrepared())
@@ -83,22 +94,9 @@ QList<ReplaceItem> itemsOf(kv::Dataset* query, const TableColumns& columns, cons
         if (it == columns.constEnd() || it->computed || seen.contains(column))
             continue;
         seen.insert(column);
-        add(column, f.displayLabel.isEmpty() ? column : f.displayLabel);
+        items.append({column, f.displayLabel.isEmpty() ? column : f.displayLabel, column, false});
     }
     return items;
-}
-
-// The columns in the table's own order (the map is keyed by name).
-QList<ColumnInfo> inTableOrder(kv::fb::Transaction& tx, const QString& table, const TableColumns& columns)
-{
-    QList<ColumnInfo> ordered;
-    kv::fb::Cursor c(tx,
-                     QStringLiteral("select trim(rdb$field_name) as name from rdb$relation_fields"
-                                    " where rdb$relation_name=? order by rdb$field_position"),
-                     {table});
-    while (c.next())
-        ordered << columns.value(c.asString(QStringLiteral("NAME")));
-    return ordered;
 }
 
 } // namespace
@@ -207,20 +205,8 @@ TReplaceData::TReplaceData(kv::fb::Connection& db, Variant variant, kv::Dataset*
     kv::fb::Transaction tx(db, options);
     m_mainColumns = ReadTableColumns(tx, info.mainTable);
     m_detailColumns = ReadTableColumns(tx, info.detailTable);
-    if (mainQuery) {
-        m_main = itemsOf(mainQuery, m_mainColumns, info.mainTable);
-    } else {
-        for (const ColumnInfo& c : inTableOrder(tx, info.mainTable, m_mainColumns))
-            if (!c.computed)
-                m_main.append({c.name, c.name, c.name, false});
-    }
-    if (detailQuery) {
-        m_detail = itemsOf(detailQuery, m_detailColumns, info.detailTable);
-    } else {
-        for (const ColumnInfo& c : inTableOrder(tx, info.detailTable, m_detailColumns))
-            if (!c.computed)
-                m_detail.append({c.name, c.name, c.name, false});
-    }
+    m_main = itemsOf(tx, mainQuery, m_mainColumns, info.mainTable);
+    m_detail = itemsOf(tx, detailQuery, m_detailColumns, info.detailTable);
     tx.commit();
 }
 
