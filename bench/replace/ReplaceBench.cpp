@@ -115,8 +115,12 @@ void BM_Replace_Bare(benchmark::State& state)
 int main(int argc, char** argv)
 {
     for (int pair = 0; pair < 5; ++pair) {
-        benchmark::RegisterBenchmark("Replace10000Orders/Ours", BM_Replace_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
-        benchmark::RegisterBenchmark("Replace10000Orders/Bare", BM_Replace_Bare)->Unit(benchmark::kMillisecond)->Iterations(3);
+        benchmark::RegisterBenchmark("Replace10000Orders/Ours", BM_Replace_Ours)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+        benchmark::RegisterBenchmark("Replace10000Orders/Bare", BM_Replace_Bare)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

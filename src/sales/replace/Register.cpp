@@ -2,10 +2,10 @@
 
 #include "core/helpers/Alerts.h"
 #include "data/services/ModuleServices.h"
+#include "data/services/ServiceRegistry.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/Dataset.h"
 #include "sales/replace/Replace.h"
-#include "data/services/ServiceRegistry.h"
 #include "shell/modules/ModuleHost.h"
 #include "shell/modules/ModuleManager.h"
 #include "shell/modules/Subsystem.h"

@@ -273,7 +273,8 @@ ListUpdate TReplaceData::BuildUpdate(List list) const
     const QString table = (list == List::Main ? info.mainTable : info.detailTable).toLower();
     const QString key = (list == List::Main ? QStringLiteral("nr") : info.detailKey.toLower());
     update.sql = QStringLiteral("update %1 set %2 where %3=?").arg(table, sqlPairs.join(QStringLiteral(", ")), key);
-    update.shown = QStringLiteral("update %1 set %2 where %3=:%3").arg(table, shownPairs.join(QStringLiteral(", ")), key);
+    update.shown =
+        QStringLiteral("update %1 set %2 where %3=:%3").arg(table, shownPairs.join(QStringLiteral(", ")), key);
     return update;
 }
 
@@ -302,7 +303,8 @@ bool TReplaceData::Execute(const QList<int>& markedRows, const QList<int>& liste
     try {
         run = std::make_unique<ReplaceRun>(m_db, info, main, detail);
     } catch (const kv::Error& e) {
-        Tell(PromptKind::Error, QStringLiteral("Die Anweisung kann nicht ausgeführt werden:\n\n") + e.message(), parent);
+        Tell(PromptKind::Error, QStringLiteral("Die Anweisung kann nicht ausgeführt werden:\n\n") + e.message(),
+             parent);
         return false;
     }
     if (!main.isEmpty())

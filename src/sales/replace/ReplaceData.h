@@ -14,8 +14,14 @@
 
 class QWidget;
 
-namespace kv { class Dataset; }
-namespace kv::fb { class Connection; class Statement; class Transaction; }
+namespace kv {
+class Dataset;
+}
+namespace kv::fb {
+class Connection;
+class Statement;
+class Transaction;
+} // namespace kv::fb
 
 namespace kv::sales::replace {
 
@@ -23,16 +29,16 @@ enum class Variant { Orders, Customers, Articles };
 
 // What differs between the windows that use the dialog.
 struct VariantInfo {
-    QString right;          // the window's right for the command
-    QString caption;        // dialog caption
-    QString mainList;       // caption of the first list
-    QString detailList;     // caption of the second list
-    QString mainTable;      // updated by the first list
-    QString detailTable;    // updated by the second list
-    QString detailKey;      // key column of the detail table
-    QString detailRowsSql;  // the detail rows of one main row, as the window lists them
-    QString question;       // %1: number of rows
-    QString result;         // %1: main rows, %2: detail rows
+    QString right;         // the window's right for the command
+    QString caption;       // dialog caption
+    QString mainList;      // caption of the first list
+    QString detailList;    // caption of the second list
+    QString mainTable;     // updated by the first list
+    QString detailTable;   // updated by the second list
+    QString detailKey;     // key column of the detail table
+    QString detailRowsSql; // the detail rows of one main row, as the window lists them
+    QString question;      // %1: number of rows
+    QString result;        // %1: main rows, %2: detail rows
 };
 const VariantInfo& InfoOf(Variant variant);
 // The variant whose command is guarded by `right` ("001.100." …).
@@ -41,9 +47,9 @@ std::optional<Variant> VariantOfRight(const QString& right);
 enum class List { Main, Detail };
 
 struct ReplaceItem {
-    QString column;  // upper case, a real column of the list's table
-    QString label;   // as the window's query labels it
-    QString value;   // typed SQL value; starts as the column itself
+    QString column; // upper case, a real column of the list's table
+    QString label;  // as the window's query labels it
+    QString value;  // typed SQL value; starts as the column itself
     bool ticked = false;
 };
 

@@ -17,13 +17,14 @@ namespace kv::sales::replace {
 TableColumns ReadTableColumns(kv::fb::Transaction& tx, const QString& table)
 {
     TableColumns columns;
-    kv::fb::Cursor c(tx,
-                     QStringLiteral("select trim(rf.rdb$field_name) as name, f.rdb$field_type as ftype,"
-                                    " case when f.rdb$computed_source is null and f.rdb$computed_blr is null"
-                                    " then 0 else 1 end as computed"
-                                    " from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name=rf.rdb$field_source"
-                                    " where rf.rdb$relation_name=? order by rf.rdb$field_position"),
-                     {table.trimmed().toUpper()});
+    kv::fb::Cursor c(
+        tx,
+        QStringLiteral("select trim(rf.rdb$field_name) as name, f.rdb$field_type as ftype,"
+                       " case when f.rdb$computed_source is null and f.rdb$computed_blr is null"
+                       " then 0 else 1 end as computed"
+                       " from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name=rf.rdb$field_source"
+                       " where rf.rdb$relation_name=? order by rf.rdb$field_position"),
+        {table.trimmed().toUpper()});
     while (c.next()) {
         ColumnInfo info;
         info.name = c.asString(QStringLiteral("NAME"));
@@ -40,7 +41,7 @@ enum class Tok { Number, Text, Ident, Op, LParen, RParen, End };
 
 struct Token {
     Tok kind = Tok::End;
-    QString text;  // as typed (texts: without their quotes, doubled quotes made single)
+    QString text; // as typed (texts: without their quotes, doubled quotes made single)
 };
 
 // The refusal of one value: the caller adds the item.
@@ -156,19 +157,31 @@ std::vector<Token> tokenize(const QString& s)
 const QSet<QString>& sqlWords()
 {
     static const QSet<QString> words{
-        QStringLiteral("SELECT"), QStringLiteral("FROM"),     QStringLiteral("WHERE"),   QStringLiteral("INSERT"),
-        QStringLiteral("UPDATE"), QStringLiteral("DELETE"),   QStringLiteral("DROP"),    QStringLiteral("ALTER"),
-        QStringLiteral("CREATE"), QStringLiteral("EXECUTE"),  QStringLiteral("EXEC"),    QStringLiteral("UNION"),
-        QStringLiteral("AND"),    QStringLiteral("OR"),       QStringLiteral("NOT"),     QStringLiteral("CASE"),
-        QStringLiteral("WHEN"),   QStringLiteral("THEN"),     QStringLiteral("ELSE"),    QStringLiteral("END"),
-        QStringLiteral("CAST"),   QStringLiteral("AS"),       QStringLiteral("IN"),      QStringLiteral("LIKE"),
-        QStringLiteral("IS"),     QStringLiteral("BETWEEN"),  QStringLiteral("EXISTS"),  QStringLiteral("FIRST"),
-        QStringLiteral("SKIP"),   QStringLiteral("ORDER"),    QStringLiteral("GROUP"),   QStringLiteral("HAVING"),
-        QStringLiteral("INTO"),   QStringLiteral("VALUES"),   QStringLiteral("SET"),     QStringLiteral("GRANT"),
-        QStringLiteral("REVOKE"), QStringLiteral("COMMIT"),   QStringLiteral("ROLLBACK"), QStringLiteral("GEN_ID"),
-        QStringLiteral("USER"),   QStringLiteral("CURRENT_USER"), QStringLiteral("CURRENT_DATE"),
-        QStringLiteral("CURRENT_TIMESTAMP"), QStringLiteral("BLOCK"), QStringLiteral("PROCEDURE"),
-        QStringLiteral("RETURNING"), QStringLiteral("COLLATE"), QStringLiteral("DISTINCT"), QStringLiteral("ALL"),
+        QStringLiteral("SELECT"),       QStringLiteral("FROM"),
+        QStringLiteral("WHERE"),        QStringLiteral("INSERT"),
+        QStringLiteral("UPDATE"),       QStringLiteral("DELETE"),
+        QStringLiteral("DROP"),         QStringLiteral("ALTER"),
+        QStringLiteral("CREATE"),       QStringLiteral("EXECUTE"),
+        QStringLiteral("EXEC"),         QStringLiteral("UNION"),
+        QStringLiteral("AND"),          QStringLiteral("OR"),
+        QStringLiteral("NOT"),          QStringLiteral("CASE"),
+        QStringLiteral("WHEN"),         QStringLiteral("THEN"),
+        QStringLiteral("ELSE"),         QStringLiteral("END"),
+        QStringLiteral("CAST"),         QStringLiteral("AS"),
+        QStringLiteral("IN"),           QStringLiteral("LIKE"),
+        QStringLiteral("IS"),           QStringLiteral("BETWEEN"),
+        QStringLiteral("EXISTS"),       QStringLiteral("FIRST"),
+        QStringLiteral("SKIP"),         QStringLiteral("ORDER"),
+        QStringLiteral("GROUP"),        QStringLiteral("HAVING"),
+        QStringLiteral("INTO"),         QStringLiteral("VALUES"),
+        QStringLiteral("SET"),          QStringLiteral("GRANT"),
+        QStringLiteral("REVOKE"),       QStringLiteral("COMMIT"),
+        QStringLiteral("ROLLBACK"),     QStringLiteral("GEN_ID"),
+        QStringLiteral("USER"),         QStringLiteral("CURRENT_USER"),
+        QStringLiteral("CURRENT_DATE"), QStringLiteral("CURRENT_TIMESTAMP"),
+        QStringLiteral("BLOCK"),        QStringLiteral("PROCEDURE"),
+        QStringLiteral("RETURNING"),    QStringLiteral("COLLATE"),
+        QStringLiteral("DISTINCT"),     QStringLiteral("ALL"),
     };
     return words;
 }
@@ -282,7 +295,8 @@ private:
         if (it == m_columns.constEnd())
             throw Refused{QStringLiteral("Die Spalte %1 gibt es in dieser Tabelle nicht.").arg(quoted(t.text))};
         if (it->computed)
-            throw Refused{QStringLiteral("Die Spalte %1 ist berechnet und kann nicht verwendet werden.").arg(quoted(t.text))};
+            throw Refused{
+                QStringLiteral("Die Spalte %1 ist berechnet und kann nicht verwendet werden.").arg(quoted(t.text))};
         return std::make_unique<Node>(Node{Node::Column, it->name, nullptr, nullptr});
     }
 
@@ -395,7 +409,8 @@ SqlValue ParseValue(const QString& item, const QString& text, const TableColumns
         if (targetIt == columns.constEnd())
             throw Refused{QStringLiteral("Die Spalte %1 gibt es in dieser Tabelle nicht.").arg(quoted(target.name))};
         if (targetIt->computed)
-            throw Refused{QStringLiteral("Die Spalte %1 ist berechnet und kann nicht geändert werden.").arg(quoted(target.name))};
+            throw Refused{
+                QStringLiteral("Die Spalte %1 ist berechnet und kann nicht geändert werden.").arg(quoted(target.name))};
         Parser parser(tokenize(text), columns);
         const NodePtr tree = parser.parseAll();
         SqlValue out;

@@ -7,13 +7,15 @@
 #include <QString>
 #include <QVariantList>
 
-namespace kv::fb { class Transaction; }
+namespace kv::fb {
+class Transaction;
+}
 
 namespace kv::sales::replace {
 
 struct ColumnInfo {
-    QString name;       // upper case, as the metadata has it
-    int fieldType = 0;  // rdb$field_type
+    QString name;      // upper case, as the metadata has it
+    int fieldType = 0; // rdb$field_type
     bool computed = false;
     bool isDate() const { return fieldType == 35 || fieldType == 12; }
 };

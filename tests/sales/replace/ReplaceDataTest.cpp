@@ -61,7 +61,7 @@ struct VariantCase {
     const char* detailLink; // detail column holding the main key
     const char* marked;     // question and result with rows 1 and 3 marked
     const char* markedResult;
-    const char* all;        // with none marked: every listed row
+    const char* all; // with none marked: every listed row
     const char* allResult;
 };
 
@@ -92,12 +92,14 @@ TEST_F(ReplaceDataTest, MarkedRowsOrEveryListedRowWithTheirDetailRows)
         const QList<int> keys = threeRows(c.variant);
         const QString mainColumn = QString::fromUtf8(c.mainColumn), detailColumn = QString::fromUtf8(c.detailColumn);
         auto changedMain = [&](int key, const QString& v) {
-            return count(*db, QStringLiteral("select count(*) from %1 where nr=? and %2=?").arg(info.mainTable, mainColumn),
+            return count(*db,
+                         QStringLiteral("select count(*) from %1 where nr=? and %2=?").arg(info.mainTable, mainColumn),
                          {key, v});
         };
         auto changedDetails = [&](int key, const QString& v) {
-            return count(*db, QStringLiteral("select count(*) from %1 where %2=? and %3=?")
-                                  .arg(info.detailTable, QString::fromUtf8(c.detailLink), detailColumn),
+            return count(*db,
+                         QStringLiteral("select count(*) from %1 where %2=? and %3=?")
+                             .arg(info.detailTable, QString::fromUtf8(c.detailLink), detailColumn),
                          {key, v});
         };
 
@@ -108,9 +110,10 @@ TEST_F(ReplaceDataTest, MarkedRowsOrEveryListedRowWithTheirDetailRows)
         EXPECT_EQ(prompts.texts(PromptKind::Confirmation), QStringList{QString::fromUtf8(c.marked)});
         EXPECT_EQ(prompts.texts(PromptKind::Information), QStringList{QString::fromUtf8(c.markedResult)});
         EXPECT_EQ(prompts.texts(PromptKind::Message),
-                  (QStringList{QStringLiteral("update %1 set %2 = 'M1' where nr=:nr").arg(info.mainTable.toLower(), mainColumn),
-                               QStringLiteral("update %1 set %2 = 'D1' where %3=:%3")
-                                   .arg(info.detailTable.toLower(), detailColumn, info.detailKey.toLower())}));
+                  (QStringList{
+                      QStringLiteral("update %1 set %2 = 'M1' where nr=:nr").arg(info.mainTable.toLower(), mainColumn),
+                      QStringLiteral("update %1 set %2 = 'D1' where %3=:%3")
+                          .arg(info.detailTable.toLower(), detailColumn, info.detailKey.toLower())}));
         EXPECT_EQ(changedMain(keys[0], "M1") + changedMain(keys[2], "M1"), 2);
         EXPECT_EQ(changedMain(keys[1], "M1"), 0);
         EXPECT_EQ(changedDetails(keys[0], "D1") + changedDetails(keys[2], "D1"), 4);
@@ -129,7 +132,9 @@ TEST_F(ReplaceDataTest, MarkedRowsOrEveryListedRowWithTheirDetailRows)
         }
     }
     // The expired shipping addresses the customer window does not list stayed as they were.
-    EXPECT_EQ(count(*db, "select count(*) from t_versandadressen where gueltig_bis<'01.01.2021' and lagerort is not null"), 0);
+    EXPECT_EQ(
+        count(*db, "select count(*) from t_versandadressen where gueltig_bis<'01.01.2021' and lagerort is not null"),
+        0);
 }
 
 TEST_F(ReplaceDataTest, ShippingAddressesAreUpdatedByTheirOwnKeyOnly)
@@ -151,8 +156,10 @@ TEST_F(ReplaceDataTest, OneFailingRowRollsEverythingBack)
     const QList<int> keys = threeRows(Variant::Orders);
     const int failing = int(count(*db, "select max(nr) from t_auftrags_pos where auftragsnr=?", {keys[2]}));
     exec(*db, "create exception e_replace_test 'Position gesperrt'");
-    exec(*db, QStringLiteral("create trigger tr_replace_test for t_auftrags_pos before update as begin"
-                             " if (old.nr = %1) then exception e_replace_test; end").arg(failing));
+    exec(*db,
+         QStringLiteral("create trigger tr_replace_test for t_auftrags_pos before update as begin"
+                        " if (old.nr = %1) then exception e_replace_test; end")
+             .arg(failing));
     auto data = rules(Variant::Orders, {{List::Main, "NAME3", "'Neu'"}, {List::Detail, "MENGENTEXT", "'Stk'"}});
     prompts.Yes();
     EXPECT_FALSE(data->Execute({}, keys));

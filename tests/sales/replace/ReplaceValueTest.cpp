@@ -32,8 +32,8 @@ TEST_F(ReplaceValueTest, AcceptedValuesAreBoundAndStoredAsMeant)
     struct Case {
         const char* column;
         const char* typed;
-        const char* shown;  // the statement's text as the user sees it
-        QVariant stored;    // double, text, date or null
+        const char* shown; // the statement's text as the user sees it
+        QVariant stored;   // double, text, date or null
     } cases[] = {
         {"PREIS", "PREIS*1.05", "PREIS = PREIS*1.05", 1155.0},
         {"WRG", "'EUR'", "WRG = 'EUR'", QStringLiteral("EUR")},
@@ -59,7 +59,8 @@ TEST_F(ReplaceValueTest, AcceptedValuesAreBoundAndStoredAsMeant)
         kvtest::exec(*db, "update t_sonder_preise set wrg='CHF', vermerk='alt' where id=?", {article.nr});
         auto data = rules(Variant::Articles, {{List::Detail, QString::fromUtf8(c.column), QString::fromUtf8(c.typed)}});
         const auto update = data->BuildUpdate(List::Detail);
-        EXPECT_EQ(update.shown, QStringLiteral("update t_sonder_preise set %1 where nr=:nr").arg(QString::fromUtf8(c.shown)));
+        EXPECT_EQ(update.shown,
+                  QStringLiteral("update t_sonder_preise set %1 where nr=:nr").arg(QString::fromUtf8(c.shown)));
         // No typed text reaches the statement: it has placeholders, columns and operators only.
         EXPECT_FALSE(update.sql.contains(u'\'') || update.sql.contains(u'"') || update.sql.contains(u';'));
         EXPECT_EQ(update.sql.count(u'?'), update.params.size() + 1);
@@ -70,8 +71,8 @@ TEST_F(ReplaceValueTest, AcceptedValuesAreBoundAndStoredAsMeant)
         EXPECT_EQ(counts.mainRows, 1);
         EXPECT_EQ(counts.detailRows, 1);
         const QString column = QString::fromUtf8(c.column);
-        const QVariant stored = value(QStringLiteral("select %1 from t_sonder_preise where nr=?").arg(column),
-                                      {article.scaleNrs.first()});
+        const QVariant stored =
+            value(QStringLiteral("select %1 from t_sonder_preise where nr=?").arg(column), {article.scaleNrs.first()});
         if (c.stored.isNull())
             EXPECT_TRUE(stored.isNull());
         else if (c.stored.typeId() == QMetaType::Double)
@@ -138,7 +139,8 @@ TEST_F(ReplaceValueTest, HostileValuesAreRefusedNamingTheItem)
             ParseValue(QStringLiteral("Vermerk"), c.typed, columns, c.dateColumn ? dateTarget : target);
             ADD_FAILURE() << "accepted";
         } catch (const kv::Error& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Der Wert für \"Vermerk\" ist nicht erlaubt: ") + QString::fromUtf8(c.reason));
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("Der Wert für \"Vermerk\" ist nicht erlaubt: ") + QString::fromUtf8(c.reason));
         }
     }
 }
@@ -157,11 +159,14 @@ TEST_F(ReplaceValueTest, ComputedAndUnknownColumnsAreRefusedOnBothSides)
         return QStringLiteral("accepted");
     };
     EXPECT_EQ(refusal("PREIS", "brutto / 1.19"),
-              "Der Wert für \"PREIS\" ist nicht erlaubt: Die Spalte \"brutto\" ist berechnet und kann nicht verwendet werden.");
+              "Der Wert für \"PREIS\" ist nicht erlaubt: Die Spalte \"brutto\" ist berechnet und kann nicht verwendet "
+              "werden.");
     EXPECT_EQ(refusal("BRUTTO", "1"),
-              "Der Wert für \"BRUTTO\" ist nicht erlaubt: Die Spalte \"BRUTTO\" ist berechnet und kann nicht geändert werden.");
-    EXPECT_EQ(refusal("GIBTSNICHT", "1"),
-              "Der Wert für \"GIBTSNICHT\" ist nicht erlaubt: Die Spalte \"GIBTSNICHT\" gibt es in dieser Tabelle nicht.");
+              "Der Wert für \"BRUTTO\" ist nicht erlaubt: Die Spalte \"BRUTTO\" ist berechnet und kann nicht geändert "
+              "werden.");
+    EXPECT_EQ(
+        refusal("GIBTSNICHT", "1"),
+        "Der Wert für \"GIBTSNICHT\" ist nicht erlaubt: Die Spalte \"GIBTSNICHT\" gibt es in dieser Tabelle nicht.");
     // A computed column is not offered in the lists either.
     kv::sales::replace::TReplaceData data(*db, Variant::Articles);
     EXPECT_EQ(data.IndexOf(List::Detail, "BRUTTO"), -1);
@@ -174,9 +179,9 @@ TEST_F(ReplaceValueTest, RandomInputEitherRefusedOrFullyBound)
 {
     const TableColumns columns = scaleColumns();
     const ColumnInfo target = columns.value(QStringLiteral("PREIS"));
-    const QStringList pieces{"PREIS", "preis", "MENGE", "x", "1", "0.5", ".", "'", "\"", "''", "(", ")", "+", "-",
-                             "*",     "/",     " ",     ";", "--", "/*", "*/", "NULL", "select", "rdb$", "$", ":",
-                             "?",     ",",     "\n",    "e", "_", "`", "[", "\\", "'x'", "\"y\"", "||", "="};
+    const QStringList pieces{"PREIS", "preis", "MENGE", "x", "1", "0.5", ".",  "'",  "\"",   "''",     "(",    ")", "+",
+                             "-",     "*",     "/",     " ", ";", "--",  "/*", "*/", "NULL", "select", "rdb$", "$", ":",
+                             "?",     ",",     "\n",    "e", "_", "`",   "[",  "\\", "'x'",  "\"y\"",  "||",   "="};
     const QRegularExpression boundOnly(QStringLiteral("^[A-Z_0-9$ ?()+*/,\\-a-z]*$"));
     QRandomGenerator rng(20261213);
     for (int round = 0; round < 3000; ++round) {
