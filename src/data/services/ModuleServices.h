@@ -5,8 +5,11 @@
 // subsystem only lives in the providing folder's own service header instead.
 #include "platform/report/Prepared.h"
 
+#include <QList>
 #include <QString>
 #include <QVariantMap>
+
+namespace kv { class Dataset; }
 
 namespace kv::services {
 
@@ -18,11 +21,18 @@ public:
     virtual void DoPreiskalkRueck(int kundeNr) = 0;
 };
 
-// Sales: the bulk replacement on a customer and its shipping addresses ("Suchen und Ersetzen").
+// Sales: the bulk replacement of column values ("Suchen und Ersetzen").
 class ISearchReplace {
 public:
     virtual ~ISearchReplace() = default;
+    // On one customer and its shipping addresses.
     virtual void SuchenUndErsetzen(int kundeNr) = 0;
+    // On a window's main list and its detail list: `right` names the window's command
+    // ("001.100." orders, "002.100." customers, "003.100." articles); the rows are the marked
+    // ones, or every row the main query lists when none is marked. The dialog is built once
+    // per main query and keeps its values.
+    virtual void SuchenUndErsetzen(const QString& right, kv::Dataset& mainQuery, kv::Dataset* detailQuery,
+                                   const QList<int>& markedRows) = 0;
 };
 
 // Invoicing: releases an invoicing run left behind ("Fakturierung").

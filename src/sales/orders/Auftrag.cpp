@@ -273,6 +273,15 @@ void TAuftrag::BuildMenu(QToolButton* button)
     }
     add(QStringLiteral("&Rechnung suchen"), {}, [this] { SearchInvoice(); });
     add(QStringLiteral("K&undendaten aktualisieren"), {}, [this] { m_data->UpdateCustomerData(); });
+    // The list has no row marks: the replacement works on every listed order.
+    add(QStringLiteral("Suchen und Ersetzen"), {}, [this] {
+        try {
+            services::Need<services::ISearchReplace>(QStringLiteral("Suchen und Ersetzen"))
+                ->SuchenUndErsetzen(QStringLiteral("001.100."), m_data->Orders(), &m_data->Positions(), {});
+        } catch (const services::ModuleMissing& e) {
+            MessageOk(e.message());
+        }
+    })->setEnabled(Right(QStringLiteral("001.100.")));
     add(QStringLiteral("&LS"), {}, [this] { m_data->NewDeliveryNote(); });
     menu->addSeparator();
     add(QStringLiteral("&Versandaufkleber"), QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] {
