@@ -68,9 +68,17 @@ DeliveryNotesData::DeliveryNotesData(TAuftragData& order, TOBK_Connection& conne
         for (const char* price : {"APREIS", "ARABATT", "AGESAMTPREIS", "GESAMTPREIS", "WERT_EUR"})
             m_positions->fieldsVisible << QLatin1String(price) + QStringLiteral("=False");
     }
-    m_notes->fieldsDisplayLabel = {QStringLiteral("NR=Nr."), QStringLiteral("LIEFERSCHEINNR=Lieferscheinnr"),
-                                   QStringLiteral("L_VERSANDDATUM=LL-Versanddatum"), QStringLiteral("LADENR=Ladenr"),
-                                   QStringLiteral("GESAMTPREIS=Gesamtpreis"), QStringLiteral("MWST_NAME=Steuer-Name")};
+    m_notes->fieldsDisplayLabel = {
+        QStringLiteral("NR=Nr."), QStringLiteral("LIEFERSCHEINNR=Lieferscheinnr"), QStringLiteral("VERSANDDATUM=Versanddatum"),
+        QStringLiteral("L_VERSANDDATUM=LL-Versanddatum"), QStringLiteral("LADENR=Ladenr"),
+        QStringLiteral("LEISTUNGSDATUM=Leistungsdatum"), QStringLiteral("RECHNUNGSNR=Rechnungsnr."),
+        QStringLiteral("RECHNUNGSDATUM=Rechnungsdatum"), QStringLiteral("LS_FAKTURA=Freigabe"),
+        QStringLiteral("R_FAKTURA=Fakturieren"), QStringLiteral("RECHNUNG=R-Druck"), QStringLiteral("FIBU=FiBu"),
+        QStringLiteral("RECHNUNGSSUMME=R.-Summe netto"), QStringLiteral("MWST_SUMME=Steuer"),
+        QStringLiteral("RECHNUNGSBRUTTO=R.-Summe brutto"), QStringLiteral("WRG=Währung"),
+        QStringLiteral("GESAMTPREIS=Gesamtpreis"), QStringLiteral("MWST_NAME=Steuer-Name")};
+    m_notes->fieldsDisplayWidth = {QStringLiteral("VERSANDDATUM=120"), QStringLiteral("LEISTUNGSDATUM=120"),
+                                   QStringLiteral("RECHNUNGSDATUM=120"), QStringLiteral("L_VERSANDDATUM=120")};
     m_notes->fieldsIndex = {QStringLiteral("LIEFERSCHEINNR"), QStringLiteral("NR"), QStringLiteral("VERSANDDATUM"),
                             QStringLiteral("LADENR"), QStringLiteral("LEISTUNGSDATUM"), QStringLiteral("RECHNUNGSNR"),
                             QStringLiteral("RECHNUNGSDATUM"), QStringLiteral("LS_FAKTURA"), QStringLiteral("R_FAKTURA"),
@@ -78,6 +86,9 @@ DeliveryNotesData::DeliveryNotesData(TAuftragData& order, TOBK_Connection& conne
                             QStringLiteral("MWST_SUMME"), QStringLiteral("RECHNUNGSBRUTTO"), QStringLiteral("WRG")};
     m_positions->fieldsDisplayLabel = {QStringLiteral("POSNR=Pos."), QStringLiteral("UPOS=U-Pos."),
                                        QStringLiteral("SONPR_NR=Sonderpr.-Nr."), QStringLiteral("ARTIKELTEXT=Artikel"),
+                                       QStringLiteral("BESTELLMENGE=Bestellmenge"), QStringLiteral("LIEFERMENGE=Liefermenge"),
+                                       QStringLiteral("MENGENTEXT=ME"), QStringLiteral("ABSCHLUSS=Abschluss"),
+                                       QStringLiteral("LADEMITTEL=Lademittel"), QStringLiteral("LADEMITTEL_ANZAHL=Anz. LM"),
                                        QStringLiteral("APREIS=Preis"), QStringLiteral("ARABATT=Rabatt"),
                                        QStringLiteral("AGESAMTPREIS=Auftragswert"), QStringLiteral("GESAMTPREIS=Lieferwert"),
                                        QStringLiteral("LADEMITTEL_NAME=Lademittel-Bez."),
