@@ -432,11 +432,14 @@ TEST_F(LsRechnung, OkStepsInOrder)
          {true, true}, {complete, archive}, "1", "0", "1", "19", 2},
         {"new note completed, archive declined", 0, QDate(2026, 3, 6), true, {true, false}, {complete, archive}, "1", "0", "0", "19", 2},
         {"new note not completed: an open position, no archive question", 0, QDate(2026, 3, 6), true, {false}, {complete}, "1", "0", "0", "19", 1},
+        // Marked earlier for archiving after the hand-over: an OK without questions keeps the mark.
+        {"earlier archive mark kept", 0, QDate(2026, 3, 6), false, {}, {}, "1", "0", "1", "19", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedPrompts prompts; // this case's answers and texts
-        exec(*db, "update t_auftrag set auftragsart=?, abschluss=0, abschluss_fertig=0, mwst_nr=19, mwst_wert=19 where nr=?", {c.art, o.nr});
+        exec(*db, "update t_auftrag set auftragsart=?, abschluss=0, abschluss_fertig=?, mwst_nr=19, mwst_wert=19 where nr=?",
+             {c.art, c.fertig == "1" && c.asked.isEmpty() ? 1 : 0, o.nr});
         exec(*db, "delete from t_liefer_pos where liefernr=? and nr<>?", {n.nr, n.positionNrs[0]});
         exec(*db, "update t_auftrags_pos set abschluss=case when nr=? then 1 else 0 end where auftragsnr=?", {o.positionNrs[0], o.nr});
         exec(*db, "update t_lieferschein set r_faktura=0, mwst_wert=19 where nr=?", {n.nr});
@@ -459,7 +462,7 @@ TEST_F(LsRechnung, OkStepsInOrder)
         EXPECT_EQ(note("cast(mwst_wert as integer)"), c.mwstNr);
         EXPECT_EQ(number("select count(*) from t_liefer_pos where liefernr=?", {n.nr}), c.positions);
         EXPECT_EQ(r.archivedNow, c.abschluss == "1");
-        EXPECT_EQ(r.archiveAfter, c.fertig == "1");
+        EXPECT_EQ(r.archiveAfter, c.fertig == "1" && !c.asked.isEmpty());
         if (r.archivedNow) {
             EXPECT_EQ(order("abschluss_datum").left(10), "2026-03-11");
         }
