@@ -359,6 +359,21 @@ Order order(kv::fb::Connection& c, const OrderOptions& o)
     return result;
 }
 
+int loadList(kv::fb::Connection& c, const LoadListOptions& o)
+{
+    kv::fb::Transaction tx(c);
+    const int nr = next(tx, "gen_ladeliste_nr");
+    insert(tx, "t_ladeliste", {{"nr", nr}, {"versanddatum", o.versanddatum}, {"ladungsart", QStringLiteral("Teilladung")}});
+    for (const int note : o.notes) {
+        kv::fb::Statement st(tx, QStringLiteral("update t_lieferschein set ladenr = ? where nr = ?"));
+        st.setParam(0, nr);
+        st.setParam(1, note);
+        st.execute();
+    }
+    tx.commit();
+    return nr;
+}
+
 DeliveryNote deliveryNote(kv::fb::Connection& c, const DeliveryNoteOptions& o)
 {
     DeliveryNote result;

@@ -175,6 +175,14 @@ struct DeliveryNote {
 };
 DeliveryNote deliveryNote(kv::fb::Connection& c, const DeliveryNoteOptions& o = {});
 
+// ---- load lists (t_ladeliste) ----
+
+struct LoadListOptions {
+    QDate versanddatum{2026, 2, 19};
+    QList<int> notes{}; // t_lieferschein.nr put on the list
+};
+int loadList(kv::fb::Connection& c, const LoadListOptions& o = {}); // t_ladeliste.nr
+
 // ---- blanket orders (t_rahmenauftrag) ----
 
 struct BlanketOrderOptions {

@@ -9,6 +9,10 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
+
+class QWidget;
+
 namespace kv { class Dataset; }
 
 namespace kv::services {
@@ -40,6 +44,21 @@ class IInvoicingReset {
 public:
     virtual ~IInvoicingReset() = default;
     virtual void ResetFakturierung() = 0;
+};
+
+// Invoicing: the invoicing run of the delivery notes released for billing ("Fakturierungslauf").
+class IInvoicingRun {
+public:
+    virtual ~IInvoicingRun() = default;
+    virtual void Fakturierungslauf() = 0;
+};
+
+// Delivery papers: the load list dialog ("Ladeliste") on list `ladenr` (0: a new one). The
+// chosen list's number, nothing when the user cancelled.
+class ILoadListDialog {
+public:
+    virtual ~ILoadListDialog() = default;
+    virtual std::optional<int> EditLoadList(int ladenr, QWidget* parent) = 0;
 };
 
 // Time recording: the wage period closing ("Lohnabschluss").

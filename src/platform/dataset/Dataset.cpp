@@ -780,11 +780,18 @@ void Dataset::insert()
 void Dataset::append()
 {
     if (isEditing()) post();
+    const int before = m_current;
     if (m_state == DatasetState::Browse) {
         fetchAll();
         m_current = rowCount(); // insert() takes the position after the last row
     }
-    insert();
+    try {
+        insert();
+    } catch (...) {
+        // A refused insert leaves the current row where it was, not past the last one.
+        if (m_state == DatasetState::Browse) m_current = before;
+        throw;
+    }
 }
 
 void Dataset::refuse(const QString& message)

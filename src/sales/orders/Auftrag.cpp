@@ -14,6 +14,8 @@
 #include "platform/dbwidgets/Panels.h"
 #include "platform/dbwidgets/TOBK_Grid.h"
 #include "sales/orders/AuftragData.h"
+#include "sales/orders/DeliveryNotesData.h"
+#include "sales/orders/DeliveryNotesPage.h"
 #include "shell/modules/ModuleHost.h"
 
 #include <QAction>
@@ -198,6 +200,8 @@ TAuftrag::TAuftrag(TOBK_Connection& connection, IModuleHost& host, QWidget* pare
     orderLay->addWidget(m_positionsGrid, 1);
     orderLay->addWidget(m_hint);
     m_pages->addTab(orderPage, QStringLiteral("Auftrag"));
+    m_notesPage = new DeliveryNotesPage(*m_data, m_pages);
+    m_pages->addTab(m_notesPage, QStringLiteral("Lieferscheine"));
 
     auto* groundLay = new QVBoxLayout(ground);
     groundLay->setContentsMargins(0, 0, 0, 0);
@@ -282,7 +286,13 @@ void TAuftrag::BuildMenu(QToolButton* button)
             MessageOk(e.message());
         }
     })->setEnabled(Right(QStringLiteral("001.100.")));
-    add(QStringLiteral("&LS"), {}, [this] { m_data->NewDeliveryNote(); });
+    add(QStringLiteral("&LS"), {}, [this] { m_notesPage->NewNote(); });
+    add(QStringLiteral("&LL"), {}, [this] { m_notesPage->LoadList(); });
+    add(QStringLiteral("Lieferschein/Rechnung..."), {}, [this] { m_notesPage->EditNote(); });
+    add(QStringLiteral("Lieferpapiere öffnen..."), {}, [this] { m_notesPage->OpenDeliveryPapers(); });
+    add(QStringLiteral("Ladeliste öffnen..."), {}, [this] { m_notesPage->OpenLoadList(); });
+    add(QStringLiteral("&Fakturierungslauf"), {}, [this] { m_notesPage->InvoicingRun(); });
+    add(QStringLiteral("Reset Fakturierung"), {}, [this] { m_notesPage->ResetInvoicing(); });
     menu->addSeparator();
     add(QStringLiteral("&Versandaufkleber"), QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] {
         if (!Right(QStringLiteral("070")) && !Right(QStringLiteral("049"))) {
@@ -348,6 +358,20 @@ bool TAuftrag::ShowRecord(int kind, const QStringList& lines)
         if (posOk)
             m_data->Positions().locate({QStringLiteral("NR")}, {position});
         break;
+    }
+    case 100: {
+        bool ok = false;
+        const int nr = first.toInt(&ok);
+        if (!ok || !m_data->ShowOrder(QStringLiteral("NR"), nr)) {
+            AlertForm(this)->Info(QStringLiteral("Auftrag/Rechnung nicht gefunden. Öffnen Sie ggf. das Archiv!"));
+            return false;
+        }
+        m_pages->setCurrentWidget(m_notesPage);
+        bool noteOk = false;
+        const int note = lines.value(1).trimmed().toInt(&noteOk);
+        if (!noteOk || !m_data->Deliveries().ShowNote(note))
+            AlertForm(this)->Info(QStringLiteral("LS-Suche war nicht erfolgreich!"));
+        return true;
     }
     case 101:
         found = m_data->SearchInvoice(first);

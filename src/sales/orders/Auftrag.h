@@ -23,6 +23,7 @@ class TOBK_Grid;
 namespace kv::sales::orders {
 
 class TAuftragData;
+class DeliveryNotesPage;
 
 // "Auftrag kopieren": how many copies (1 to 20).
 class TAuftragKopie : public QDialog {
@@ -50,8 +51,9 @@ public:
     QAction* Action(const QString& text) const; // a menu command by its text (tests, status)
     QWidget* BillingBanner() const { return m_banner; }
     QLabel* HintPanel() const { return m_hint; }
+    DeliveryNotesPage* NotesPage() const { return m_notesPage; }
 
-    // Zeige_Fenster 10 (order nr, then position nr) and 101–105.
+    // Zeige_Fenster 10 (order nr, then position nr), 100 (order nr, then delivery note nr) and 101–105.
     bool ShowRecord(int kind, const QStringList& lines) override;
     void SetBillingActive(bool active) override;
 
@@ -76,6 +78,7 @@ private:
     TOBK_Grid* m_list = nullptr;
     TOBK_Grid* m_positionsGrid = nullptr;
     QLabel* m_hint = nullptr;
+    DeliveryNotesPage* m_notesPage = nullptr;
     QList<QAction*> m_actions;
     QPointer<QWidget> m_banner;
 };

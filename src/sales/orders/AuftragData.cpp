@@ -1,6 +1,7 @@
 #include "sales/orders/AuftragData.h"
 
 #include "sales/common/Rules.h"
+#include "sales/orders/DeliveryNotesData.h"
 #include "sales/orders/LieferscheinData.h"
 
 #include "base/Error.h"
@@ -227,6 +228,7 @@ TAuftragData::TAuftragData(TOBK_Connection& connection, TOBK_Transaction& transa
     lookup(*m_orders, "v_nr");
     WireOrders();
     WirePositions();
+    m_deliveries = std::make_unique<DeliveryNotesData>(*this, connection, transaction);
     SetArchive(false);
 }
 
@@ -254,6 +256,7 @@ void TAuftragData::Open()
         m_customerOrders->open();
     if (!m_ffcheck->isActive())
         m_ffcheck->open();
+    m_deliveries->Open();
 }
 
 void TAuftragData::SetArchive(bool on)
@@ -375,6 +378,10 @@ bool TAuftragData::EditPending(bool tell) const
         what = QStringLiteral("des Auftrages");
     else if (m_positions->isEditing())
         what = QStringLiteral("der Auftragsposition");
+    else if (m_deliveries && m_deliveries->Notes().isEditing())
+        what = QStringLiteral("des Lieferscheins");
+    else if (m_deliveries && m_deliveries->Positions().isEditing())
+        what = QStringLiteral("der Lieferschein-Position");
     if (what.isEmpty())
         return false;
     if (tell)
@@ -872,16 +879,7 @@ void TAuftragData::OrderBeforePost()
 
 int TAuftragData::NewDeliveryNote()
 {
-    if (EditPending() || m_orders->isEmpty())
-        return 0;
-    if (!m_user.adminMode && (!HasRight(QStringLiteral("001.010.")) || m_orders->value(QStringLiteral("ABSCHLUSS")).toInt() == 1)) {
-        AlertForm()->Error(S("Der Auftrag kann nicht bearbeitet werden!"));
-        return 0;
-    }
-    const int nr = m_notes->NewNote(m_orders->value(QStringLiteral("NR")).toInt(), today);
-    if (nr > 0 && AlertForm()->Confirm(S("Lieferschein komplettieren?")))
-        m_notes->Complete(nr);
-    return nr;
+    return m_deliveries->NewNote();
 }
 
 void TAuftragData::OrderAfterPost()

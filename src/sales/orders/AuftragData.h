@@ -58,6 +58,7 @@ struct OrderTypeFlags {
 };
 
 class LieferscheinData;
+class DeliveryNotesData;
 
 class TAuftragData : public QObject {
     Q_OBJECT
@@ -86,6 +87,7 @@ public:
     TOBK_Query& CustomerOrders() const { return *m_customerOrders; }
     TOBK_Query& FfCheck() const { return *m_ffcheck; }
     LieferscheinData& Notes() const { return *m_notes; } // the order's delivery notes
+    DeliveryNotesData& Deliveries() const { return *m_deliveries; } // their queries in the window
     const OrderUser& User() const { return m_user; }
     void Open();
 
@@ -182,6 +184,7 @@ private:
     bool m_lagerFollowsWerk = false;
     QStringList m_criteria; // conditions of FilterBy
     std::unique_ptr<LieferscheinData> m_notes;
+    std::unique_ptr<DeliveryNotesData> m_deliveries;
 };
 
 } // namespace kv::sales::orders

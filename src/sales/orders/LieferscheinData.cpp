@@ -16,9 +16,7 @@
 
 namespace kv::sales::orders {
 
-namespace {
-
-QVariantList RowOf(kv::fb::Transaction& tx, const QString& sql, const QVariantList& params)
+QVariantList FirstRow(kv::fb::Transaction& tx, const QString& sql, const QVariantList& params)
 {
     kv::fb::Cursor c(tx, sql, params);
     QVariantList row;
@@ -28,12 +26,22 @@ QVariantList RowOf(kv::fb::Transaction& tx, const QString& sql, const QVariantLi
     return row;
 }
 
+namespace {
+
+// The date a delivery closes its order positions with: shipping date, else service date.
+QVariant NoteDate(kv::fb::Transaction& tx, int liefernr)
+{
+    const QVariantList d = FirstRow(tx, QStringLiteral("select coalesce(versanddatum, leistungsdatum) from t_lieferschein where nr=?"),
+                                 {liefernr});
+    return d.isEmpty() || d[0].isNull() ? QVariant() : QVariant(QDateTime(d[0].toDate(), QTime(0, 0)));
+}
+
 } // namespace
 
-QString LieferscheinData::NotesSql()
+QString LieferscheinData::NotesSelect()
 {
     return QStringLiteral(
-        "select s.*, l.versanddatum as l_versanddatum, l.spedition, l.ladungsart,"
+        "select s.*, l.versanddatum as l_versanddatum, l.spedition, l.ladungsart, l.entfernung, l.versandart_name,"
         " (select sum(lp.wert_eur) from t_liefer_pos lp where lp.liefernr=s.nr) as gesamtpreis,"
         " (select sum(lp.netto) from t_liefer_pos lp where lp.liefernr=s.nr) as sumnetto,"
         " (select sum(lp.tara) from t_liefer_pos lp where lp.liefernr=s.nr) as sumtara,"
@@ -45,22 +53,30 @@ QString LieferscheinData::NotesSql()
         " a.mwst_name, a.wrg as auftrag_wrg"
         " from t_lieferschein s"
         " left outer join t_ladeliste l on l.nr=s.ladenr"
-        " left outer join t_auftrag a on a.nr=s.auftragsnr"
-        " where s.auftragsnr=? and s.auftrags_klar_nr=?"
-        " order by s.lieferscheinnr");
+        " left outer join t_auftrag a on a.nr=s.auftragsnr");
 }
 
-QString LieferscheinData::PositionsSql()
+QString LieferscheinData::NotesSql()
+{
+    return NotesSelect() + QStringLiteral(" where s.auftragsnr=? and s.auftrags_klar_nr=? order by s.lieferscheinnr");
+}
+
+QString LieferscheinData::PositionsSelect()
 {
     return QStringLiteral(
         "select lp.*, ap.mengentext, ap.artikeltext, ap.auf_zus_text, ap.preis as apreis, ap.rabatt as arabatt,"
         " ap.pr_einh_text, ap.bestellmenge,"
         " cast(f_RoundPropper(ap.bestellmenge*ap.preis*(100-ap.rabatt)/100/ap.pr_faktor) as numeric(12,2)) as agesamtpreis,"
-        " cast(f_RoundPropper(lp.liefermenge*ap.preis*(100-ap.rabatt)/100/ap.pr_faktor) as numeric(12,2)) as gesamtpreis"
+        " cast(f_RoundPropper(lp.liefermenge*ap.preis*(100-ap.rabatt)/100/ap.pr_faktor) as numeric(12,2)) as gesamtpreis,"
+        " m.name as lademittel_name, m.edi_abmessung as lm_edi_abm"
         " from t_liefer_pos lp"
         " left outer join t_auftrags_pos ap on ap.nr=lp.auftrags_position"
-        " where lp.liefernr=? and lp.auftragsnr=?"
-        " order by lp.posnr, lp.upos");
+        " left outer join t_lademittel m on m.kurz=lp.lademittel");
+}
+
+QString LieferscheinData::PositionsSql()
+{
+    return PositionsSelect() + QStringLiteral(" where lp.liefernr=? and lp.auftragsnr=? order by lp.posnr, lp.upos");
 }
 
 QStringList LieferscheinData::Plant2HiddenColumns()
@@ -123,10 +139,10 @@ QStringList LieferscheinData::NoteKinds(int notesSoFar)
 
 LieferscheinData::LieferscheinData(kv::fb::Connection& db) : m_db(db) {}
 
-int LieferscheinData::NewNote(int orderNr, const QDate& versanddatum)
+int LieferscheinData::NewNote(int orderNr, const QDate& versanddatum, int ladenr)
 {
     kv::fb::Transaction tx(m_db);
-    const QVariantList o = RowOf(tx, QStringLiteral(
+    const QVariantList o = FirstRow(tx, QStringLiteral(
         "select a.auftragsnr, a.kdnr, a.edi, a.vertreter1, a.wrg, a.vermerke, a.auftragsart, t.name,"
         " (select count(*) from t_lieferschein l where l.auftragsnr=a.nr)"
         " from t_auftrag a left outer join t_auftragsart t on t.nr=a.auftragsart where a.nr=?"), {orderNr});
@@ -144,11 +160,11 @@ int LieferscheinData::NewNote(int orderNr, const QDate& versanddatum)
     const int nr = int(kv::fb::genId(tx, NotesGenerator()));
     kv::fb::Statement ins(tx, QStringLiteral(
         "insert into t_lieferschein (nr, lieferscheinnr, auftragsnr, auftrags_klar_nr, kdnr, edi, vertreter1, wrg,"
-        " vermerke, rechnvermerke, versanddatum, fibu, rechnung, lieferschein, ls_faktura, r_faktura)"
-        " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0)"));
+        " vermerke, rechnvermerke, versanddatum, ladenr, fibu, rechnung, lieferschein, ls_faktura, r_faktura)"
+        " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0)"));
     Run(ins, {nr, o[0], orderNr, o[0], o[1], o[2].isNull() ? QVariant(0) : o[2], o[3], o[4],
               kinds[*kind] + QStringLiteral("\r\n") + FilterSections(notes, QStringLiteral("LS")),
-              FilterSections(notes, QStringLiteral("RE")), versanddatum});
+              FilterSections(notes, QStringLiteral("RE")), versanddatum, ladenr > 0 ? QVariant(ladenr) : QVariant()});
     tx.commit();
     return nr;
 }
@@ -156,7 +172,14 @@ int LieferscheinData::NewNote(int orderNr, const QDate& versanddatum)
 int LieferscheinData::Complete(int noteNr)
 {
     kv::fb::Transaction tx(m_db);
-    const QVariantList note = RowOf(tx, QStringLiteral("select auftragsnr, kdnr, vertreter1, edi from t_lieferschein where nr=?"), {noteNr});
+    const int written = Complete(tx, noteNr);
+    tx.commit();
+    return written;
+}
+
+int LieferscheinData::Complete(kv::fb::Transaction& tx, int noteNr)
+{
+    const QVariantList note = FirstRow(tx, QStringLiteral("select auftragsnr, kdnr, vertreter1, edi from t_lieferschein where nr=?"), {noteNr});
     if (note.isEmpty())
         return 0;
     struct Open {
@@ -179,25 +202,46 @@ int LieferscheinData::Complete(int noteNr)
         "insert into t_liefer_pos (nr, liefernr, auftragsnr, auftrags_position, posnr, upos, sonpr_nr, artikelnr,"
         " liefermenge, kdnr, vertreter1, edi, abschluss, berechnet, gedruckt, gewicht_manuell, lm_auffuellen)"
         " values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, 0, 0)"));
+    // Completed positions are closed like a saved one; the order position follows them.
+    kv::fb::Statement close(tx, QStringLiteral("update t_auftrags_pos set abschluss=1, abschluss_datum=? where nr=?"));
+    const QVariant datum = NoteDate(tx, noteNr);
     for (const Open& p : open) {
         ins.clearParams();
         Run(ins, {int(kv::fb::genId(tx, PositionsGenerator())), noteNr, note[0], p.nr, p.posnr, p.upos, p.sonprNr,
                   p.artikelnr, std::max(0.0, p.menge), note[1], note[2], note[3].isNull() ? QVariant(0) : note[3]});
+        close.clearParams();
+        Run(close, {datum, p.nr});
     }
-    tx.commit();
     return int(open.size());
+}
+
+void LieferscheinData::WriteBack(kv::fb::Transaction& tx, int liefernr, int auftragsPosition, int abschluss)
+{
+    const QVariantList ap = FirstRow(tx, QStringLiteral("select auftragsnr, posnr, upos from t_auftrags_pos where nr=?"),
+                                  {auftragsPosition});
+    if (ap.isEmpty())
+        return;
+    const QVariant datum = NoteDate(tx, liefernr);
+    // Without upos every sub-position of the posnr is closed with it.
+    if (ap[2].toString().isEmpty()) {
+        kv::fb::Statement wb(tx, QStringLiteral(
+            "update t_auftrags_pos set abschluss=?, abschluss_datum=? where (auftragsnr=?) and (posnr=?)"));
+        Run(wb, {abschluss, datum, ap[0], ap[1]});
+    } else {
+        kv::fb::Statement wb(tx, QStringLiteral(
+            "update t_auftrags_pos set abschluss=?, abschluss_datum=? where (auftragsnr=?) and (posnr=?) and (upos=?)"));
+        Run(wb, {abschluss, datum, ap[0], ap[1], ap[2]});
+    }
 }
 
 int LieferscheinData::SavePosition(const DeliveryLine& line)
 {
     kv::fb::Transaction tx(m_db);
     try {
-        const QVariantList ap = RowOf(tx, QStringLiteral(
+        const QVariantList ap = FirstRow(tx, QStringLiteral(
             "select auftragsnr, posnr, upos, sonpr_nr, artikelnr, coalesce(abschluss,0) from t_auftrags_pos where nr=?"),
             {line.auftragsPosition});
-        const QVariantList note = RowOf(tx, QStringLiteral(
-            "select auftragsnr, coalesce(versanddatum, leistungsdatum), leistungsdatum from t_lieferschein where nr=?"),
-            {line.liefernr});
+        const QVariantList note = FirstRow(tx, QStringLiteral("select auftragsnr from t_lieferschein where nr=?"), {line.liefernr});
         if (ap.isEmpty() || note.isEmpty())
             return 0;
         int nr = line.nr;
@@ -217,17 +261,7 @@ int LieferscheinData::SavePosition(const DeliveryLine& line)
             kv::fb::Statement upd(tx, QStringLiteral("update t_liefer_pos set liefermenge=?, abschluss=? where nr=?"));
             Run(upd, {line.liefermenge, line.abschluss, nr});
         }
-        // Without upos every sub-position of the posnr is closed with it.
-        const QVariant datum = note[1].isNull() ? QVariant() : QVariant(QDateTime(note[1].toDate(), QTime(0, 0)));
-        if (ap[2].toString().isEmpty()) {
-            kv::fb::Statement wb(tx, QStringLiteral(
-                "update t_auftrags_pos set abschluss=?, abschluss_datum=? where (auftragsnr=?) and (posnr=?)"));
-            Run(wb, {line.abschluss, datum, ap[0], ap[1]});
-        } else {
-            kv::fb::Statement wb(tx, QStringLiteral(
-                "update t_auftrags_pos set abschluss=?, abschluss_datum=? where (auftragsnr=?) and (posnr=?) and (upos=?)"));
-            Run(wb, {line.abschluss, datum, ap[0], ap[1], ap[2]});
-        }
+        WriteBack(tx, line.liefernr, line.auftragsPosition, line.abschluss);
         tx.commit();
         return nr;
     } catch (const kv::fb::FbError& e) {
@@ -240,7 +274,7 @@ int LieferscheinData::SavePosition(const DeliveryLine& line)
 void LieferscheinData::DeletePosition(int nr)
 {
     kv::fb::Transaction tx(m_db);
-    const QVariantList lp = RowOf(tx, QStringLiteral("select auftrags_position, coalesce(abschluss,0) from t_liefer_pos where nr=?"), {nr});
+    const QVariantList lp = FirstRow(tx, QStringLiteral("select auftrags_position, coalesce(abschluss,0) from t_liefer_pos where nr=?"), {nr});
     if (lp.isEmpty())
         return;
     if (lp[1].toInt() == 1 && AlertForm()->Confirm(S("Soll das Abschlusskennzeichen bei der Auftragsposition entfernt werden?"))) {
@@ -284,7 +318,21 @@ int LieferscheinData::VatKeyFor(const QDate& d, int currentKey)
 bool LieferscheinData::SwitchVat(int orderNr, const QDate& versanddatum)
 {
     kv::fb::Transaction tx(m_db);
-    const QVariantList o = RowOf(tx, QStringLiteral("select mwst_nr from t_auftrag where nr=?"), {orderNr});
+    try {
+        if (!SwitchVat(tx, orderNr, versanddatum))
+            return false;
+        tx.commit();
+    } catch (const kv::fb::FbError& e) {
+        tx.rollback();
+        AlertForm()->Error(e.message());
+        return false;
+    }
+    return true;
+}
+
+bool LieferscheinData::SwitchVat(kv::fb::Transaction& tx, int orderNr, const QDate& versanddatum)
+{
+    const QVariantList o = FirstRow(tx, QStringLiteral("select mwst_nr from t_auftrag where nr=?"), {orderNr});
     if (o.isEmpty() || !versanddatum.isValid())
         return false;
     const int key = VatKeyFor(versanddatum, o[0].toInt());
@@ -293,22 +341,15 @@ bool LieferscheinData::SwitchVat(int orderNr, const QDate& versanddatum)
     if (!AlertForm()->Confirm(S("Das Versanddatum im Jahr %1 verlangt den Umsatzsteuerschlüssel \"%2\". \r\n\r\n"
                                 "Auftragsdaten jetzt anpassen?").arg(versanddatum.year()).arg(key)))
         return false;
-    const QVariantList st = RowOf(tx, QStringLiteral("select first 1 st.nr, st.name, st.wert from t_steuer st where nr=?"), {key});
+    const QVariantList st = FirstRow(tx, QStringLiteral("select first 1 st.nr, st.name, st.wert from t_steuer st where nr=?"), {key});
     if (st.isEmpty())
         return false;
-    try {
-        kv::fb::Statement order(tx, QStringLiteral("update t_auftrag set mwst_nr=?, mwst_name=?, mwst_wert=? where nr=?"));
-        Run(order, {st[0], st[1], st[2], orderNr});
-        // Invoiced or exported notes keep the rate their printed invoice shows.
-        kv::fb::Statement notes(tx, QStringLiteral(
-            "update t_lieferschein set mwst_wert=? where auftragsnr=? and coalesce(rechnungsnr,0)=0 and coalesce(fibu,0)=0"));
-        Run(notes, {st[2], orderNr});
-        tx.commit();
-    } catch (const kv::fb::FbError& e) {
-        tx.rollback();
-        AlertForm()->Error(e.message());
-        return false;
-    }
+    kv::fb::Statement order(tx, QStringLiteral("update t_auftrag set mwst_nr=?, mwst_name=?, mwst_wert=? where nr=?"));
+    Run(order, {st[0], st[1], st[2], orderNr});
+    // Invoiced or exported notes keep the rate their printed invoice shows.
+    kv::fb::Statement notes(tx, QStringLiteral(
+        "update t_lieferschein set mwst_wert=? where auftragsnr=? and coalesce(rechnungsnr,0)=0 and coalesce(fibu,0)=0"));
+    Run(notes, {st[2], orderNr});
     return true;
 }
 

@@ -37,10 +37,15 @@ struct DeliveryLine {
     int abschluss = 1;      // closes the order position
 };
 
+// The first row of a select with bound values; empty without a row.
+QVariantList FirstRow(kv::fb::Transaction& tx, const QString& sql, const QVariantList& params);
+
 class LieferscheinData {
 public:
     static QString NotesSql();     // params: order nr, order auftragsnr
+    static QString NotesSelect();  // without condition and order, for a query with master links
     static QString PositionsSql(); // params: note nr, note auftragsnr
+    static QString PositionsSelect();
     static QStringList Plant2HiddenColumns();
     static QString NotesGenerator() { return QStringLiteral("gen_lieferschein_nr"); }
     static QString PositionsGenerator() { return QStringLiteral("gen_liefer_pos_nr"); }
@@ -57,10 +62,16 @@ public:
     explicit LieferscheinData(kv::fb::Connection& db);
 
     // "&LS": the new note of the order (`t_auftrag.nr`), 0 when refused or no kind was chosen.
-    int NewNote(int orderNr, const QDate& versanddatum);
+    // `ladenr` (0: none) is the load list the note goes on.
+    int NewNote(int orderNr, const QDate& versanddatum, int ladenr = 0);
     // "Lieferschein komplettieren": one position per open order position not yet on the note,
-    // ordered minus delivered quantity, not below 0. Returns the positions written.
+    // ordered minus delivered quantity, not below 0; each order position is closed with it.
+    // Returns the positions written.
     int Complete(int noteNr);
+    static int Complete(kv::fb::Transaction& tx, int noteNr);
+    // The delivery position's closed flag written to its order position with the note's
+    // shipping (else service) date; without upos every sub-position of the posnr.
+    static void WriteBack(kv::fb::Transaction& tx, int liefernr, int auftragsPosition, int abschluss);
     // Saves a delivery position and writes its closed flag back, in one transaction.
     // False (nothing written) for a closed order position.
     int SavePosition(const DeliveryLine& line);
@@ -70,6 +81,8 @@ public:
     void UpdateNoteValues(int orderNr);
     // The VAT key by shipping date; true when the order was switched.
     bool SwitchVat(int orderNr, const QDate& versanddatum);
+    // The same inside the caller's transaction, which commits or drops it.
+    static bool SwitchVat(kv::fb::Transaction& tx, int orderNr, const QDate& versanddatum);
     // The key the shipping date asks for when the order's key has to change, else 0.
     static int VatKeyFor(const QDate& versanddatum, int currentKey);
 

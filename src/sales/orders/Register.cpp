@@ -18,9 +18,10 @@ void Register(Subsystem& registry)
         }
         return new TAuftrag(*ctx.host->Connection(), *ctx.host, ctx.owner);
     });
-    // 10: order nr (line 2 the position); 101 invoice number; 102/103 orders of a customer
+    // 10: order nr (line 2 the position); 100 order nr (line 2 the delivery note); 101 invoice number; 102/103 orders of a customer
     // article; 104 orders of a customer; 105 order nr. TAuftrag::ShowRecord does each.
     registry.AddShowKind(kAuftragModule, {kAuftragModule, QStringLiteral("TAuftrag"), false, {}});
+    registry.AddShowKind(100, {kAuftragModule, QStringLiteral("TAuftrag"), false, {}});
     registry.AddShowKinds(101, 105, {kAuftragModule, QStringLiteral("TAuftrag"), false, {}});
 }
 

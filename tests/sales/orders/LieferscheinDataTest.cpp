@@ -144,7 +144,7 @@ TEST_F(DeliveryNotes, NoKindChosenWritesNothing)
     EXPECT_EQ(count("select count(*) from t_lieferschein where auftragsnr=?", {o.nr}), 0);
 }
 
-TEST_F(DeliveryNotes, LsCommandNeedsRightAndOpenOrderThenOffersCompletion)
+TEST_F(DeliveryNotes, LsCommandNeedsRightAndOpenOrder)
 {
     const build::Order o = build::order(*db, {.positions = {{.bestellmenge = 40}, {.bestellmenge = 60}}});
     const build::Order closed = build::order(*db);
@@ -153,13 +153,12 @@ TEST_F(DeliveryNotes, LsCommandNeedsRightAndOpenOrderThenOffersCompletion)
         const char* name;
         int order;
         bool right;
-        bool complete; // answer to "Lieferschein komplettieren?"
-        int positions; // -1: no note
+        bool made;
     } cases[] = {
-        {"without right 001.010.", o.nr, false, true, -1},
-        {"closed order", closed.nr, true, true, -1},
-        {"completed", o.nr, true, true, 2},
-        {"not completed", o.nr, true, false, 0},
+        {"without right 001.010.", o.nr, false, false},
+        {"closed order", closed.nr, true, false},
+        // Completion is offered by OK of "Lieferschein/Rechnung", which follows.
+        {"made", o.nr, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,18 +168,17 @@ TEST_F(DeliveryNotes, LsCommandNeedsRightAndOpenOrderThenOffersCompletion)
         auto& d = open();
         d.SetArchive(true);
         ASSERT_TRUE(at(c.order));
-        if (c.positions >= 0) {
+        if (c.made)
             prompts.Pick(QStringLiteral("Normallieferung"));
-            c.complete ? prompts.Yes() : prompts.No();
-        }
         const int nr = d.NewDeliveryNote();
-        if (c.positions < 0) {
+        if (!c.made) {
             EXPECT_EQ(nr, 0);
             EXPECT_EQ(prompts.texts(kv::PromptKind::Error).last(), QStringLiteral("Der Auftrag kann nicht bearbeitet werden!"));
             continue;
         }
         ASSERT_GT(nr, 0);
-        EXPECT_EQ(count("select count(*) from t_liefer_pos where liefernr=?", {nr}), c.positions);
+        EXPECT_EQ(count("select count(*) from t_liefer_pos where liefernr=?", {nr}), 0);
+        EXPECT_EQ(prompts.pendingAnswers(), 0);
     }
 }
 
@@ -204,6 +202,9 @@ TEST_F(DeliveryNotes, CompleteTakesOpenQuantitiesNotBelowZero)
                             {note, e.position}), e.menge);
     }
     EXPECT_EQ(count("select count(*) from t_liefer_pos where liefernr=? and auftrags_position=?", {note, o.positionNrs[1]}), 0);
+    // The completed order positions are closed with the note's date, like a saved position.
+    EXPECT_EQ(committed("select list(abschluss, '') from (select abschluss from t_auftrags_pos where auftragsnr=? order by nr)",
+                        {o.nr}), QStringLiteral("1110"));
     EXPECT_EQ(notes().Complete(note), 0); // nothing twice
 }
 
