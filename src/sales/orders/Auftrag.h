@@ -5,10 +5,13 @@
 #include "shell/window/MdiChildForm.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 
 class QAction;
+class QCheckBox;
 class QLabel;
+class QPushButton;
 class QLineEdit;
 class QSpinBox;
 class QTabWidget;
@@ -17,6 +20,7 @@ class QToolButton;
 namespace kv {
 class IModuleHost;
 class TOBK_DataSource;
+class TOBK_DBNumEdit;
 class TOBK_Grid;
 } // namespace kv
 
@@ -50,6 +54,12 @@ public:
     QAction* Action(const QString& text) const; // a menu command by its text (tests, status)
     QWidget* BillingBanner() const { return m_banner; }
     QLabel* HintPanel() const { return m_hint; }
+    QCheckBox* CreditCheck() const { return m_creditCheck; }
+    QToolButton* ShipToLookup() const { return m_shipToLookup; }
+    QPushButton* PickupButton() const { return m_pickup; }
+    // Enables the commands by the user's rights (any change of orders needs "001.001.") and the
+    // administrator mode; the menu asks again each time it opens.
+    void UpdateCommands();
 
     // Zeige_Fenster 10 (order nr, then position nr) and 101–105.
     bool ShowRecord(int kind, const QStringList& lines) override;
@@ -62,6 +72,8 @@ public:
 
 private:
     void BuildMenu(QToolButton* button);
+    QWidget* BuildHeader(QWidget* parent);
+    void UpdateCreditCheck();
     void Call(int kind, const QVariant& key);
     bool Right(const QString& id) const;
 
@@ -77,6 +89,11 @@ private:
     TOBK_Grid* m_positionsGrid = nullptr;
     QLabel* m_hint = nullptr;
     QList<QAction*> m_actions;
+    QHash<QAction*, QStringList> m_actionRights;
+    QPushButton* m_pickup = nullptr;
+    TOBK_DBNumEdit* m_shipToNr = nullptr;
+    QToolButton* m_shipToLookup = nullptr;
+    QCheckBox* m_creditCheck = nullptr;
     QPointer<QWidget> m_banner;
 };
 
