@@ -437,7 +437,7 @@ void TAuftrag::BuildMenu(QToolButton* button)
 
 void TAuftrag::UpdateCommands()
 {
-    const bool admin = m_host.IsAdminMode();
+    const bool admin = m_data->User().adminMode; // as the rules see it
     for (auto it = m_actionRights.cbegin(); it != m_actionRights.cend(); ++it) {
         bool allowed = admin;
         for (const QString& right : it.value())

@@ -197,9 +197,16 @@ TEST_F(AuftragWindowTest, CommandsAreDisabledWithoutTheirRightsAndComeOnWithThem
         EXPECT_TRUE(window()->Action(QString::fromUtf8(always))->isEnabled()) << always;
 
     // A disabled command does nothing, by the menu or by its key: no question, the order stays open.
+    // Keys reach a window's shortcuts while the focus is inside it.
+    auto pressCtrlF2 = [this] {
+        host->main.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&host->main));
+        window()->Pages()->setFocus();
+        QTest::keyClick(window()->Pages(), Qt::Key_F2, Qt::ControlModifier);
+    };
     const QStringList shownBefore = prompts.texts();
     window()->Action("Auftrag abschließen")->trigger();
-    QTest::keyClick(window(), Qt::Key_F2, Qt::ControlModifier);
+    pressCtrlF2();
     EXPECT_EQ(prompts.texts(), shownBefore);
     EXPECT_EQ(committed("select abschluss from t_auftrag where nr = 1"), "0");
 
@@ -216,11 +223,22 @@ TEST_F(AuftragWindowTest, CommandsAreDisabledWithoutTheirRightsAndComeOnWithThem
         EXPECT_EQ(window()->PickupButton()->isEnabled(), QLatin1String(c.right) == QLatin1String("001.001."));
         setRight(QString::fromLatin1(c.right), false);
     }
-    // The administrator mode allows every command; the menu asks again each time it opens.
-    host->adminMode = true;
+    // Granted again, the menu asks each time it opens, and the same key reaches the command.
+    setRight(QStringLiteral("001.001."), true);
     auto* menu = qobject_cast<QMenu*>(window()->Action("Auftrag abschließen")->parent());
     ASSERT_NE(menu, nullptr);
     Q_EMIT menu->aboutToShow();
+    EXPECT_TRUE(window()->Action("Auftrag abschließen")->isEnabled());
+    prompts.No();
+    pressCtrlF2();
+    EXPECT_EQ(prompts.texts().mid(shownBefore.size()), QStringList{"Auftrag jetzt abschließen?"});
+    EXPECT_EQ(committed("select abschluss from t_auftrag where nr = 1"), "0");
+
+    // The administrator mode allows every command without any of the rights.
+    setRight(QStringLiteral("001.001."), false);
+    ASSERT_TRUE(closeActive());
+    host->adminMode = true;
+    ASSERT_NE(open(10), nullptr);
     for (const Case& c : cases)
         EXPECT_TRUE(window()->Action(QString::fromUtf8(c.command))->isEnabled()) << c.command;
     EXPECT_TRUE(window()->PickupButton()->isEnabled());
