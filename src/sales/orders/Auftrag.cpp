@@ -445,6 +445,9 @@ void TAuftrag::UpdateCommands()
         it.key()->setEnabled(allowed);
     }
     m_pickup->setEnabled(admin || Right(QStringLiteral("001.001.")));
+    // Users who see plant 2 only make no new orders.
+    if (QAction* add = Action(QStringLiteral("&Neuer Auftrag")))
+        add->setEnabled(add->isEnabled() && (admin || !m_data->User().plant2));
 }
 
 QAction* TAuftrag::Action(const QString& text) const

@@ -244,6 +244,18 @@ TEST_F(AuftragWindowTest, CommandsAreDisabledWithoutTheirRightsAndComeOnWithThem
     EXPECT_TRUE(window()->PickupButton()->isEnabled());
 }
 
+TEST_F(AuftragWindowTest, PlantTwoUsersGetNoNewOrderCommand)
+{
+    host->plant2 = true;
+    ASSERT_NE(open(10), nullptr);
+    EXPECT_FALSE(window()->Action("&Neuer Auftrag")->isEnabled());
+    EXPECT_TRUE(window()->Action("&Auftrag kopieren")->isEnabled()); // has "001.001."
+    ASSERT_TRUE(closeActive());
+    host->adminMode = true;
+    ASSERT_NE(open(10), nullptr);
+    EXPECT_TRUE(window()->Action("&Neuer Auftrag")->isEnabled());
+}
+
 TEST_F(AuftragWindowTest, CreditInsuranceCheckBoxIsNeededForInsuredCustomers)
 {
     kvtest::exec(*db, "update t_kunden set kreditversicherung = 'Kreditversicherer Nord, Limit 50.000' where nr = 100002");
