@@ -1,8 +1,12 @@
 #include "support/WindowFixture.h"
 
 #include "app/dbtool/DemoData.h"
+#include "data/ColumnDictionary.h"
+#include "data/SharedDM.h"
 #include "platform/dataset/Connection.h"
 #include "platform/firebird/Connection.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
 #include "shell/modules/Subsystem.h"
 #include "support/TestDatabase.h"
 
@@ -75,6 +79,17 @@ void WindowFixture::SetUp()
     path = TestDatabase::copyOf(demoCompany());
     db = TestDatabase::connect(path);
     connection = std::make_unique<kv::TOBK_Connection>(*db);
+    // Labels, formats and check boxes from the column dictionary, as on the program's shared
+    // connection: windows and their pictures show what users see.
+    connection->fieldDictionary = [](kv::Field& f) { kv::TShared_DM::applyDictionary(f); };
+    {
+        kv::fb::Transaction tx(*db);
+        kv::fb::Cursor c(tx, QStringLiteral("select name from t_auswahl where id=3 and wert=1 order by nr"));
+        QString location = c.next() ? c.asString(0).trimmed() : QString();
+        if (location.startsWith(QLatin1String("Werk "), Qt::CaseInsensitive))
+            location = location.mid(5).trimmed();
+        kv::ColumnDictionary::instance().setMainPlantLocation(location);
+    }
     host = std::make_unique<WindowHost>();
     host->connection = connection.get();
     kv::TMdiChildForm::SetHost(host.get());
@@ -93,6 +108,7 @@ void WindowFixture::TearDown()
     host.reset();
     connection.reset();
     db.reset();
+    kv::ColumnDictionary::instance().setMainPlantLocation(QString());
 }
 
 void WindowFixture::grant(int number, const QString& caption)

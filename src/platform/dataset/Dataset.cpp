@@ -805,7 +805,10 @@ void Dataset::post()
     if (!isEditing()) throw kv::Error(QStringLiteral("Datensatz ist nicht im Bearbeitungsmodus."));
     if (beforePost) beforePost(*this);
     for (const auto& f : m_fields) {
-        if (f->required && !f->isCalculated() && m_editBuffer.value(f->index()).isNull())
+        // A column of another table (a joined name, a plant) is shown, never written: required
+        // or not, the user cannot fill it here.
+        const bool written = m_updateTable.isEmpty() || f->relation().compare(m_updateTable, Qt::CaseInsensitive) == 0;
+        if (f->required && written && !f->isCalculated() && m_editBuffer.value(f->index()).isNull())
             refuse(QStringLiteral("Bitte füllen Sie das Feld \"%1\" aus.").arg(f->displayLabel));
     }
     const bool inserting = m_state == DatasetState::Insert;

@@ -159,10 +159,7 @@ int TKundenData::MoveShipTo(int shipToId, int to)
 void TKundenData::RefreshAll()
 {
     m_customers->refresh();
-    for (Dataset* q : std::initializer_list<Dataset*>{m_shipTo, m_bonus})
-        if (q->isActive())
-            q->refresh();
-    for (TOBK_Query* q : m_details)
+    for (TOBK_Query* q : madeLists())
         if (q->isActive())
             q->refresh();
 }

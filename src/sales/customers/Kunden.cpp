@@ -39,6 +39,20 @@ namespace kv::sales::customers {
 
 namespace {
 
+// A bound edit of a display-only tab: stays read-only whatever the record allows (the bound
+// edit follows the field's state on every row).
+class DisplayEdit final : public TOBK_DBEdit {
+public:
+    using TOBK_DBEdit::TOBK_DBEdit;
+
+protected:
+    void showValue() override
+    {
+        TOBK_DBEdit::showValue();
+        setReadOnly(true);
+    }
+};
+
 CustomerUser userOf(IModuleHost& host)
 {
     CustomerUser u;
@@ -137,14 +151,21 @@ TKunden::TKunden(TOBK_Connection& connection, IModuleHost& host, QWidget* parent
     m_grid->setupLinks(true);
 
     m_pages = new QTabWidget(ground);
-    auto gridPage = [this](Dataset& q, const QString& title) {
+    // A tab's list is made, opened and bound when the tab is first shown: opening the window
+    // reads the customers and the first tab only.
+    auto gridPage = [this](std::function<Dataset&()> query, const QString& title,
+                           std::function<void(QWidget*, TOBK_Grid*)> more = {}) {
         auto* page = new QWidget(m_pages);
-        auto* lay = new QVBoxLayout(page);
-        auto* grid = new TOBK_Grid(page);
-        grid->setDataSource(new TOBK_DataSource(&q, page));
-        lay->addWidget(grid);
+        new QVBoxLayout(page);
         m_pages->addTab(page, title);
-        return std::make_pair(page, grid);
+        m_pageBuilders.insert(page, [page, query, more] {
+            auto* grid = new TOBK_Grid(page);
+            grid->setDataSource(new TOBK_DataSource(&query(), page));
+            page->layout()->addWidget(grid);
+            if (more)
+                more(page, grid);
+        });
+        return page;
     };
     using D = CustomerDetail;
     {
@@ -166,9 +187,9 @@ TKunden::TKunden(TOBK_Connection& connection, IModuleHost& host, QWidget* parent
         lay->addWidget(split, 1);
         m_pages->addTab(status, QStringLiteral("Status"));
     }
-    gridPage(m_data->ShipTo(), QStringLiteral("Versand"));
-    {
-        auto [salesPage, salesGrid] = gridPage(m_data->Detail(D::Sales), QStringLiteral("Umsatz"));
+    auto detail = [this](D d) { return [this, d]() -> Dataset& { return m_data->Detail(d); }; };
+    gridPage([this]() -> Dataset& { return m_data->ShipTo(); }, QStringLiteral("Versand"));
+    gridPage(detail(D::Sales), QStringLiteral("Umsatz"), [this](QWidget* salesPage, TOBK_Grid*) {
         auto* perMonth = new QRadioButton(QStringLiteral("Monat"), salesPage);
         auto* perYear = new QRadioButton(QStringLiteral("Jahr"), salesPage);
         perMonth->setChecked(true);
@@ -178,8 +199,8 @@ TKunden::TKunden(TOBK_Connection& connection, IModuleHost& host, QWidget* parent
         radios->addWidget(perYear);
         radios->addStretch(1);
         qobject_cast<QVBoxLayout*>(salesPage->layout())->insertLayout(0, radios);
-    }
-    gridPage(m_data->Detail(D::Articles), QStringLiteral("Artikel"));
+    });
+    gridPage(detail(D::Articles), QStringLiteral("Artikel"));
     {
         auto* prod = new QWidget(m_pages);
         auto* lay = new QVBoxLayout(prod);
@@ -189,14 +210,14 @@ TKunden::TKunden(TOBK_Connection& connection, IModuleHost& host, QWidget* parent
         lay->addWidget(memo);
         m_pages->addTab(prod, QStringLiteral("Produktion"));
     }
-    gridPage(m_data->Detail(D::PriceUpdates), QStringLiteral("Preisakt."));
-    gridPage(m_data->Detail(D::Features), QStringLiteral("Merkmale"));
-    gridPage(m_data->Detail(D::Contacts), QStringLiteral("Kontakt"));
-    auto [linkPage, linkGrid] = gridPage(m_data->Detail(D::Links), QStringLiteral("Link"));
+    gridPage(detail(D::PriceUpdates), QStringLiteral("Preisakt."));
+    gridPage(detail(D::Features), QStringLiteral("Merkmale"));
+    gridPage(detail(D::Contacts), QStringLiteral("Kontakt"));
+    QWidget* linkPage = gridPage(detail(D::Links), QStringLiteral("Link"));
     m_pages->setTabEnabled(m_pages->indexOf(linkPage),
                            m_data->User().adminMode || m_data->User().Has(QStringLiteral("002.007.")));
-    {
-        auto [bonusPage, bonusGrid] = gridPage(m_data->Bonus(), QStringLiteral("Bonus"));
+    m_bonusPage = gridPage([this]() -> Dataset& { return m_data->Bonus(); }, QStringLiteral("Bonus"),
+                           [this](QWidget* bonusPage, TOBK_Grid* bonusGrid) {
         m_bonusGrid = bonusGrid;
         m_bonusGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
         m_bonusGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -222,7 +243,7 @@ TKunden::TKunden(TOBK_Connection& connection, IModuleHost& host, QWidget* parent
         buttons->addWidget(popup(QStringLiteral("Poolt..."), false));
         buttons->addStretch(1);
         qobject_cast<QVBoxLayout*>(bonusPage->layout())->addLayout(buttons);
-    }
+    });
     {
         // Display only: credit data.
         auto* credit = new QWidget(m_pages);
@@ -232,9 +253,8 @@ TKunden::TKunden(TOBK_Connection& connection, IModuleHost& host, QWidget* parent
                                             {"Kreditauskunft", "kreditauskunft"},
                                             {"Stand", "kreditauskunft_stand"},
                                             {"Kreditlimit", "kreditlimit"}}) {
-            auto* e = new TOBK_DBEdit(credit);
+            auto* e = new DisplayEdit(credit);
             e->setDataField(m_source, QString::fromLatin1(column));
-            e->setReadOnly(true);
             form->addRow(QString::fromUtf8(label), e);
         }
         auto* insured = new TOBK_DBCheckBox(QStringLiteral("kreditversichert"), credit);
@@ -247,13 +267,15 @@ TKunden::TKunden(TOBK_Connection& connection, IModuleHost& host, QWidget* parent
         // Display only: the address as the documents show it.
         auto* view = new QWidget(m_pages);
         auto* form = new QFormLayout(view);
-        for (const char* column :
-             {"name", "name2", "name3", "strasse", "plz", "ort", "land_name", "telefon", "email", "vertreter1_name",
-              "versandart_name", "kondition_name", "erste_rechnung", "letzte_rechnung"}) {
-            auto* e = new TOBK_DBEdit(view);
+        for (const auto& [column, label] :
+             {std::pair{"name", "Name"}, {"name2", "Name 2"}, {"name3", "Name 3"}, {"strasse", "Strasse"},
+              {"plz", "Plz"}, {"ort", "Ort"}, {"land_name", "Land"}, {"telefon", "Telefon"}, {"email", "E-Mail"},
+              {"vertreter1_name", "Name Vertreter 1"}, {"versandart_name", "Versandart-Bez."},
+              {"kondition_name", "Zahlkondition"}, {"erste_rechnung", "Erste Rechnung"},
+              {"letzte_rechnung", "Letzte Rechnung"}}) {
+            auto* e = new DisplayEdit(view);
             e->setDataField(m_source, QString::fromLatin1(column));
-            e->setReadOnly(true);
-            form->addRow(QString::fromLatin1(column), e);
+            form->addRow(QString::fromUtf8(label), e);
         }
         m_pages->addTab(view, QStringLiteral("Ansicht"));
     }
@@ -282,10 +304,24 @@ TKunden::TKunden(TOBK_Connection& connection, IModuleHost& host, QWidget* parent
     parts.pages = m_pages;
     SetupConventions(parts);
 
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) { buildPage(m_pages->widget(index)); });
     m_data->Open();
+    buildPage(m_pages->currentWidget());
     updateCaption(m_data->Caption());
     m_source->setFocused();
     Initialized = true;
+}
+
+void TKunden::buildPage(QWidget* page)
+{
+    if (auto build = m_pageBuilders.take(page))
+        build();
+}
+
+TOBK_Grid* TKunden::BonusGrid()
+{
+    buildPage(m_bonusPage);
+    return m_bonusGrid;
 }
 
 void TKunden::buildMenu()
@@ -404,6 +440,8 @@ int TKunden::currentCustomer() const
 QList<int> TKunden::markedBonusRules() const
 {
     QList<int> nrs;
+    if (!m_bonusGrid)
+        return nrs; // the bonus tab was never shown: nothing marked
     TOBK_Query& bonus = m_data->Bonus();
     const int field = bonus.fieldByName(QStringLiteral("NR")).index();
     for (const QModelIndex& row : m_bonusGrid->selectionModel()->selectedRows())
@@ -431,7 +469,8 @@ void TKunden::BonusArchivieren(const QList<int>& ruleNrs)
 {
     const int kdnr = currentCustomer();
     if (kdnr && RunBonusArchive(m_data->Customers().connection().database(), kdnr, ruleNrs, this)) {
-        m_bonusGrid->clearSelection();
+        if (m_bonusGrid)
+            m_bonusGrid->clearSelection();
         m_data->Bonus().refresh();
     }
 }

@@ -3,7 +3,10 @@
 // the menu "&Kunden". Widgets and wiring only; the rules live in TKundenData.
 #include "shell/window/MdiChildForm.h"
 
+#include <QHash>
 #include <QList>
+
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -38,7 +41,7 @@ public:
     QAction* Command(const QString& text) const; // a command of the menu by its text (without "&")
     QLabel* VertreterFilterLabel() const { return m_filterLabel; }
     TOBK_Grid* Grid() const { return m_grid; }
-    TOBK_Grid* BonusGrid() const { return m_bonusGrid; }
+    TOBK_Grid* BonusGrid(); // builds the bonus tab when it was not shown yet
     QLineEdit* NameSearch() const { return m_nameSearch; }
 
     // Zeige_Fenster 11 (search a customer, then in the archive), 12 (position), 111 and 112
@@ -53,6 +56,7 @@ public:
 
 private:
     void buildMenu();
+    void buildPage(QWidget* page); // the tab's list, when not made yet
     void showTab(const QString& title);
     void updateCaption(const QString& caption);
     int currentCustomer() const;
@@ -63,6 +67,8 @@ private:
     TOBK_DataSource* m_source = nullptr;
     TOBK_Grid* m_grid = nullptr;
     TOBK_Grid* m_bonusGrid = nullptr;
+    QWidget* m_bonusPage = nullptr;
+    QHash<QWidget*, std::function<void()>> m_pageBuilders;
     QTabWidget* m_pages = nullptr;
     QMenu* m_menu = nullptr;
     QMenu* m_viewMenu = nullptr;

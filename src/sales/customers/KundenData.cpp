@@ -220,11 +220,14 @@ QString TKundenData::SalesSql(bool perYear)
 
 void TKundenData::SetSalesPerYear(bool perYear)
 {
-    TOBK_Query& q = Detail(CustomerDetail::Sales);
-    const bool active = q.isActive();
-    q.setSql(SalesSql(perYear));
+    m_salesPerYear = perYear;
+    TOBK_Query* q = m_details[int(CustomerDetail::Sales)];
+    if (!q)
+        return; // made with it when first asked for
+    const bool active = q->isActive();
+    q->setSql(SalesSql(perYear));
     if (active)
-        q.open();
+        q->open();
 }
 
 int TKundenData::NextFreeNumber(kv::fb::Transaction& tx, bool foreign)
@@ -258,10 +261,46 @@ TKundenData::TKundenData(TOBK_Connection& connection, TOBK_Transaction& transact
     m_customers->LookupFields << lookup;
     installCustomerRules(*m_customers);
 
+    m_details.resize(int(CustomerDetail::Count_));
+    m_topSince = QDate::currentDate().addYears(-1);
+
+    SetView(0);
+    SetOrdering(0);
+}
+
+TOBK_Query& TKundenData::ShipTo() const
+{
+    if (!m_shipTo)
+        m_shipTo = const_cast<TKundenData*>(this)->makeShipTo();
+    return *m_shipTo;
+}
+
+TOBK_Query& TKundenData::Bonus() const
+{
+    if (!m_bonus)
+        m_bonus = const_cast<TKundenData*>(this)->makeBonus();
+    return *m_bonus;
+}
+
+TOBK_Query& TKundenData::Detail(CustomerDetail detail) const
+{
+    TOBK_Query*& q = m_details[int(detail)];
+    if (!q)
+        q = const_cast<TKundenData*>(this)->makeDetail(detail);
+    return *q;
+}
+
+TOBK_Query* TKundenData::makeShipTo()
+{
     m_shipTo = makeLinked(QStringLiteral("Q_Versand"), ShipToSql(), QStringLiteral("t_versandadressen"),
                           QStringLiteral("ID"), QStringLiteral("gen_versandadressen_id"), QStringLiteral("kdnr=nr"));
     installShipToRules(*m_shipTo);
+    made(*m_shipTo);
+    return m_shipTo;
+}
 
+TOBK_Query* TKundenData::makeBonus()
+{
     m_bonus = makeLinked(QStringLiteral("Q_Bonus"), BonusSql(), QStringLiteral("t_kundenbonus"), QStringLiteral("NR"),
                          QStringLiteral("gen_kundenbonus_nr"), QStringLiteral("kdnr=nr"));
     m_bonus->fieldsDisplayLabel = {QStringLiteral("POS=Pos."),
@@ -292,32 +331,61 @@ TKundenData::TKundenData(TOBK_Connection& connection, TOBK_Transaction& transact
                               QStringLiteral("LETZTE_AENDERUNG_VOM=False")};
     installBonusRules(*m_bonus);
 
-    using D = CustomerDetail;
-    makeDetail(D::YearSums, {}, QStringLiteral("t_lieferschein.kdnr=nr"), {});
-    makeDetail(D::LastInvoices, {}, QStringLiteral("t_lieferschein.kdnr=nr"), {});
-    makeDetail(D::OpenOrders, {}, QStringLiteral("t_auftrag.kdnr=nr"), {});
-    makeDetail(D::TopArticles, {}, QStringLiteral("t_lieferschein.kdnr=nr"), {});
-    makeDetail(D::TopGroups, {}, QStringLiteral("t_lieferschein.kdnr=nr"), {});
-    makeDetail(D::News, {}, QStringLiteral("t_nr_link.nr2=nr"), {});
-    makeDetail(D::Sales, {}, QStringLiteral("t_lieferschein.kdnr=nr"), {});
-    guardModify(*makeDetail(D::Articles, QStringLiteral("t_sonderpreise"), QStringLiteral("kdnr=nr"),
-                            QStringLiteral("gen_sonderpreise_nr")),
-                {});
-    makeDetail(D::PriceUpdates, {}, QStringLiteral("t_sonderpreise.kdnr=nr"), {});
-    guardModify(*makeDetail(D::Features, QStringLiteral("t_kundenmerkmal"), QStringLiteral("kdnr=nr"),
-                            QStringLiteral("gen_KundenMerkmale_nr")),
-                {});
-    guardModify(*makeDetail(D::Contacts, QStringLiteral("t_kontakte"), QStringLiteral("kdnr=nr"),
-                            QStringLiteral("gen_kontakte_nr")),
-                QStringLiteral("002.008."));
-    TOBK_Query* links =
-        makeDetail(D::Links, QStringLiteral("t_nr_link"), QStringLiteral("nr1=nr"), QStringLiteral("gen_nr_link_nr"));
-    guardModify(*links, QStringLiteral("002.007."));
-    links->onNewRecord = [](Dataset& d) { d.setValue(QStringLiteral("TABTYP"), QStringLiteral("K")); };
-    SetTopSince(QDate::currentDate().addYears(-1));
+    made(*m_bonus);
+    return m_bonus;
+}
 
-    SetView(0);
-    SetOrdering(0);
+TOBK_Query* TKundenData::makeDetail(CustomerDetail detail)
+{
+    using D = CustomerDetail;
+    TOBK_Query* q = nullptr;
+    switch (detail) {
+    case D::Articles:
+        q = makeDetail(D::Articles, QStringLiteral("t_sonderpreise"), QStringLiteral("kdnr=nr"),
+                       QStringLiteral("gen_sonderpreise_nr"));
+        guardModify(*q, {});
+        break;
+    case D::PriceUpdates:
+        q = makeDetail(D::PriceUpdates, {}, QStringLiteral("t_sonderpreise.kdnr=nr"), {});
+        break;
+    case D::Features:
+        q = makeDetail(D::Features, QStringLiteral("t_kundenmerkmal"), QStringLiteral("kdnr=nr"),
+                       QStringLiteral("gen_KundenMerkmale_nr"));
+        guardModify(*q, {});
+        break;
+    case D::Contacts:
+        q = makeDetail(D::Contacts, QStringLiteral("t_kontakte"), QStringLiteral("kdnr=nr"),
+                       QStringLiteral("gen_kontakte_nr"));
+        guardModify(*q, QStringLiteral("002.008."));
+        break;
+    case D::Links:
+        q = makeDetail(D::Links, QStringLiteral("t_nr_link"), QStringLiteral("nr1=nr"), QStringLiteral("gen_nr_link_nr"));
+        guardModify(*q, QStringLiteral("002.007."));
+        q->onNewRecord = [](Dataset& d) { d.setValue(QStringLiteral("TABTYP"), QStringLiteral("K")); };
+        break;
+    case D::News:
+        q = makeDetail(D::News, {}, QStringLiteral("t_nr_link.nr2=nr"), {});
+        break;
+    case D::OpenOrders:
+        q = makeDetail(D::OpenOrders, {}, QStringLiteral("t_auftrag.kdnr=nr"), {});
+        break;
+    default: // the lists over the delivery notes
+        q = makeDetail(detail, {}, QStringLiteral("t_lieferschein.kdnr=nr"), {});
+        break;
+    }
+    if (detail == D::TopArticles || detail == D::TopGroups)
+        q->setParam(QStringLiteral("seit"), QDateTime(m_topSince, QTime(0, 0)));
+    if (detail == D::Sales && m_salesPerYear)
+        q->setSql(SalesSql(true));
+    made(*q);
+    return q;
+}
+
+void TKundenData::made(TOBK_Query& q)
+{
+    applyModifyRights();
+    if (m_opened && m_customers->isActive() && !q.isActive())
+        q.open();
 }
 
 bool TKundenData::SetView(int index)
@@ -371,13 +439,10 @@ void TKundenData::SetOrdering(int index)
 void TKundenData::Open()
 {
     applyModifyRights();
+    m_opened = true;
     if (!m_customers->isActive())
         m_customers->open();
-    if (!m_shipTo->isActive())
-        m_shipTo->open();
-    if (!m_bonus->isActive())
-        m_bonus->open();
-    for (TOBK_Query* q : m_details)
+    for (TOBK_Query* q : madeLists())
         if (!q->isActive())
             q->open();
 }
@@ -387,10 +452,20 @@ TOBK_Query* TKundenData::makeDetail(CustomerDetail detail, const QString& table,
 {
     TOBK_Query* q = makeLinked(QStringLiteral("Q_Detail%1").arg(int(detail)), DetailSql(detail), table,
                                QStringLiteral("NR"), generator, link);
-    if (m_details.size() <= int(detail))
-        m_details.resize(int(detail) + 1);
     m_details[int(detail)] = q;
     return q;
+}
+
+QList<TOBK_Query*> TKundenData::madeLists() const
+{
+    QList<TOBK_Query*> lists;
+    for (TOBK_Query* q : {m_shipTo, m_bonus})
+        if (q)
+            lists << q;
+    for (TOBK_Query* q : m_details)
+        if (q)
+            lists << q;
+    return lists;
 }
 
 TOBK_Query* TKundenData::makeLinked(const QString& name, const QString& sql, const QString& table, const QString& key,
@@ -425,12 +500,15 @@ void TKundenData::guardModify(Dataset& ds, const QString& right)
 
 void TKundenData::SetTopSince(const QDate& since)
 {
+    m_topSince = since;
     for (CustomerDetail d : {CustomerDetail::TopArticles, CustomerDetail::TopGroups}) {
-        TOBK_Query& q = Detail(d);
-        q.setParam(QStringLiteral("seit"), QDateTime(since, QTime(0, 0)));
-        if (q.isActive()) {
-            q.close();
-            q.open();
+        TOBK_Query* q = m_details[int(d)];
+        if (!q)
+            continue; // made with the date when first asked for
+        q->setParam(QStringLiteral("seit"), QDateTime(since, QTime(0, 0)));
+        if (q->isActive()) {
+            q->close();
+            q->open();
         }
     }
 }
@@ -642,10 +720,15 @@ void TKundenData::checkCustomerBeforePost(Dataset& ds)
     }
     if (!overridden(CustomerProblems()))
         throw DatasetAbort();
-    const QString select = QStringLiteral("select * from t_kunden");
-    kv::mainform::KordaNotizlog(m_transaction.fb(), select,
-                                inserting ? kv::mainform::TNotizKind::Insert : kv::mainform::TNotizKind::Edit,
-                                m_customerBefore, snapshot(ds));
+    m_customerLogKind = inserting ? kv::mainform::TNotizKind::Insert : kv::mainform::TNotizKind::Edit;
+}
+
+void TKundenData::logPosted(const QString& selectSql, kv::mainform::TNotizKind kind, const QVariantMap& before,
+                            const Dataset& ds)
+{
+    // The window transaction commits each statement: the row is logged once its save went
+    // through, so a refused save (a duplicate number, a constraint) leaves no log row behind.
+    kv::mainform::KordaNotizlog(m_transaction.fb(), selectSql, kind, before, snapshot(ds));
 }
 
 void TKundenData::installCustomerRules(Dataset& ds)
@@ -721,6 +804,10 @@ void TKundenData::installCustomerRules(Dataset& ds)
         if (d.state() == DatasetState::Insert && d.value(QStringLiteral("NEUANLAGE")).isNull())
             force(d, QStringLiteral("NEUANLAGE"), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
         checkCustomerBeforePost(d);
+    };
+    ds.afterPost = [this](Dataset& d) {
+        logPosted(QStringLiteral("select * from t_kunden"), m_customerLogKind, m_customerBefore, d);
+        m_customerBefore = snapshot(d);
     };
     ds.beforeEdit = [this](Dataset& d) {
         if (!CustomerRights(d.value(QStringLiteral("FIBU")).toInt() == 1).edit) {
@@ -802,16 +889,16 @@ void TKundenData::applyModifyRights()
     // The plant-2 users only read customers and their shipping addresses.
     const bool readOnly = !m_user.adminMode && m_user.plant2;
     m_customers->setReadOnly(readOnly);
-    m_shipTo->setReadOnly(readOnly);
-    for (CustomerDetail d : {CustomerDetail::Articles, CustomerDetail::Features})
-        Detail(d).setReadOnly(readOnly);
+    for (TOBK_Query* q : {m_shipTo, m_details[int(CustomerDetail::Articles)], m_details[int(CustomerDetail::Features)]})
+        if (q)
+            q->setReadOnly(readOnly);
 }
 
 // ---- shipping addresses
 
 QStringList TKundenData::ShipToProblems()
 {
-    Dataset& ds = *m_shipTo;
+    Dataset& ds = ShipTo();
     ProblemList p;
     const QString lkz = ds.value(QStringLiteral("LKZ")).toString().toUpper();
     if (lkz != ds.value(QStringLiteral("LKZ")).toString())
@@ -857,10 +944,8 @@ void TKundenData::checkShipToBeforePost(Dataset& ds)
     }
     if (!overridden(ShipToProblems()))
         throw DatasetAbort();
-    kv::mainform::KordaNotizlog(m_transaction.fb(), QStringLiteral("select * from t_versandadressen"),
-                                ds.state() == DatasetState::Insert ? kv::mainform::TNotizKind::Insert
-                                                                   : kv::mainform::TNotizKind::Edit,
-                                m_shipToBefore, snapshot(ds));
+    m_shipToLogKind =
+        ds.state() == DatasetState::Insert ? kv::mainform::TNotizKind::Insert : kv::mainform::TNotizKind::Edit;
 }
 
 void TKundenData::installShipToRules(Dataset& ds)
@@ -869,6 +954,10 @@ void TKundenData::installShipToRules(Dataset& ds)
     ds.afterEdit = [this](Dataset& d) { m_shipToBefore = snapshot(d); };
     ds.afterInsert = [this](Dataset&) { m_shipToBefore.clear(); };
     ds.beforePost = [this](Dataset& d) { checkShipToBeforePost(d); };
+    ds.afterPost = [this](Dataset& d) {
+        logPosted(QStringLiteral("select * from t_versandadressen"), m_shipToLogKind, m_shipToBefore, d);
+        m_shipToBefore = snapshot(d);
+    };
 }
 
 // ---- bonus rules

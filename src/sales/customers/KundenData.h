@@ -2,6 +2,8 @@
 // The rules of the customer window: the customer list with its views and orderings, new
 // numbers, field rules, the save and delete checks, the modification rights and the
 // shipping addresses. No widgets: tests drive it directly against a database.
+#include "shell/mainform/Notizlog.h"
+
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -67,6 +69,7 @@ enum class CustomerDetail {
     Features,
     Contacts,
     Links,
+    Count_,
 };
 
 class TKundenData : public QObject {
@@ -92,9 +95,11 @@ public:
 
     const CustomerUser& User() const { return m_user; }
     TOBK_Query& Customers() const { return *m_customers; }
-    TOBK_Query& ShipTo() const { return *m_shipTo; }
-    TOBK_Query& Bonus() const { return *m_bonus; }
-    TOBK_Query& Detail(CustomerDetail detail) const { return *m_details.value(int(detail)); }
+    // The lists of the tabs are made when first asked for (a window shows one tab at a time);
+    // one made after Open() opens at once.
+    TOBK_Query& ShipTo() const;
+    TOBK_Query& Bonus() const;
+    TOBK_Query& Detail(CustomerDetail detail) const;
     // The "Status" tab's top articles and groups count deliveries from this day on.
     void SetTopSince(const QDate& since);
     void SetSalesPerYear(bool perYear);
@@ -159,12 +164,19 @@ private:
     void installShipToRules(Dataset& ds);
     void installBonusRules(Dataset& ds);
     void checkCustomerBeforePost(Dataset& ds);
+    void logPosted(const QString& selectSql, kv::mainform::TNotizKind kind, const QVariantMap& before,
+                   const Dataset& ds);
     void checkShipToBeforePost(Dataset& ds);
     void checkCustomerBeforeDelete(Dataset& ds);
     void applyModifyRights();
     TOBK_Query* makeLinked(const QString& name, const QString& sql, const QString& table, const QString& key,
                            const QString& generator, const QString& link);
     TOBK_Query* makeDetail(CustomerDetail detail, const QString& table, const QString& link, const QString& generator);
+    TOBK_Query* makeShipTo();
+    TOBK_Query* makeBonus();
+    TOBK_Query* makeDetail(CustomerDetail detail);
+    void made(TOBK_Query& q); // rights and opening of a list made late
+    QList<TOBK_Query*> madeLists() const;
     void guardModify(Dataset& ds, const QString& right);
     bool exists(const QString& sql, const QVariant& value);
     bool overridden(const QStringList& problems);
@@ -174,15 +186,21 @@ private:
     TOBK_Transaction& m_transaction;
     CustomerUser m_user;
     TOBK_Query* m_customers = nullptr;
-    TOBK_Query* m_shipTo = nullptr;
-    TOBK_Query* m_bonus = nullptr;
-    QList<TOBK_Query*> m_details;
+    mutable TOBK_Query* m_shipTo = nullptr;
+    mutable TOBK_Query* m_bonus = nullptr;
+    mutable QList<TOBK_Query*> m_details; // by CustomerDetail, null until made
+    bool m_opened = false;
+    QDate m_topSince;
+    bool m_salesPerYear = false;
     int m_view = 0;
     int m_ordering = 0;
     int m_autoNumber = 0; // the number NextFreeNumber gave the insert (0: none)
     bool m_autoForeign = false;
     QVariantMap m_customerBefore; // values when the edit started (change log)
     QVariantMap m_shipToBefore;
+    // What the change log writes after a save went through: insert or edit.
+    kv::mainform::TNotizKind m_customerLogKind = kv::mainform::TNotizKind::Edit;
+    kv::mainform::TNotizKind m_shipToLogKind = kv::mainform::TNotizKind::Edit;
     bool m_inRule = false;
 };
 

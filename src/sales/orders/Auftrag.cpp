@@ -8,6 +8,7 @@
 #include "data/services/ModuleServices.h"
 #include "data/services/ServiceRegistry.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
 #include "platform/dataset/TOBK_Query.h"
 #include "platform/dbwidgets/DbEdits.h"
 #include "platform/dbwidgets/Lookup.h"
@@ -19,9 +20,11 @@
 #include "shell/modules/ModuleHost.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +35,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace kv::sales::orders {
 
@@ -74,13 +79,176 @@ int TAuftragKopie::Copies() const
 
 namespace {
 
-void AddEdit(QGridLayout* grid, int row, int col, const QString& label, QWidget* edit)
-{
-    grid->addWidget(new QLabel(label), row, col * 2);
-    grid->addWidget(edit, row, col * 2 + 1);
-}
+// A group of the header page: label and edit side by side, a row per line.
+class HeaderGroup {
+public:
+    HeaderGroup(const QString& title, QWidget* parent, TOBK_DataSource* source)
+        : box(new QGroupBox(title, parent)), m_grid(new QGridLayout(box)), m_source(source)
+    {
+        m_grid->setContentsMargins(4, 2, 4, 2);
+        m_grid->setVerticalSpacing(2);
+    }
+    // A line of `label` with its bound edit and, where a number has a text column, the text beside it.
+    template <class Edit = TOBK_DBEdit>
+    Edit* add(const QString& label, const char* field, const char* textField = nullptr)
+    {
+        m_grid->addWidget(new QLabel(label, box), m_row, 0);
+        auto* e = new Edit(box);
+        e->setDataField(m_source, QLatin1String(field));
+        if (textField) {
+            m_grid->addWidget(e, m_row, 1);
+            auto* t = new TOBK_DBEdit(box);
+            t->setDataField(m_source, QLatin1String(textField));
+            t->setFocusPolicy(Qt::ClickFocus);
+            m_grid->addWidget(t, m_row, 2);
+        } else {
+            m_grid->addWidget(e, m_row, 1, 1, 2);
+        }
+        ++m_row;
+        return e;
+    }
+    void addWidget(QWidget* w)
+    {
+        m_grid->addWidget(w, m_row++, 0, 1, 3);
+    }
+    QGroupBox* box;
+
+private:
+    QGridLayout* m_grid;
+    TOBK_DataSource* m_source;
+    int m_row = 0;
+};
 
 } // namespace
+
+QWidget* TAuftrag::BuildHeader(QWidget* parent)
+{
+    auto* header = new TOBK_Panel(parent);
+    auto* lay = new QGridLayout(header);
+    lay->setContentsMargins(0, 0, 0, 0);
+    TOBK_DataSource* src = m_ordersSource;
+
+    HeaderGroup order(QStringLiteral("Auftrag"), header, src);
+    order.add<TOBK_DBNumEdit>(QStringLiteral("Auftragsnr."), "auftragsnr");
+    order.add<TOBK_DBDateEdit>(QStringLiteral("Datum"), "auftragsdatum");
+    order.add<TOBK_DBNumEdit>(QStringLiteral("Auftragsart"), "auftragsart", "auftragsart_text");
+    order.add<TOBK_DBNumEdit>(QStringLiteral("Werk"), "werk", "werk_text");
+    order.add<TOBK_DBNumEdit>(QStringLiteral("Lager"), "lager", "lager_text");
+    order.add<TOBK_DBNumEdit>(QStringLiteral("Verkauf"), "verkauf", "verkauf_name");
+    m_pickup = new QPushButton(QStringLiteral("Bestell- oder Pickupnr."), order.box);
+    connect(m_pickup, &QPushButton::clicked, this, [this] { m_data->EnterPickupNumber(); });
+    order.addWidget(m_pickup);
+    order.add(QStringLiteral("Bestellnr."), "abschlusstag")->setReadOnly(true);
+    order.add(QStringLiteral("PUS-Nr."), "pus_nr");
+    auto* edi = new TOBK_DBCheckBox(QStringLiteral("EDI"), order.box);
+    edi->setDataField(src, QStringLiteral("edi"));
+    order.addWidget(edi);
+
+    HeaderGroup customer(QStringLiteral("Kunde / Rechnungsadresse"), header, src);
+    customer.add<TOBK_DBNumEdit>(QStringLiteral("Kundennr."), "kdnr");
+    customer.add(QStringLiteral("Name"), "name");
+    customer.add<TOBK_DBNumEdit>(QStringLiteral("Großhändler"), "grosshdlrnr");
+    customer.add(QStringLiteral("Rechnungsname"), "rechnungsname");
+    customer.add(QStringLiteral("Name 2"), "name2");
+    customer.add(QStringLiteral("Name 3"), "name3");
+    customer.add(QStringLiteral("Strasse"), "strasse");
+    customer.add(QStringLiteral("Lkz / Plz"), "lkz", "plz");
+    customer.add(QStringLiteral("Ort"), "ort");
+    customer.add(QStringLiteral("Lieferantennr."), "lieferantennr");
+
+    HeaderGroup shipTo(QStringLiteral("Versandadresse"), header, src);
+    {
+        // The address number with its lookup: the customer's valid ship-to addresses.
+        auto* row = new QWidget(shipTo.box);
+        auto* rowLay = new QHBoxLayout(row);
+        rowLay->setContentsMargins(0, 0, 0, 0);
+        m_shipToNr = new TOBK_DBNumEdit(row);
+        m_shipToNr->setDataField(src, QStringLiteral("v_nr"));
+        m_shipToLookup = new QToolButton(row);
+        m_shipToLookup->setText(QStringLiteral("..."));
+        m_shipToLookup->setToolTip(QStringLiteral("Versandadresse auswählen"));
+        connect(m_shipToLookup, &QToolButton::clicked, this, [this] { LookupCall(m_data->Orders(), m_shipToNr); });
+        rowLay->addWidget(new QLabel(QStringLiteral("Versandadr.-Nr."), row));
+        rowLay->addWidget(m_shipToNr, 1);
+        rowLay->addWidget(m_shipToLookup);
+        shipTo.addWidget(row);
+    }
+    shipTo.add(QStringLiteral("Name"), "v_name");
+    shipTo.add(QStringLiteral("Name 2"), "v_name2");
+    shipTo.add(QStringLiteral("Name 3"), "v_name3");
+    shipTo.add(QStringLiteral("Strasse"), "v_strasse");
+    shipTo.add(QStringLiteral("Lkz"), "v_lkz");
+    shipTo.add(QStringLiteral("Plz/Ort"), "v_plz_ort");
+
+    HeaderGroup terms(QStringLiteral("Konditionen"), header, src);
+    terms.add(QStringLiteral("Währung / Ust-ID"), "wrg", "ustid");
+    terms.add<TOBK_DBNumEdit>(QStringLiteral("Kunden-Rabatt"), "kunden_rabatt");
+    terms.add<TOBK_DBNumEdit>(QStringLiteral("Zahlkondition"), "kondition", "kondition_text");
+    terms.add<TOBK_DBNumEdit>(QStringLiteral("Vertreter 1"), "vertreter1", "vertreter1_name");
+    terms.add<TOBK_DBNumEdit>(QStringLiteral("Vertreter 2"), "vertreter2", "vertreter2_name");
+    terms.add<TOBK_DBNumEdit>(QStringLiteral("Versandart"), "versandart", "versandart_text");
+    terms.add<TOBK_DBNumEdit>(QStringLiteral("Steuer-Kz."), "mwst_nr", "mwst_name");
+    terms.add<TOBK_DBNumEdit>(QStringLiteral("Steuersatz"), "mwst_wert");
+
+    HeaderGroup dates(QStringLiteral("Termine und Status"), header, src);
+    dates.add<TOBK_DBNumEdit>(QStringLiteral("KW / FW"), "fertigwoche", "fertigwoche1");
+    dates.add<TOBK_DBDateEdit>(QStringLiteral("Termin"), "termin");
+    dates.add(QStringLiteral("Zeit"), "zeit");
+    dates.add<TOBK_DBDateEdit>(QStringLiteral("Avistermin"), "avistermin");
+    for (const auto& [field, label, dateField] :
+         {std::tuple{"bestaetigung", "Bestätigt", "bestaetigung_datum"},
+          std::tuple{"prodauftrag", "Prod.-Auftrag", "prodauftrag_datum"},
+          std::tuple{"lohnschein", "Lohnschein", "lohnschein_datum"},
+          std::tuple{"abschluss", "Abgeschlossen", "abschluss_datum"}}) {
+        auto* row = new QWidget(dates.box);
+        auto* rowLay = new QHBoxLayout(row);
+        rowLay->setContentsMargins(0, 0, 0, 0);
+        auto* box = new TOBK_DBCheckBox(QString::fromUtf8(label), row);
+        box->setDataField(src, QLatin1String(field));
+        auto* when = new TOBK_DBDateEdit(row);
+        when->setDataField(src, QLatin1String(dateField));
+        when->setFocusPolicy(Qt::ClickFocus);
+        rowLay->addWidget(box, 1);
+        rowLay->addWidget(when, 1);
+        dates.addWidget(row);
+    }
+    for (const auto& [field, label] : {std::pair{"abschluss_fertig", "Archiv nach FiBu-Übergabe"},
+                                       std::pair{"fakt_stop", "Fakturierungsstop"},
+                                       std::pair{"fakt_notizanzeige", "Fakturierungsnotiz anzeigen"}}) {
+        auto* box = new TOBK_DBCheckBox(QString::fromUtf8(label), dates.box);
+        box->setDataField(src, QLatin1String(field));
+        dates.addWidget(box);
+    }
+    // Enabled for customers with a credit insurance remark; the save needs it checked then.
+    m_creditCheck = new QCheckBox(QStringLiteral("Bestätigung Kreditversicherung"), dates.box);
+    connect(m_creditCheck, &QCheckBox::toggled, this, [this](bool on) { m_data->kreditBestaetigt = on; });
+    dates.addWidget(m_creditCheck);
+
+    auto* notes = new QTabWidget(header);
+    for (const auto& [field, label] : {std::pair{"vermerke", "Vermerke"}, std::pair{"sonder_vermerke", "Sondervermerke"},
+                                       std::pair{"prod_vermerke", "Prod.Vermerke"}, std::pair{"fakt_notiz", "Fakt.-Notiz"}}) {
+        auto* memo = new TOBK_DBMemo(notes);
+        memo->setDataField(src, QLatin1String(field));
+        notes->addTab(memo, QString::fromUtf8(label));
+    }
+    notes->setMaximumHeight(110);
+
+    lay->addWidget(order.box, 0, 0);
+    lay->addWidget(customer.box, 0, 1);
+    lay->addWidget(shipTo.box, 0, 2);
+    lay->addWidget(terms.box, 0, 3);
+    lay->addWidget(dates.box, 0, 4);
+    lay->addWidget(notes, 1, 0, 1, 5);
+    return header;
+}
+
+void TAuftrag::UpdateCreditCheck()
+{
+    const QString remark = m_data->CreditInsuranceRemark();
+    m_creditCheck->setChecked(false);
+    m_creditCheck->setEnabled(!remark.isEmpty());
+    m_creditCheck->setToolTip(remark);
+}
 
 TAuftrag::TAuftrag(TOBK_Connection& connection, IModuleHost& host, QWidget* parent)
     : TMdiChildForm(parent), m_host(host), m_connection(connection)
@@ -135,56 +303,7 @@ TAuftrag::TAuftrag(TOBK_Connection& connection, IModuleHost& host, QWidget* pare
 
     // Page 1: the order with its positions.
     auto* orderPage = new QWidget(m_pages);
-    auto* header = new TOBK_Panel(orderPage);
-    auto* grid = new QGridLayout(header);
-    auto edit = [this, header](const char* field) {
-        auto* e = new TOBK_DBEdit(header);
-        e->setDataField(m_ordersSource, QLatin1String(field));
-        return e;
-    };
-    auto number = [this, header](const char* field) {
-        auto* e = new TOBK_DBNumEdit(header);
-        e->setDataField(m_ordersSource, QLatin1String(field));
-        return e;
-    };
-    auto date = [this, header](const char* field) {
-        auto* e = new TOBK_DBDateEdit(header);
-        e->setDataField(m_ordersSource, QLatin1String(field));
-        return e;
-    };
-    AddEdit(grid, 0, 0, QStringLiteral("Auftragsnr."), number("auftragsnr"));
-    AddEdit(grid, 0, 1, QStringLiteral("Datum"), date("auftragsdatum"));
-    AddEdit(grid, 0, 2, QStringLiteral("Auftragsart"), number("auftragsart"));
-    AddEdit(grid, 1, 0, QStringLiteral("Kundennr."), number("kdnr"));
-    AddEdit(grid, 1, 1, QStringLiteral("Name"), edit("name"));
-    AddEdit(grid, 1, 2, QStringLiteral("Werk"), number("werk"));
-    AddEdit(grid, 2, 0, QStringLiteral("Versandadr."), number("v_nr"));
-    AddEdit(grid, 2, 1, QStringLiteral("Lieferung an"), edit("v_name"));
-    AddEdit(grid, 2, 2, QStringLiteral("PLZ/Ort"), edit("v_plz_ort"));
-    AddEdit(grid, 3, 0, QStringLiteral("KW"), number("fertigwoche"));
-    AddEdit(grid, 3, 1, QStringLiteral("Termin"), date("termin"));
-    AddEdit(grid, 3, 2, QStringLiteral("Zeit"), edit("zeit"));
-    AddEdit(grid, 4, 0, QStringLiteral("FW"), number("fertigwoche1"));
-    AddEdit(grid, 4, 1, QStringLiteral("Versandart"), number("versandart"));
-    AddEdit(grid, 4, 2, QStringLiteral("Vertreter"), number("vertreter1"));
-    auto* pickup = new QPushButton(QStringLiteral("Bestell- oder Pickupnr."), header);
-    connect(pickup, &QPushButton::clicked, this, [this] { m_data->EnterPickupNumber(); });
-    grid->addWidget(pickup, 5, 0);
-    auto* pickupShown = edit("abschlusstag");
-    pickupShown->setReadOnly(true);
-    auto* vermerke = new TOBK_DBMemo(header);
-    vermerke->setDataField(m_ordersSource, QStringLiteral("vermerke"));
-    vermerke->setMaximumHeight(60);
-    grid->addWidget(pickupShown, 5, 1);
-    AddEdit(grid, 5, 1, QStringLiteral("Vermerke"), vermerke);
-    auto* flags = new QHBoxLayout;
-    for (const auto& [field, label] : {std::pair{"bestaetigung", "Bestätigt"}, std::pair{"prodauftrag", "Prod.-Auftrag"},
-                                       std::pair{"lohnschein", "Lohnschein"}, std::pair{"abschluss", "Abgeschlossen"}}) {
-        auto* box = new TOBK_DBCheckBox(QString::fromUtf8(label), header);
-        box->setDataField(m_ordersSource, QLatin1String(field));
-        flags->addWidget(box);
-    }
-    grid->addLayout(flags, 6, 0, 1, 6);
+    auto* header = BuildHeader(orderPage);
 
     m_positionsGrid = new TOBK_Grid(orderPage);
     m_positionsGrid->setDataSource(m_positionsSource);
@@ -194,6 +313,16 @@ TAuftrag::TAuftrag(TOBK_Connection& connection, IModuleHost& host, QWidget* pare
     m_hint = new QLabel(orderPage);
     m_hint->setWordWrap(true);
     connect(&m_data->Positions(), &Dataset::currentRowChanged, this, [this] { m_hint->setText(m_data->hint); });
+    // Another order, or another customer in the edited one: the credit insurance check starts
+    // anew, and the commands follow the order's state.
+    connect(&m_data->Orders(), &Dataset::currentRowChanged, this, [this] {
+        UpdateCreditCheck();
+        UpdateCommands();
+    });
+    connect(&m_data->Orders(), &Dataset::fieldChanged, this, [this](int, int field) {
+        if (m_data->Orders().field(field).fieldName().compare(QLatin1String("KDNR"), Qt::CaseInsensitive) == 0)
+            UpdateCreditCheck();
+    });
     connect(&m_data->Positions(), &Dataset::fieldChanged, this, [this] { m_hint->setText(m_data->hint); });
     auto* orderLay = new QVBoxLayout(orderPage);
     orderLay->addWidget(header);
@@ -223,11 +352,18 @@ TAuftrag::TAuftrag(TOBK_Connection& connection, IModuleHost& host, QWidget* pare
     SetupConventions(parts);
 
     m_data->Open();
+    UpdateCreditCheck();
+    UpdateCommands();
     m_ordersSource->setFocused();
     Initialized = true;
 }
 
-TAuftrag::~TAuftrag() = default;
+TAuftrag::~TAuftrag()
+{
+    // The window transaction closes the queries after this part of the window is gone.
+    disconnect(&m_data->Orders(), nullptr, this, nullptr);
+    disconnect(&m_data->Positions(), nullptr, this, nullptr);
+}
 
 bool TAuftrag::Right(const QString& id) const
 {
@@ -249,7 +385,8 @@ void TAuftrag::PrintOrder()
 void TAuftrag::BuildMenu(QToolButton* button)
 {
     auto* menu = new QMenu(button);
-    auto add = [&](const QString& text, const QKeySequence& keys, auto slot) {
+    // `rights`: any one of them enables the command; none: always enabled.
+    auto add = [&](const QString& text, const QKeySequence& keys, const QStringList& rights, auto slot) {
         QAction* a = menu->addAction(text, this, slot);
         if (!keys.isEmpty()) {
             a->setShortcut(keys);
@@ -257,16 +394,21 @@ void TAuftrag::BuildMenu(QToolButton* button)
             addAction(a);
         }
         m_actions << a;
+        if (!rights.isEmpty())
+            m_actionRights.insert(a, rights);
         return a;
     };
-    add(QStringLiteral("&Neuer Auftrag"), {}, [this] {
+    const QStringList change{QStringLiteral("001.001.")};
+    add(QStringLiteral("&Neuer Auftrag"), {}, change, [this] {
         m_pages->setCurrentIndex(1);
         m_data->NewOrder();
     });
-    add(QStringLiteral("&Auftrag kopieren"), QKeySequence(Qt::Key_F7), [this] { CopyOrder(); });
-    add(QStringLiteral("Auftrag abschließen"), QKeySequence(Qt::CTRL | Qt::Key_F2), [this] { m_data->CloseOrder(); });
-    add(QStringLiteral("Gefilterte Aufträge abschließen"), {}, [this] { m_data->CloseFiltered(); });
-    QAction* archive = add(QStringLiteral("Auftrags-Archiv ein/aus"), {}, [this] {});
+    add(QStringLiteral("&Auftrag kopieren"), QKeySequence(Qt::Key_F7), change, [this] { CopyOrder(); });
+    add(QStringLiteral("Auftrag abschließen"), QKeySequence(Qt::CTRL | Qt::Key_F2), change,
+        [this] { m_data->CloseOrder(); });
+    add(QStringLiteral("Gefilterte Aufträge abschließen"), {}, {QStringLiteral("001.100.")},
+        [this] { m_data->CloseFiltered(); });
+    QAction* archive = add(QStringLiteral("Auftrags-Archiv ein/aus"), {}, {}, [this] {});
     archive->setCheckable(true);
     connect(archive, &QAction::toggled, this, [this](bool on) { m_data->SetArchive(on); });
     QMenu* plants = menu->addMenu(QStringLiteral("&Werk"));
@@ -275,38 +417,58 @@ void TAuftrag::BuildMenu(QToolButton* button)
         a->setEnabled(!m_data || !m_data->User().plant2 || werk == 2);
         m_actions << a;
     }
-    add(QStringLiteral("&Rechnung suchen"), {}, [this] { SearchInvoice(); });
-    add(QStringLiteral("K&undendaten aktualisieren"), {}, [this] { m_data->UpdateCustomerData(); });
+    add(QStringLiteral("&Rechnung suchen"), {}, {}, [this] { SearchInvoice(); });
+    add(QStringLiteral("K&undendaten aktualisieren"), {}, change, [this] { m_data->UpdateCustomerData(); });
     // The list has no row marks: the replacement works on every listed order.
-    add(QStringLiteral("Suchen und Ersetzen"), {}, [this] {
+    add(QStringLiteral("Suchen und Ersetzen"), {}, {QStringLiteral("001.100.")}, [this] {
         try {
             services::Need<services::ISearchReplace>(QStringLiteral("Suchen und Ersetzen"))
                 ->SuchenUndErsetzen(QStringLiteral("001.100."), m_data->Orders(), &m_data->Positions(), {});
         } catch (const services::ModuleMissing& e) {
             MessageOk(e.message());
         }
-    })->setEnabled(Right(QStringLiteral("001.100.")));
-    add(QStringLiteral("&LS"), {}, [this] { m_notesPage->NewNote(); });
-    add(QStringLiteral("&LL"), {}, [this] { m_notesPage->LoadList(); });
-    add(QStringLiteral("Lieferschein/Rechnung..."), {}, [this] { m_notesPage->EditNote(); });
-    add(QStringLiteral("Lieferpapiere öffnen..."), {}, [this] { m_notesPage->OpenDeliveryPapers(); });
-    add(QStringLiteral("Ladeliste öffnen..."), {}, [this] { m_notesPage->OpenLoadList(); });
-    add(QStringLiteral("&Fakturierungslauf"), {}, [this] { m_notesPage->InvoicingRun(); });
-    add(QStringLiteral("Reset Fakturierung"), {}, [this] { m_notesPage->ResetInvoicing(); });
-    menu->addSeparator();
-    add(QStringLiteral("&Versandaufkleber"), QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] {
-        if (!Right(QStringLiteral("070")) && !Right(QStringLiteral("049"))) {
-            AlertForm(this)->Error(QStringLiteral("Sie haben keine Berechtigung für den Versandaufkleber!"));
-            return;
-        }
-        Call(60, m_data->Orders().value(QStringLiteral("AUFTRAGSNR")));
     });
-    add(QStringLiteral("Kunden zum Auftrag..."), {}, [this] { Call(12, m_data->Orders().value(QStringLiteral("KDNR"))); });
-    add(QStringLiteral("Artikel zur Position..."), {}, [this] {
+    const QStringList notes{QStringLiteral("001.010.")};
+    add(QStringLiteral("&LS"), {}, notes, [this] { m_notesPage->NewNote(); });
+    add(QStringLiteral("&LL"), {}, notes, [this] { m_notesPage->LoadList(); });
+    add(QStringLiteral("Lieferschein/Rechnung..."), {}, {}, [this] { m_notesPage->EditNote(); });
+    add(QStringLiteral("Lieferpapiere öffnen..."), {}, {}, [this] { m_notesPage->OpenDeliveryPapers(); });
+    add(QStringLiteral("Ladeliste öffnen..."), {}, {}, [this] { m_notesPage->OpenLoadList(); });
+    // Refused with their own message: the run also depends on the plant and the administrator mode.
+    add(QStringLiteral("&Fakturierungslauf"), {}, {}, [this] { m_notesPage->InvoicingRun(); });
+    add(QStringLiteral("Reset Fakturierung"), {}, {}, [this] { m_notesPage->ResetInvoicing(); });
+    menu->addSeparator();
+    add(QStringLiteral("&Versandaufkleber"), QKeySequence(Qt::SHIFT | Qt::Key_F8),
+        {QStringLiteral("070"), QStringLiteral("049")}, [this] {
+            if (!Right(QStringLiteral("070")) && !Right(QStringLiteral("049"))) {
+                AlertForm(this)->Error(QStringLiteral("Sie haben keine Berechtigung für den Versandaufkleber!"));
+                return;
+            }
+            Call(60, m_data->Orders().value(QStringLiteral("AUFTRAGSNR")));
+        });
+    add(QStringLiteral("Kunden zum Auftrag..."), {}, {}, [this] { Call(12, m_data->Orders().value(QStringLiteral("KDNR"))); });
+    add(QStringLiteral("Artikel zur Position..."), {}, {}, [this] {
         if (m_data->Positions().isActive() && !m_data->Positions().isEmpty())
             Call(13, m_data->Positions().value(QStringLiteral("SONPR_NR")));
     });
+    // Rights and the administrator mode may change while the window is open.
+    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
     button->setMenu(menu);
+}
+
+void TAuftrag::UpdateCommands()
+{
+    const bool admin = m_data->User().adminMode; // as the rules see it
+    for (auto it = m_actionRights.cbegin(); it != m_actionRights.cend(); ++it) {
+        bool allowed = admin;
+        for (const QString& right : it.value())
+            allowed = allowed || Right(right);
+        it.key()->setEnabled(allowed);
+    }
+    m_pickup->setEnabled(admin || Right(QStringLiteral("001.001.")));
+    // Users who see plant 2 only make no new orders.
+    if (QAction* add = Action(QStringLiteral("&Neuer Auftrag")))
+        add->setEnabled(add->isEnabled() && (admin || !m_data->User().plant2));
 }
 
 QAction* TAuftrag::Action(const QString& text) const

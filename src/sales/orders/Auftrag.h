@@ -5,10 +5,13 @@
 #include "shell/window/MdiChildForm.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 
 class QAction;
+class QCheckBox;
 class QLabel;
+class QPushButton;
 class QLineEdit;
 class QSpinBox;
 class QTabWidget;
@@ -17,6 +20,7 @@ class QToolButton;
 namespace kv {
 class IModuleHost;
 class TOBK_DataSource;
+class TOBK_DBNumEdit;
 class TOBK_Grid;
 } // namespace kv
 
@@ -52,6 +56,12 @@ public:
     QWidget* BillingBanner() const { return m_banner; }
     QLabel* HintPanel() const { return m_hint; }
     DeliveryNotesPage* NotesPage() const { return m_notesPage; }
+    QCheckBox* CreditCheck() const { return m_creditCheck; }
+    QToolButton* ShipToLookup() const { return m_shipToLookup; }
+    QPushButton* PickupButton() const { return m_pickup; }
+    // Enables the commands by the user's rights (any change of orders needs "001.001.") and the
+    // administrator mode; the menu asks again each time it opens.
+    void UpdateCommands();
 
     // Zeige_Fenster 10 (order nr, then position nr), 100 (order nr, then delivery note nr) and 101–105.
     bool ShowRecord(int kind, const QStringList& lines) override;
@@ -64,6 +74,8 @@ public:
 
 private:
     void BuildMenu(QToolButton* button);
+    QWidget* BuildHeader(QWidget* parent);
+    void UpdateCreditCheck();
     void Call(int kind, const QVariant& key);
     bool Right(const QString& id) const;
 
@@ -80,6 +92,11 @@ private:
     QLabel* m_hint = nullptr;
     DeliveryNotesPage* m_notesPage = nullptr;
     QList<QAction*> m_actions;
+    QHash<QAction*, QStringList> m_actionRights;
+    QPushButton* m_pickup = nullptr;
+    TOBK_DBNumEdit* m_shipToNr = nullptr;
+    QToolButton* m_shipToLookup = nullptr;
+    QCheckBox* m_creditCheck = nullptr;
     QPointer<QWidget> m_banner;
 };
 

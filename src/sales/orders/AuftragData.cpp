@@ -17,6 +17,7 @@
 #include "platform/firebird/Transaction.h"
 #include "sales/common/SaveCheck.h"
 #include "sales/services/ArticleSetWalker.h"
+#include "data/services/Shipping.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -170,6 +171,11 @@ TAuftragData::TAuftragData(TOBK_Connection& connection, TOBK_Transaction& transa
     m_orders->setKeyFields({QStringLiteral("NR")});
     m_orders->setKeyGenerator(QStringLiteral("NR"), QStringLiteral("GEN_AUFTRAG_NR"));
     m_orders->setPessimisticLock(true);
+    m_orders->addCalculatedField(QStringLiteral("LIEFERANTENNR"));
+    m_orders->addCalculatedField(QStringLiteral("AVISTERMIN"), kv::fb::SqlType::Date);
+    m_orders->fieldsDisplayLabel << QStringLiteral("AVISTERMIN=Avistermin");
+    m_orders->fieldsDisplayFormat << QStringLiteral("AVISTERMIN=dd.mm.yyyy");
+    m_orders->fieldsReadOnly << QStringLiteral("AVISTERMIN=True") << QStringLiteral("LIEFERANTENNR=True");
     ApplyFilter();
 
     m_positions = new TOBK_Query(connection, &transaction, this);
@@ -432,6 +438,7 @@ void TAuftragData::WireOrders()
     };
     q.beforePost = [this](Dataset&) { OrderBeforePost(); };
     q.afterPost = [this](Dataset&) { OrderAfterPost(); };
+    q.onCalcFields = [this](Dataset& d) { CalcOrder(d); };
 
     // Field rules: refusals in onValidate keep the old value, copies in onChange.
     q.afterOpen = [this](Dataset& d) {
@@ -530,7 +537,8 @@ void TAuftragData::WireOrders()
             f->onChange = [this](Field& field) {
                 if (!fieldRulesOn)
                     return;
-                const int fw = ProductionWeek(m_orders->value(QStringLiteral("FERTIGWOCHE")).toInt(), field.value().toInt());
+                const int fw = ProductionWeek(m_orders->value(QStringLiteral("FERTIGWOCHE")).toInt(), field.value().toInt(),
+                                              AnnouncementDate());
                 if (fw != field.value().toInt())
                     field.setValue(fw);
             };
@@ -781,11 +789,58 @@ QString TAuftragData::CustomerNotesText(int kdnr, int werk)
     return notes;
 }
 
-int TAuftragData::ProductionWeek(int fertigwoche, int fertigwoche1)
+int TAuftragData::ProductionWeek(int fertigwoche, int fertigwoche1, const std::optional<QDate>& avistermin)
 {
+    if (avistermin && avistermin->isValid())
+        return avistermin->weekNumber();
     if (fertigwoche1 > 0 && fertigwoche > 3 && fertigwoche < fertigwoche1)
         return fertigwoche;
     return fertigwoche1;
+}
+
+QString TAuftragData::CreditInsuranceRemark() const
+{
+    if (!m_orders->isActive() || m_orders->currentRow() < 0)
+        return {};
+    const QVariant kdnr = m_orders->value(QStringLiteral("KDNR"));
+    if (Empty(kdnr))
+        return {};
+    return Single(QStringLiteral("select kreditversicherung from t_kunden where nr=?"), {kdnr}).toString().trimmed();
+}
+
+QVariant TAuftragData::SupplierNumber(const QVariant& lieferantennr1, const QVariant& lieferantennr2)
+{
+    if (!Empty(lieferantennr1))
+        return lieferantennr1;
+    return Empty(lieferantennr2) ? QVariant() : lieferantennr2;
+}
+
+std::optional<QDate> TAuftragData::AnnouncementDate() const
+{
+    const TOBK_Query& a = *m_orders;
+    const QVariant termin = a.value(QStringLiteral("TERMIN"));
+    AvisKey key{a.value(QStringLiteral("KDNR")).toInt(), a.value(QStringLiteral("V_NR")).toInt(),
+                a.value(QStringLiteral("WERK")).toInt(), termin.isNull() ? QDate() : termin.toDate(),
+                a.value(QStringLiteral("ZEIT")).toString()};
+    // Only entries of t_versandadressen have a lead time; 0 and -1 are the customer's and a
+    // typed address.
+    if (key.kdnr <= 0 || key.vnr <= 0 || !key.termin.isValid())
+        return std::nullopt;
+    if (!a.isEditing())
+        return kv::DispatchDate(Tx(), key.kdnr, key.vnr, key.werk, key.termin, key.zeit);
+    if (m_lastAvis && m_lastAvis->first == key)
+        return m_lastAvis->second;
+    const std::optional<QDate> date = kv::DispatchDate(Tx(), key.kdnr, key.vnr, key.werk, key.termin, key.zeit);
+    m_lastAvis.emplace(key, date);
+    return date;
+}
+
+void TAuftragData::CalcOrder(Dataset& d)
+{
+    d.setValue(QStringLiteral("LIEFERANTENNR"),
+               SupplierNumber(d.value(QStringLiteral("LIEFERANTENNR1")), d.value(QStringLiteral("LIEFERANTENNR2"))));
+    const std::optional<QDate> avis = AnnouncementDate();
+    d.setValue(QStringLiteral("AVISTERMIN"), avis ? QVariant(*avis) : QVariant());
 }
 
 // ------------------------------------------------------------------ new order and save check
@@ -819,8 +874,7 @@ QStringList TAuftragData::SaveCheck()
     }
     if (a.value(QStringLiteral("V_NR")).isNull())
         problems.Add(QStringLiteral("Versandadresse fehlt"));
-    if (!kreditBestaetigt && !Empty(kdnr)
-        && !Empty(Single(QStringLiteral("select kreditversicherung from t_kunden where nr=?"), {kdnr})))
+    if (!kreditBestaetigt && !CreditInsuranceRemark().isEmpty())
         problems.Add(S("Bestätigung Kreditversicherung"));
     if (Empty(a.value(QStringLiteral("FERTIGWOCHE1"))) && !Empty(a.value(QStringLiteral("FERTIGWOCHE"))))
         a.setValue(QStringLiteral("FERTIGWOCHE1"), a.value(QStringLiteral("FERTIGWOCHE")));
@@ -853,7 +907,8 @@ QStringList TAuftragData::SaveCheck()
             a.setValue(QStringLiteral("MWST_WERT"), st.value(QStringLiteral("WERT")));
         }
     }
-    const int fw1 = ProductionWeek(a.value(QStringLiteral("FERTIGWOCHE")).toInt(), a.value(QStringLiteral("FERTIGWOCHE1")).toInt());
+    const int fw1 = ProductionWeek(a.value(QStringLiteral("FERTIGWOCHE")).toInt(),
+                                   a.value(QStringLiteral("FERTIGWOCHE1")).toInt(), AnnouncementDate());
     if (fw1 != a.value(QStringLiteral("FERTIGWOCHE1")).toInt())
         a.setValue(QStringLiteral("FERTIGWOCHE1"), fw1);
     return problems.Lines();

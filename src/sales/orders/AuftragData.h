@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kv {
 class Dataset;
@@ -118,11 +119,19 @@ public:
     void TextColumnChanged(const QString& column);
     static OrderTypeFlags FlagsOfOrderType(int art);
     QString CustomerNotesText(int kdnr, int werk);
-    // True when the production week follows the delivery week (rule of weeks).
-    static int ProductionWeek(int fertigwoche, int fertigwoche1);
+    // The production week by the rule of weeks: the week of the announcement date when there
+    // is one, else never later than a delivery week above 3.
+    static int ProductionWeek(int fertigwoche, int fertigwoche1, const std::optional<QDate>& avistermin = {});
+    // Our supplier number at the customer: the first of the two that is not empty.
+    static QVariant SupplierNumber(const QVariant& lieferantennr1, const QVariant& lieferantennr2);
+    // The latest dispatch date of the current order (its date, time, plant, ship-to address and
+    // customer); nothing when the address has no lead time or the order no delivery date.
+    std::optional<QDate> AnnouncementDate() const;
 
     // ---- save check of the header
     bool kreditBestaetigt = false;   // the window's credit-insurance check box
+    // The current customer's credit insurance remark; the check box is enabled when there is one.
+    QString CreditInsuranceRemark() const;
     QStringList SaveCheck();         // the problem lines in order; sets the VAT key as it goes
 
     // ---- positions
@@ -169,6 +178,17 @@ private:
     QVariant Single(const QString& sql, const QVariantList& params) const;
     LineInput LineOf() const;
     bool MoveCallOffs(int kdnr, int oldVnr, int newVnr, int orderNr);
+    void CalcOrder(Dataset& d);
+
+    // The last announcement date asked for during an edit: the calculation runs again on every
+    // field change, mostly with the same inputs.
+    struct AvisKey {
+        int kdnr = 0, vnr = 0, werk = 0;
+        QDate termin;
+        QString zeit;
+        bool operator==(const AvisKey&) const = default;
+    };
+    mutable std::optional<std::pair<AvisKey, std::optional<QDate>>> m_lastAvis;
 
     TOBK_Connection& m_connection;
     TOBK_Transaction& m_transaction;

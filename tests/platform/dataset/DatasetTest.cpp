@@ -658,6 +658,31 @@ TEST_F(DatasetTest, QueryHooksDictionaryAndLayout)
               (QStringList{"a=b c", "x,y", "q\"q", ""}));
 }
 
+TEST_F(DatasetTest, RequiredColumnsOfTheSavedTableOnlyAreChecked)
+{
+    // As the column dictionary marks the plant and the position number.
+    conn->fieldDictionary = [](kv::Field& f) {
+        for (const char* name : {"werk", "posnr"})
+            if (f.fieldName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                f.required = true;
+    };
+    auto& q = query("select p.nr, p.auftragsnr, p.posnr, a.werk from t_auftrags_pos p"
+                    " join t_auftrag a on a.nr = p.auftragsnr order by p.nr",
+                    "t_auftrags_pos");
+    q.setKeyFields({"NR"});
+    q.open();
+    ASSERT_TRUE(q.fieldByName("werk").required);
+    q.append();
+    q.setValue("NR", 9001);
+    q.setValue("AUFTRAGSNR", 1);
+    EXPECT_THROW(q.post(), kv::DatasetAbort); // the position's own number is missing
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Warning).value(0).toStdString(),
+              "Bitte füllen Sie das Feld \"POSNR\" aus.");
+    q.setValue("POSNR", 9);
+    q.post(); // the order's plant is not the position's to fill
+    EXPECT_EQ(committed("select posnr from t_auftrags_pos where nr = 9001").toInt(), 9);
+}
+
 TEST_F(DatasetTest, FocusedDataSourceIsProcessWide)
 {
     auto& q = query(kCustomers, "t_kunden");

@@ -3,6 +3,7 @@
 #include "CustomerFixture.h"
 
 #include "platform/dataset/Field.h"
+#include "platform/firebird/FbError.h"
 #include "platform/firebird/Transaction.h"
 #include "support/Builders.h"
 
@@ -317,6 +318,61 @@ TEST_F(KundenDataTest, EmptySecondSupplierNumberTakesTheFirstAndTheChangeIsLogge
     EXPECT_TRUE(note.contains("name_neu=Autoteile West GmbH")) << note.toStdString();
     EXPECT_TRUE(note.contains("name_alt=Autoteile Süd GmbH")) << note.toStdString();
     EXPECT_TRUE(note.contains("lieferantennr2_neu=L-77")) << note.toStdString();
+}
+
+TEST_F(KundenDataTest, AFailedSaveLeavesNoChangeLogRow)
+{
+    exec(*db, QStringLiteral("insert into t_notiz_set (nr, tabname, tabfeld) values (1, 'T_KUNDEN', 'NAME')"));
+    exec(*db, QStringLiteral("insert into t_notiz_set (nr, tabname, tabfeld) values (2, 'T_VERSANDADRESSEN', 'NAME')"));
+    addCustomer(100001);
+    addCustomer(100002, 0, QStringLiteral("Maschinenbau Weser AG"));
+    const QString logRows = QStringLiteral("select count(*) from t_notiz_log");
+    auto w = open(1);
+
+    // Edit: the new number is taken by another customer, the database refuses the update.
+    ASSERT_TRUE(w.customers().locate({QStringLiteral("NR")}, {100002}));
+    w.customers().edit();
+    w.customers().setValue(QStringLiteral("NAME"), QStringLiteral("Weser Maschinenbau AG"));
+    w.customers().setValue(QStringLiteral("NR"), 100001);
+    EXPECT_THROW(w.data->PostCustomer(), kv::fb::FbError);
+    EXPECT_EQ(count(*db, logRows), 0);
+    // Corrected, the same edit is saved and logged once.
+    w.customers().setValue(QStringLiteral("NR"), 100002);
+    w.data->PostCustomer();
+    EXPECT_EQ(count(*db, logRows), 1);
+    EXPECT_TRUE(scalarText(*db, QStringLiteral("select notiz from t_notiz_log where pknr=100002"))
+                    .contains(QStringLiteral("name_neu=Weser Maschinenbau AG")));
+
+    // Insert: a number typed over the offered one that exists already.
+    prompts.No();
+    ASSERT_TRUE(w.data->NewCustomer());
+    for (const auto& [column, value] : {std::pair{"NAME", QVariant(QStringLiteral("Doppelt GmbH"))},
+                                        std::pair{"ORT", QVariant(QStringLiteral("Ingolstadt"))},
+                                        std::pair{"LKZ", QVariant(QStringLiteral("D-"))},
+                                        std::pair{"VERTRETER1", QVariant(10)}, std::pair{"VERSANDART", QVariant(1)},
+                                        std::pair{"BRANCHE", QVariant(1)}, std::pair{"KONDITION", QVariant(1)},
+                                        std::pair{"NR", QVariant(100001)}})
+        w.customers().setValue(QString::fromLatin1(column), value);
+    EXPECT_THROW(w.data->PostCustomer(), kv::fb::FbError);
+    EXPECT_EQ(count(*db, logRows), 1);
+    w.customers().cancel();
+
+    // Shipping addresses likewise: a key taken by another address refuses the save.
+    for (int id : {71, 72})
+        exec(*db, QStringLiteral("insert into t_versandadressen (id, kdnr, nr, name, lkz, plz_ort, gueltig_von, gueltig_bis)"
+                                 " values (?, 100002, ?, 'Lager', 'D-', '32657 Lemgo', '01.01.2020', '31.12.2099')"),
+             {id, id - 70});
+    auto v = open(1);
+    ASSERT_TRUE(v.customers().locate({QStringLiteral("NR")}, {100002}));
+    ASSERT_TRUE(v.data->ShipTo().locate({QStringLiteral("ID")}, {72}));
+    v.data->ShipTo().edit();
+    v.data->ShipTo().setValue(QStringLiteral("NAME"), QStringLiteral("Lager Nord"));
+    v.data->ShipTo().setValue(QStringLiteral("ID"), 71);
+    EXPECT_THROW(v.data->ShipTo().post(), kv::fb::FbError);
+    EXPECT_EQ(count(*db, logRows), 1);
+    v.data->ShipTo().setValue(QStringLiteral("ID"), 72);
+    v.data->ShipTo().post();
+    EXPECT_EQ(count(*db, QStringLiteral("select count(*) from t_notiz_log where tabname='T_VERSANDADRESSEN' and pknr=72")), 1);
 }
 
 TEST_F(KundenDataTest, DeleteIsRefusedWithOrdersOrInAccountingUnlessTheAdminInsists)

@@ -14,8 +14,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFormLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QTabWidget>
 
@@ -83,6 +86,57 @@ TEST_F(KundenWindowTest, OpensWithItsTabsAndTheMenuFollowsTheRights)
     EXPECT_EQ(window()->Pages()->tabText(window()->Pages()->currentIndex()), "Kontakt");
     // The prospects' view needs its right.
     EXPECT_FALSE(window()->ViewMenu()->actions()[2]->isEnabled());
+}
+
+TEST_F(KundenWindowTest, ViewTabShowsGermanLabelsWithTheCustomersValues)
+{
+    host->AddPolicy(QStringLiteral("002.001."), QStringLiteral("Kunden bearbeiten"), 0);
+    ASSERT_NE(show(11, QStringLiteral("100002")), nullptr);
+    QWidget* view = window()->Pages()->widget(tabs().indexOf("Ansicht"));
+    ASSERT_NE(view, nullptr);
+    auto* form = qobject_cast<QFormLayout*>(view->layout());
+    ASSERT_NE(form, nullptr);
+    QStringList labels;
+    QMap<QString, QString> values;
+    for (int row = 0; row < form->rowCount(); ++row) {
+        auto* label = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget());
+        auto* edit = qobject_cast<QLineEdit*>(form->itemAt(row, QFormLayout::FieldRole)->widget());
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(edit, nullptr);
+        labels << label->text();
+        values.insert(label->text(), edit->text());
+        EXPECT_TRUE(edit->isReadOnly()) << label->text().toStdString();
+    }
+    EXPECT_EQ(labels, (QStringList{"Name", "Name 2", "Name 3", "Strasse", "Plz", "Ort", "Land", "Telefon", "E-Mail",
+                                   "Name Vertreter 1", "Versandart-Bez.", "Zahlkondition", "Erste Rechnung",
+                                   "Letzte Rechnung"}));
+    EXPECT_EQ(values.value("Name"), window()->Data().Customers().value("NAME").toString());
+    EXPECT_EQ(values.value("Ort"), window()->Data().Customers().value("ORT").toString());
+    EXPECT_FALSE(values.value("Name").isEmpty());
+
+    // Display only, like the credit tab, also while the record is edited.
+    window()->Data().Customers().edit();
+    for (const char* tab : {"Ansicht", "Bonität"})
+        for (QLineEdit* edit : window()->Pages()->widget(tabs().indexOf(QString::fromUtf8(tab)))->findChildren<QLineEdit*>())
+            EXPECT_TRUE(edit->isReadOnly()) << tab;
+    window()->Data().Customers().cancel();
+}
+
+TEST_F(KundenWindowTest, TabListIsMadeWhenItsTabIsFirstShownAndFollowsTheCustomer)
+{
+    ASSERT_NE(show(11, QStringLiteral("100001")), nullptr);
+    QWidget* page = window()->Pages()->widget(tabs().indexOf("Versand"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->findChild<kv::TOBK_Grid*>(), nullptr); // not shown yet: no list
+    window()->Command("Versandadressen")->trigger();
+    EXPECT_EQ(window()->Pages()->currentWidget(), page);
+    auto* grid = page->findChild<kv::TOBK_Grid*>();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->model()->rowCount(), 2); // the demo customer 100001 has two addresses
+    EXPECT_EQ(window()->Data().ShipTo().value("KDNR").toInt(), 100001);
+    show(11, QStringLiteral("100002"));
+    EXPECT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(window()->Data().ShipTo().value("KDNR").toInt(), 100002);
 }
 
 TEST_F(KundenWindowTest, KindElevenSearchesTheArchiveToo)

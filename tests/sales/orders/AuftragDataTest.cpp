@@ -3,6 +3,7 @@
 #include "OrderFixture.h"
 
 #include "platform/dataset/Dataset.h"
+#include "platform/dataset/Field.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Transaction.h"
 
@@ -346,6 +347,87 @@ TEST_F(AuftragDataTest, OrderTypeFlagsDatesAndWeeks)
     struct Week { int kw, fw, want; };
     for (const Week& w : {Week{14, 16, 14}, Week{3, 16, 16}, Week{14, 0, 0}, Week{20, 18, 18}})
         EXPECT_EQ(TAuftragData::ProductionWeek(w.kw, w.fw), w.want) << w.kw << "/" << w.fw;
+}
+
+TEST_F(AuftragDataTest, AnnouncementDateFromTheShipToLeadTimeAndTheWeekRule)
+{
+    const QDate monday(2026, 3, 16);
+    const auto o = build::order(*db, {.termin = monday, .werk = 2, .positions = {}});
+    exec(*db, "update t_versandadressen set vlz_lt_abht = 1, cutoff = '10:00' where kdnr = ? and nr = 1", {o.kdnr});
+    exec(*db, "insert into t_ze_kalendarium (nr, datum, werk, name) values (1, ?, 1, 'Betriebsruhe')",
+         {QDate(2026, 3, 13)});
+    open();
+    struct Case {
+        QVariant termin;
+        const char* zeit;
+        int werk, vnr;
+        QDate avis; // invalid: no announcement date
+    };
+    const Case cases[] = {
+        {monday, "", 2, 1, QDate(2026, 3, 13)},      // one day lead time: the Friday before
+        {monday, "", 1, 1, QDate(2026, 3, 12)},      // plant 1 is closed that Friday
+        {monday, "08:00", 2, 1, QDate(2026, 3, 12)}, // before the cut-off: one day more
+        {monday, "10:30", 2, 1, QDate(2026, 3, 13)},
+        {monday, "", 2, 0, {}},                      // the customer's own address has no lead time
+        {monday, "", 2, -1, {}},                     // nor a typed one
+        {QVariant(), "", 2, 1, {}},                  // no delivery date
+    };
+    for (const Case& c : cases) {
+        exec(*db, "update t_auftrag set termin = ?, zeit = ?, werk = ?, v_nr = ? where nr = ?",
+             {c.termin, QString::fromLatin1(c.zeit), c.werk, c.vnr, o.nr});
+        orders().refresh();
+        ASSERT_TRUE(at(o.nr));
+        const QVariant avis = orders().value("AVISTERMIN");
+        const std::string what = c.termin.toString().toStdString() + " " + c.zeit + " werk " + std::to_string(c.werk)
+                               + " v_nr " + std::to_string(c.vnr);
+        if (c.avis.isValid())
+            EXPECT_EQ(avis.toDate(), c.avis) << what;
+        else
+            EXPECT_TRUE(avis.isNull()) << what << " got " << avis.toString().toStdString();
+    }
+    EXPECT_EQ(orders().fieldByName("AVISTERMIN").displayLabel, "Avistermin");
+
+    // While editing, the date follows the delivery date, and the production week is its week.
+    exec(*db, "update t_auftrag set termin = ?, zeit = null, werk = 2, v_nr = 1 where nr = ?", {monday, o.nr});
+    orders().refresh();
+    ASSERT_TRUE(at(o.nr));
+    orders().edit();
+    orders().setValue("TERMIN", QDate(2026, 3, 23));
+    EXPECT_EQ(orders().value("AVISTERMIN").toDate(), QDate(2026, 3, 20));
+    orders().setValue("FERTIGWOCHE", 14);
+    EXPECT_EQ(orders().value("FERTIGWOCHE1").toInt(), 12); // week of 20.03.2026, not 14
+    orders().setValue("FERTIGWOCHE1", 16);
+    EXPECT_EQ(orders().value("FERTIGWOCHE1").toInt(), 12);
+    orders().cancel();
+
+    struct Week { int kw, fw; QDate avis; int want; };
+    for (const Week& w : {Week{14, 16, QDate(2026, 3, 13), 11}, Week{3, 0, QDate(2026, 1, 2), 1},
+                          Week{14, 16, QDate(), 14}, Week{20, 18, QDate(), 18}})
+        EXPECT_EQ(TAuftragData::ProductionWeek(w.kw, w.fw, w.avis.isValid() ? std::optional<QDate>(w.avis) : std::nullopt),
+                  w.want)
+            << w.kw << "/" << w.fw << " " << w.avis.toString().toStdString();
+}
+
+TEST_F(AuftragDataTest, SupplierNumberIsTheFirstNonEmptyOfTheCustomers)
+{
+    const auto o = build::order(*db, {.positions = {}});
+    open();
+    struct Case { QVariant nr1, nr2, want; };
+    const Case cases[] = {
+        {QStringLiteral("L-100"), QStringLiteral("L-200"), QStringLiteral("L-100")},
+        {QVariant(), QStringLiteral("L-200"), QStringLiteral("L-200")},
+        {QStringLiteral("  "), QStringLiteral("L-200"), QStringLiteral("L-200")}, // blanks are empty
+        {QStringLiteral("L-100"), QVariant(), QStringLiteral("L-100")},
+        {QVariant(), QVariant(), QVariant()},
+    };
+    for (const Case& c : cases) {
+        exec(*db, "update t_kunden set lieferantennr = ?, lieferantennr2 = ? where nr = ?", {c.nr1, c.nr2, o.kdnr});
+        orders().refresh();
+        ASSERT_TRUE(at(o.nr));
+        const QVariant got = orders().value("LIEFERANTENNR");
+        EXPECT_EQ(got.isNull(), c.want.isNull()) << c.nr1.toString().toStdString() << "/" << c.nr2.toString().toStdString();
+        EXPECT_EQ(got.toString(), c.want.toString());
+    }
 }
 
 TEST_F(AuftragDataTest, NewPositionTakesTheNextNumberAndItsPrice)
