@@ -51,6 +51,11 @@ struct ProgramFolder {
     {
         QProcessEnvironment env = display.environment(QProcessEnvironment::systemEnvironment());
         env.insert(QStringLiteral("XDG_DATA_HOME"), tmp.file(QStringLiteral("home")));
+        // Its own runtime folder: the copies of one test make their per-user engine folder anew.
+        const QString runtime = tmp.file(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         env.insert(QStringLiteral("KORDAVENT_INSTALL_DIR"), tmp.file(QStringLiteral("install")));
         p.setProcessEnvironment(env);
         p.start(program, args);
@@ -197,6 +202,30 @@ TEST(StartProcess, TwoCopiesWorkOnOneEmbeddedDemoDatabase)
     ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
     ASSERT_EQ(second.state(), QProcess::Running) << second.readAllStandardError().toStdString();
     for (QProcess* p : {&first, &second}) {
+        p->terminate();
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    }
+}
+
+// Two copies started at the same instant on one embedded demo database (their per-user engine
+// folder is made by both at once): both come up, log in and open the module of their link.
+TEST(StartProcess, TwoCopiesStartedAtTheSameInstantBothWork)
+{
+    ProgramFolder folder;
+    ASSERT_NO_FATAL_FAILURE(folder.create());
+    QProcess first, second;
+    for (QProcess* p : {&first, &second})
+        folder.start(*p, {QStringLiteral("kordavent://VS: Versandart")});
+    for (QProcess* p : {&first, &second})
+        ASSERT_TRUE(p->waitForStarted());
+    ASSERT_NO_FATAL_FAILURE(LogInAndWaitForTheLinkModule(folder, first, 0));
+    ASSERT_NO_FATAL_FAILURE(LogInAndWaitForTheLinkModule(folder, second, 1));
+    const QString log = folder.log();
+    EXPECT_EQ(log.count(QStringLiteral("TAppInstance: Title: Kordavent 1/2")), 1) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("TAppInstance: Title: Kordavent 2/2")), 1) << log.toStdString();
+    for (QProcess* p : {&first, &second}) {
+        ASSERT_EQ(p->state(), QProcess::Running) << p->readAllStandardError().toStdString();
         p->terminate();
         ASSERT_TRUE(p->waitForFinished(60000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
