@@ -205,6 +205,7 @@ int main(int argc, char** argv)
                 owner.HideSplash();
             };
             form->OnShowInfo = [&owner] { owner.ShowProgramInfo(); };
+            form->OnDatabaseHeld = [&instance](const QStringList& links) { return instance.HandToFirstCopy(links); };
             // The launcher ends the program after the third failed login.
             form->LMS.OnTerminate = [](int code) { QCoreApplication::exit(code); };
             form->show();

@@ -228,6 +228,19 @@ bool TAppInstance::Start(const QStringList& commandLine)
     return true;
 }
 
+bool TAppInstance::HandToFirstCopy(const QStringList& commandLine) const
+{
+    const QStringList ids = liveIds();
+    const qsizetype chars = commandLineChars(commandLine);
+    if (ids.isEmpty() || ids.first() == m_id || chars == 0 || chars > MaxCommandLineChars)
+        return false;
+    sendTo(ids.first(), InstanceFrameBytes(kActivate));
+    if (sendTo(ids.first(), InstanceFrameBytes(kCommandLine, commandLine)))
+        return true;
+    WriteLog(this, QStringLiteral("Command line could not be handed to copy %1.").arg(ids.first()), LogKind::Warning);
+    return false;
+}
+
 bool TAppInstance::sendTo(const QString& id, const QByteArray& message) const
 {
     QLocalSocket socket;

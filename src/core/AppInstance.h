@@ -45,6 +45,11 @@ public:
     int Position() const;   // from 1; 0 when not registered
     int Count() const;
 
+    // Hands the command line to the first copy and brings it to the front (a copy that cannot
+    // work, e.g. its database is held by another program). False for the first copy itself, an
+    // empty or too long line, or when the first copy did not take it.
+    bool HandToFirstCopy(const QStringList& commandLine) const;
+
     // The German message for the user when Start() returned false without handing the
     // command line on (too long, or no copy took it); empty otherwise.
     QString HandOverError() const { return m_handOverError; }

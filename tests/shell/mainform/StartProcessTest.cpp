@@ -1,5 +1,8 @@
 // The program itself on a demo database, on a private X display: the tests type into its real
 // login window as a user does (three wrong passwords end it with a failure code).
+#include "platform/firebird/Connection.h"
+#include "platform/firebird/Embedded.h"
+#include "platform/firebird/FbError.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "support/TempDir.h"
@@ -230,4 +233,63 @@ TEST(StartProcess, TwoCopiesStartedAtTheSameInstantBothWork)
         ASSERT_TRUE(p->waitForFinished(60000));
         EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
     }
+}
+
+// Another program holds the database file alone (isql on the installed engine, whose own mode
+// keeps the file to itself): the second copy cannot log in, says why and hands its link to the
+// first copy, which takes it.
+TEST(StartProcess, SecondCopyHandsItsLinkOnWhenTheDatabaseIsHeldByAnotherProgram)
+{
+    ProgramFolder folder;
+    ASSERT_NO_FATAL_FAILURE(folder.create());
+    const QString engine = kv::fb::installedEngineRoot();
+    ASSERT_FALSE(engine.isEmpty());
+    QProcess holder;
+    QProcessEnvironment holderEnv = QProcessEnvironment::systemEnvironment();
+    holderEnv.insert(QStringLiteral("FIREBIRD"), engine);
+    holder.setProcessEnvironment(holderEnv);
+    holder.setProcessChannelMode(QProcess::MergedChannels);
+    holder.start(QStringLiteral("isql-fb"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"), folder.db});
+    ASSERT_TRUE(holder.waitForStarted());
+    holder.write("select 'offen' from rdb$database;\n");
+    // Held once isql answers; this process, too, is then refused the file for that reason.
+    auto heldAlone = [&] {
+        try {
+            kv::fb::Connection probe(kvtest::TestDatabase::params(folder.db));
+            return false;
+        } catch (const kv::fb::FbError& e) {
+            return e.hasCode(kv::fb::isc::already_opened);
+        }
+    };
+    QByteArray said;
+    const QDeadlineTimer opened(30000);
+    while (!said.contains("offen") && !opened.hasExpired() && holder.state() == QProcess::Running) {
+        holder.waitForReadyRead(100);
+        said += holder.readAll();
+    }
+    ASSERT_TRUE(said.contains("offen")) << said.toStdString();
+    ASSERT_TRUE(heldAlone());
+
+    QProcess first, second;
+    folder.start(first, {});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_NE(LoginWindow(folder, first), 0u) << first.readAllStandardError().toStdString();
+    const QString link = QStringLiteral("kordavent://VS: Versandart");
+    folder.start(second, {link});
+    ASSERT_TRUE(second.waitForStarted());
+    ASSERT_NE(LoginWindow(folder, second), 0u) << second.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(TypeLogin(folder, second, QStringLiteral("DEMO"), QStringLiteral("Demo2026!")));
+    ASSERT_NO_FATAL_FAILURE(ConfirmErrorBox(folder, second)); // why, and that the link went on
+    const QDeadlineTimer deadline(30000);
+    while (!folder.log().contains(QStringLiteral("Command line received: ") + link) && !deadline.hasExpired())
+        first.waitForFinished(100);
+    const QString log = folder.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("bereits von einem anderen Programm geöffnet"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("TMainForm: Links handed to the first copy: ") + link)) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("TAppInstance: Command line received: ") + link)) << log.toStdString();
+    // Logged by the second copy at its start and by the first when it took it.
+    EXPECT_EQ(log.count(QStringLiteral("TMainForm: CommandLine ") + link), 2) << log.toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    holder.closeWriteChannel();
+    holder.waitForFinished(10000);
 }
