@@ -121,6 +121,16 @@ void LogInAndWaitForTheLinkModule(const ProgramFolder& folder, QProcess& p, int 
         << folder.log().toStdString() << p.readAllStandardError().toStdString();
 }
 
+// A running copy asked to end by the system (SIGTERM) ends with 0.
+void EndOrderly(QProcess& p)
+{
+    ASSERT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(60000)) << "the program ignored the termination signal";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+}
+
 } // namespace
 
 TEST(StartProcess, ThreeWrongPasswordsEndTheProgramWithAFailure)
@@ -202,13 +212,8 @@ TEST(StartProcess, TwoCopiesWorkOnOneEmbeddedDemoDatabase)
         ++opened;
     }
     EXPECT_FALSE(folder.log().contains(QStringLiteral("bereits von einem anderen Programm"))) << folder.log().toStdString();
-    ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
-    ASSERT_EQ(second.state(), QProcess::Running) << second.readAllStandardError().toStdString();
-    for (QProcess* p : {&first, &second}) {
-        p->terminate();
-        ASSERT_TRUE(p->waitForFinished(60000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
-    }
+    for (QProcess* p : {&first, &second})
+        ASSERT_NO_FATAL_FAILURE(EndOrderly(*p));
 }
 
 // Two copies started at the same instant on one embedded demo database (their per-user engine
@@ -227,12 +232,8 @@ TEST(StartProcess, TwoCopiesStartedAtTheSameInstantBothWork)
     const QString log = folder.log();
     EXPECT_EQ(log.count(QStringLiteral("TAppInstance: Title: Kordavent 1/2")), 1) << log.toStdString();
     EXPECT_EQ(log.count(QStringLiteral("TAppInstance: Title: Kordavent 2/2")), 1) << log.toStdString();
-    for (QProcess* p : {&first, &second}) {
-        ASSERT_EQ(p->state(), QProcess::Running) << p->readAllStandardError().toStdString();
-        p->terminate();
-        ASSERT_TRUE(p->waitForFinished(60000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
-    }
+    for (QProcess* p : {&first, &second})
+        ASSERT_NO_FATAL_FAILURE(EndOrderly(*p));
 }
 
 // Another program holds the database file alone (isql on the installed engine, whose own mode
