@@ -13,8 +13,7 @@ constexpr const char* kPdfDriver = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
 
 } // namespace
 
-PrintSpooler::PrintSpooler(const QString& queue)
-    : m_queue(queue)
+PrintSpooler::PrintSpooler(const QString& queue) : m_queue(queue)
 {
     m_socket = m_dir.file(QStringLiteral("cups.sock"));
     for (const char* sub : {"etc", "spool", "cache", "state", "log", "tmp"})
@@ -47,8 +46,9 @@ PrintSpooler::PrintSpooler(const QString& queue)
     bool ready = false;
     while (!ready && !deadline.hasExpired() && m_daemon.state() == QProcess::Running) {
         QByteArray answer;
-        ready = QFile::exists(m_socket) && run(QStringLiteral("lpstat"), {QStringLiteral("-h"), m_socket, QStringLiteral("-r")}, &answer)
-                && answer.startsWith("scheduler is running");
+        ready = QFile::exists(m_socket)
+            && run(QStringLiteral("lpstat"), {QStringLiteral("-h"), m_socket, QStringLiteral("-r")}, &answer)
+            && answer.startsWith("scheduler is running");
         if (!ready)
             QThread::msleep(100);
     }
@@ -64,9 +64,9 @@ PrintSpooler::PrintSpooler(const QString& queue)
         m_error = QStringLiteral("no PDF printer driver (Debian package printer-driver-cups-pdf)");
         return;
     }
-    if (!run(QStringLiteral("lpadmin"), {QStringLiteral("-h"), m_socket, QStringLiteral("-p"), m_queue, QStringLiteral("-E"),
-                                         QStringLiteral("-v"), QStringLiteral("cups-pdf:/"), QStringLiteral("-P"),
-                                         QString::fromLatin1(kPdfDriver)})
+    if (!run(QStringLiteral("lpadmin"),
+             {QStringLiteral("-h"), m_socket, QStringLiteral("-p"), m_queue, QStringLiteral("-E"), QStringLiteral("-v"),
+              QStringLiteral("cups-pdf:/"), QStringLiteral("-P"), QString::fromLatin1(kPdfDriver)})
         || !run(QStringLiteral("lpadmin"), {QStringLiteral("-h"), m_socket, QStringLiteral("-d"), m_queue}))
         return;
     qputenv("CUPS_SERVER", QFile::encodeName(m_socket));

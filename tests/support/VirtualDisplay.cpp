@@ -26,9 +26,9 @@ QString ExactTitle(const QString& title)
 VirtualDisplay::VirtualDisplay()
 {
     // Xvfb picks a free display number and writes it once it accepts clients.
-    m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                            QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    m_server.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!m_server.waitForStarted(10000)) {
         m_error = QStringLiteral("Xvfb did not start (Debian package xvfb): ") + m_server.errorString();
         return;
@@ -40,7 +40,8 @@ VirtualDisplay::VirtualDisplay()
         number += m_server.readAllStandardOutput();
     }
     if (!number.contains('\n')) {
-        m_error = QStringLiteral("Xvfb gave no display number: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
+        m_error =
+            QStringLiteral("Xvfb gave no display number: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
         return;
     }
     m_name = u':' + QString::fromLatin1(number.trimmed());
@@ -103,9 +104,8 @@ QStringList VirtualDisplay::visibleWindows(qint64 pid, const QString& title) con
 {
     QByteArray out;
     // Exit 1 means "none found"; without --all any one condition would do.
-    xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-             QString::number(pid),
-             QStringLiteral("--name"), ExactTitle(title)},
+    xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+             QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"), ExactTitle(title)},
             &out);
     return QString::fromLatin1(out).split(u'\n', Qt::SkipEmptyParts);
 }
@@ -156,16 +156,16 @@ bool VirtualDisplay::focus(qint64 pid, const QString& title) const
 bool VirtualDisplay::keys(qint64 pid, const QString& title, const QStringList& keyNames) const
 {
     return focus(pid, title)
-           && xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("--delay"),
-                                  QStringLiteral("30")}
-                      + keyNames);
+        && xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("--delay"),
+                               QStringLiteral("30")}
+                   + keyNames);
 }
 
 bool VirtualDisplay::type(qint64 pid, const QString& title, const QString& text) const
 {
     return focus(pid, title)
-           && xdotool({QStringLiteral("type"), QStringLiteral("--clearmodifiers"), QStringLiteral("--delay"),
-                       QStringLiteral("20"), QStringLiteral("--"), text});
+        && xdotool({QStringLiteral("type"), QStringLiteral("--clearmodifiers"), QStringLiteral("--delay"),
+                    QStringLiteral("20"), QStringLiteral("--"), text});
 }
 
 } // namespace kvtest

@@ -111,7 +111,7 @@ void ConfirmErrorBox(const ProgramFolder& folder, const QProcess& p)
 // Logs in with the demo account and waits until the module of the start link is open.
 void LogInAndWaitForTheLinkModule(const ProgramFolder& folder, QProcess& p, int openedBefore)
 {
-    ASSERT_NE(LoginWindow(folder, p), 0u) << "no login window; " << p.readAllStandardError().toStdString();
+    ASSERT_NE(LoginWindow(folder, p), 0u) << "no login window; " << p.readAllStandardError().toStdString() << folder.log().toStdString();
     ASSERT_NO_FATAL_FAILURE(TypeLogin(folder, p, QStringLiteral("DEMO"), QStringLiteral("Demo2026!")));
     const QDeadlineTimer deadline(90000);
     while (folder.log().count(QStringLiteral("Create module id")) <= openedBefore && !deadline.hasExpired()
@@ -147,7 +147,7 @@ TEST(StartProcess, ThreeWrongPasswordsEndTheProgramWithAFailure)
     for (const auto& a : attempts) {
         SCOPED_TRACE(a.password);
         ASSERT_EQ(p.state(), QProcess::Running);
-        ASSERT_NE(LoginWindow(folder, p), 0u) << "no login window; " << p.readAllStandardError().toStdString();
+        ASSERT_NE(LoginWindow(folder, p), 0u) << "no login window; " << p.readAllStandardError().toStdString() << folder.log().toStdString();
         ASSERT_NO_FATAL_FAILURE(TypeLogin(folder, p, QString::fromUtf8(a.user), QString::fromUtf8(a.password)));
         ASSERT_NO_FATAL_FAILURE(ConfirmErrorBox(folder, p)); // the reason of the failed login
     }
@@ -274,11 +274,11 @@ TEST(StartProcess, SecondCopyHandsItsLinkOnWhenTheDatabaseIsHeldByAnotherProgram
     QProcess first, second;
     folder.start(first, {});
     ASSERT_TRUE(first.waitForStarted());
-    ASSERT_NE(LoginWindow(folder, first), 0u) << first.readAllStandardError().toStdString();
+    ASSERT_NE(LoginWindow(folder, first), 0u) << first.readAllStandardError().toStdString() << folder.log().toStdString();
     const QString link = QStringLiteral("kordavent://VS: Versandart");
     folder.start(second, {link});
     ASSERT_TRUE(second.waitForStarted());
-    ASSERT_NE(LoginWindow(folder, second), 0u) << second.readAllStandardError().toStdString();
+    ASSERT_NE(LoginWindow(folder, second), 0u) << second.readAllStandardError().toStdString() << folder.log().toStdString();
     ASSERT_NO_FATAL_FAILURE(TypeLogin(folder, second, QStringLiteral("DEMO"), QStringLiteral("Demo2026!")));
     ASSERT_NO_FATAL_FAILURE(ConfirmErrorBox(folder, second)); // why, and that the link went on
     const QDeadlineTimer deadline(30000);
