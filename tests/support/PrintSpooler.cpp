@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QThread>
 
+#include <unistd.h>
+
 namespace kvtest {
 
 namespace {
@@ -30,7 +32,7 @@ PrintSpooler::PrintSpooler(const QString& queue) : m_queue(queue)
     m_dir.write(QStringLiteral("etc/cups-files.conf"),
                 QStringLiteral("ServerRoot %1etc\nRequestRoot %1spool\nCacheDir %1cache\nStateDir %1state\n"
                                "TempDir %1tmp\nErrorLog %1log/error_log\nAccessLog %1log/access_log\n"
-                               "PageLog %1log/page_log\nSystemGroup root\n")
+                               "PageLog %1log/page_log\nSystemGroup root\nFileDevice Yes\n")
                     .arg(m_dir.path())
                     .toUtf8());
     m_daemon.setProcessChannelMode(QProcess::MergedChannels);
@@ -64,9 +66,13 @@ PrintSpooler::PrintSpooler(const QString& queue) : m_queue(queue)
         m_error = QStringLiteral("no PDF printer driver (Debian package printer-driver-cups-pdf)");
         return;
     }
+    // The cups-pdf backend runs only for root (as in CI); others print into a file with the same
+    // PDF driver, which is all the queue's settings depend on.
+    const QString device = ::geteuid() == 0 ? QStringLiteral("cups-pdf:/")
+                                            : QStringLiteral("file://") + m_dir.file(QStringLiteral("out.pdf"));
     if (!run(QStringLiteral("lpadmin"),
              {QStringLiteral("-h"), m_socket, QStringLiteral("-p"), m_queue, QStringLiteral("-E"), QStringLiteral("-v"),
-              QStringLiteral("cups-pdf:/"), QStringLiteral("-P"), QString::fromLatin1(kPdfDriver)})
+              device, QStringLiteral("-P"), QString::fromLatin1(kPdfDriver)})
         || !run(QStringLiteral("lpadmin"), {QStringLiteral("-h"), m_socket, QStringLiteral("-d"), m_queue}))
         return;
     qputenv("CUPS_SERVER", QFile::encodeName(m_socket));
