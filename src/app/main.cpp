@@ -13,11 +13,9 @@
 #include "core/barcode/Barcode.h"
 #include "core/tbot/BotHttpTransport.h"
 #include "core/helpers/Alerts.h"
-#include "core/helpers/ConsolePrompts.h"
 #include "platform/dataset/Dataset.h"
 #include "data/SharedDM.h"
 #include "data/SSO.h"
-#include "shell/launcher/MenuForm.h"
 #include "data/WorkstationMessages.h"
 #include "shell/mainform/MainForm.h"
 #include "shell/window/TextWindows.h"
@@ -31,10 +29,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTextStream>
-#include <QTimer>
 
 #include <cstdio>
 #include <typeinfo>
@@ -117,20 +111,6 @@ int main(int argc, char** argv)
         QCoreApplication::exit(0);
     });
 
-    const bool smokeTest = QCoreApplication::arguments().contains(QStringLiteral("--smoke-test"));
-    // For the start tests: "user<TAB>password" lines from standard input are typed into the
-    // login window one after the other; messages go to standard error instead of boxes.
-    // It does nothing a user at the keyboard could not do.
-    const bool loginFromStdin = QCoreApplication::arguments().contains(QStringLiteral("--anmeldung-von-stdin"));
-    std::unique_ptr<kv::ConsolePrompts> stdinAlerts;
-    QStringList typedLogins;
-    if (loginFromStdin) {
-        QTextStream in(stdin);
-        for (QString line = in.readLine(); !line.isNull(); line = in.readLine())
-            typedLogins << line;
-        stdinAlerts = std::make_unique<kv::ConsolePrompts>();
-    }
-
     // Per-user files of older releases were readable by everyone. A folder that cannot be made
     // is reported by the first configuration access below.
     try {
@@ -201,7 +181,7 @@ int main(int argc, char** argv)
         kv::TShared_DM* dm = sharedDM.get();
         std::shared_ptr<kv::TAppMain> appMain = kv::AppMain();
         const QStringList startArgs = QCoreApplication::arguments().mid(1);
-        appMain->setMainWindowFactory([&instance, dm, smokeTest, startArgs, typedLogins](kv::TAppMain& owner) -> QWidget* {
+        appMain->setMainWindowFactory([&instance, dm, startArgs](kv::TAppMain& owner) -> QWidget* {
             auto* form = new kv::TMainForm;
             static_cast<TKordaApplication*>(QCoreApplication::instance())->form = form;
             dm->windowCaptionsProvider = [guard = QPointer<kv::TMainForm>(form)] {
@@ -214,27 +194,6 @@ int main(int argc, char** argv)
             form->AddCommandLine(startArgs);
             QObject::connect(&instance, &kv::TAppInstance::commandLineReceived, form,
                              [form](const QStringList& args) { form->AddCommandLine(args); });
-            if (!typedLogins.isEmpty()) {
-                // Typed once the login window has been prepared (it may run its own event loop).
-                form->LMS.OnBeforeLogin = [form, before = form->LMS.OnBeforeLogin,
-                                           lines = typedLogins](kv::TOBK_LMS& lms) mutable {
-                    if (before)
-                        before(lms);
-                    const QStringList pending = std::exchange(lines, {});
-                    if (pending.isEmpty())
-                        return;
-                    QTimer::singleShot(0, form, [form, pending] {
-                        for (const QString& line : pending) {
-                            kv::TMenuForm1* login = form->LMS.Form();
-                            if (!login || !login->InLoginMode() || form->property("terminating").toBool())
-                                return;
-                            login->UserEdit()->setText(line.section(u'\t', 0, 0));
-                            login->PasswordEdit()->setText(line.section(u'\t', 1));
-                            login->PressOpen();
-                        }
-                    });
-                };
-            }
             QObject::connect(&instance, &kv::TAppInstance::titleChanged, form, &QWidget::setWindowTitle);
             QObject::connect(&instance, &kv::TAppInstance::activationRequested, form, [form] {
                 form->showNormal();
@@ -246,20 +205,14 @@ int main(int argc, char** argv)
                 owner.HideSplash();
             };
             form->OnShowInfo = [&owner] { owner.ShowProgramInfo(); };
+            form->OnDatabaseHeld = [&instance](const QStringList& links) { return instance.HandToFirstCopy(links); };
             // The launcher ends the program after the third failed login.
-            form->LMS.OnTerminate = [form](int code) {
-                form->setProperty("terminating", true);
-                QCoreApplication::exit(code);
-            };
-            if (smokeTest)
-                form->loginDone(); // no login in a smoke test: the splash goes at once
+            form->LMS.OnTerminate = [](int code) { QCoreApplication::exit(code); };
             form->show();
             return form;
         });
         appMain->Run();
         appMain.reset();
-        if (smokeTest)
-            QTimer::singleShot(0, &app, &QCoreApplication::quit);
         rc = app.exec();
     } catch (const kv::Error& e) {
         rc = FailStart(e.message(), &app);

@@ -12,11 +12,14 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QMetaMethod>
 #include <QTimer>
 
 #ifdef Q_OS_UNIX
 #include <signal.h>
 #endif
+
+#include <utility>
 
 namespace kv {
 
@@ -173,6 +176,15 @@ void TAppInstance::writeIds(const QStringList& ids) const
 
 bool TAppInstance::Start(const QStringList& commandLine)
 {
+    // The channel listens before the copy is listed: a copy the others can see is always
+    // reachable, also by a start at the same instant (its frames wait in the channel until this
+    // copy's event loop runs).
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(serverName(m_id));
+    if (!m_server->listen(serverName(m_id)))
+        WriteLog(this, QStringLiteral("Instance channel not available: ") + m_server->errorString());
+    connect(m_server, &QLocalServer::newConnection, this, &TAppInstance::onConnection);
     QStringList ids;
     {
         QLockFile lock(m_dir + QStringLiteral("/instances.lock"));
@@ -185,6 +197,8 @@ bool TAppInstance::Start(const QStringList& commandLine)
         }
     }
     if (!m_registered) {
+        delete m_server;
+        m_server = nullptr;
         const qsizetype chars = commandLineChars(commandLine);
         if (chars > MaxCommandLineChars) {
             WriteLog(this, QStringLiteral("%1 copies already running; command line of %2 characters not passed on (limit %3).")
@@ -196,21 +210,35 @@ bool TAppInstance::Start(const QStringList& commandLine)
         }
         WriteLog(this, QStringLiteral("%1 copies already running; passing the command line on.").arg(ids.size()));
         sendTo(ids.first(), InstanceFrameBytes(kActivate));
-        for (const QString& id : ids)
-            if (!sendTo(id, InstanceFrameBytes(kCommandLine, commandLine)))
+        bool handed = false;
+        for (const QString& id : ids) {
+            if (sendTo(id, InstanceFrameBytes(kCommandLine, commandLine)))
+                handed = true;
+            else
                 WriteLog(this, QStringLiteral("Command line could not be handed to copy %1.").arg(id), LogKind::Warning);
+        }
+        // Said, not lost silently: the user can start the link again.
+        if (!handed && commandLineChars(commandLine) > 0)
+            m_handOverError = QStringLiteral("Das Programm läuft bereits zweimal, nimmt aber keine Links an. "
+                                             "Bitte den Link erneut öffnen, wenn es fertig gestartet ist.");
         return false;
     }
-
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(serverName(m_id));
-    if (!m_server->listen(serverName(m_id)))
-        WriteLog(this, QStringLiteral("Instance channel not available: ") + m_server->errorString());
-    connect(m_server, &QLocalServer::newConnection, this, &TAppInstance::onConnection);
     notifyOthers(InstanceFrameBytes(kChanged));
     QTimer::singleShot(100, this, &TAppInstance::refreshTitle);
     return true;
+}
+
+bool TAppInstance::HandToFirstCopy(const QStringList& commandLine) const
+{
+    const QStringList ids = liveIds();
+    const qsizetype chars = commandLineChars(commandLine);
+    if (ids.isEmpty() || ids.first() == m_id || chars == 0 || chars > MaxCommandLineChars)
+        return false;
+    sendTo(ids.first(), InstanceFrameBytes(kActivate));
+    if (sendTo(ids.first(), InstanceFrameBytes(kCommandLine, commandLine)))
+        return true;
+    WriteLog(this, QStringLiteral("Command line could not be handed to copy %1.").arg(ids.first()), LogKind::Warning);
+    return false;
 }
 
 bool TAppInstance::sendTo(const QString& id, const QByteArray& message) const
@@ -284,9 +312,25 @@ void TAppInstance::dispatch(const InstanceFrame& frame)
     } else if (frame.kind == kCommandLine) {
         if (Position() == 1 && !frame.args.isEmpty()) {
             WriteLog(this, QStringLiteral("Command line received: ") + frame.args.join(u' '));
-            Q_EMIT commandLineReceived(frame.args);
+            // A start at the same instant may arrive before the main window listens.
+            if (isSignalConnected(QMetaMethod::fromSignal(&TAppInstance::commandLineReceived)))
+                Q_EMIT commandLineReceived(frame.args);
+            else
+                m_pendingCommandLines << frame.args;
         }
     }
+}
+
+void TAppInstance::connectNotify(const QMetaMethod& signal)
+{
+    if (signal != QMetaMethod::fromSignal(&TAppInstance::commandLineReceived) || m_pendingCommandLines.isEmpty())
+        return;
+    // Delivered from the event loop, after the connecting code has finished its set-up.
+    QTimer::singleShot(0, this, [this] {
+        const QList<QStringList> pending = std::exchange(m_pendingCommandLines, {});
+        for (const QStringList& args : pending)
+            Q_EMIT commandLineReceived(args);
+    });
 }
 
 int TAppInstance::Position() const { return int(liveIds().indexOf(m_id)) + 1; }

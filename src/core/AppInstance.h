@@ -45,8 +45,13 @@ public:
     int Position() const;   // from 1; 0 when not registered
     int Count() const;
 
+    // Hands the command line to the first copy and brings it to the front (a copy that cannot
+    // work, e.g. its database is held by another program). False for the first copy itself, an
+    // empty or too long line, or when the first copy did not take it.
+    bool HandToFirstCopy(const QStringList& commandLine) const;
+
     // The German message for the user when Start() returned false without handing the
-    // command line on (too long); empty otherwise.
+    // command line on (too long, or no copy took it); empty otherwise.
     QString HandOverError() const { return m_handOverError; }
     // Name of this copy's local channel (empty before Start).
     QString ChannelName() const;
@@ -54,9 +59,13 @@ public:
 
 Q_SIGNALS:
     void titleChanged(const QString& title);
-    // Only the copy at position 1 emits this; empty lines never arrive.
+    // Only the copy at position 1 emits this; empty lines never arrive. Lines that came before
+    // anything was connected are emitted once something connects.
     void commandLineReceived(const QStringList& commandLine);
     void activationRequested();
+
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
 
 private:
     QStringList liveIds() const;   // registered ids of running copies, in start order
@@ -74,6 +83,7 @@ private:
     QLocalServer* m_server = nullptr;
     bool m_registered = false;
     QString m_handOverError;
+    QList<QStringList> m_pendingCommandLines;
     int m_frameTimeoutMs = DefaultFrameTimeoutMs;
 };
 

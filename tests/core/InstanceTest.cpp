@@ -116,6 +116,46 @@ TEST_F(ProgramCopies, ThirdStartHandsItsCommandLineToTheFirstCopy)
     EXPECT_FALSE(again->waitForFinished(500)) << "the new copy ended as if it were a third start";
 }
 
+// Three starts at the same instant, each with its own link: two become the copies 1/2 and 2/2,
+// the third hands its link to the first copy, whose main window takes it (none is lost, none
+// taken twice), even while that copy is still starting.
+TEST_F(ProgramCopies, StartsAtTheSameInstantBecomeTwoCopiesAndHandTheThirdLinkOn)
+{
+    const QStringList links{QStringLiteral("kordavent://auftrag/101"), QStringLiteral("kordavent://auftrag/102"),
+                            QStringLiteral("kordavent://auftrag/103")};
+    for (const QString& link : links)
+        start({link});
+    for (QProcess* p : running)
+        ASSERT_TRUE(p->waitForStarted(10000));
+    ASSERT_TRUE(waitForLog(QStringLiteral("TAppInstance: Title: Kordavent 1/2"))) << logText().toStdString();
+    ASSERT_TRUE(waitForLog(QStringLiteral("TAppInstance: Title: Kordavent 2/2"))) << logText().toStdString();
+    QList<int> ended;
+    const QDeadlineTimer deadline(30000);
+    while (ended.isEmpty() && !deadline.hasExpired()) {
+        for (int i = 0; i < running.size(); ++i)
+            if (running[i]->waitForFinished(20))
+                ended << i;
+    }
+    ASSERT_EQ(ended.size(), 1) << logText().toStdString();
+    QProcess* third = running[ended.first()];
+    EXPECT_EQ(third->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(third->exitCode(), 0) << third->readAllStandardError().toStdString();
+    const QString handed = links[ended.first()];
+    ASSERT_TRUE(waitForLog(QStringLiteral("TMainForm: CommandLine ") + handed)) << logText().toStdString();
+    // Each running copy took its own link, the first also the third's; a moment later nothing
+    // arrived twice.
+    QThread::msleep(300);
+    const QString log = logText();
+    for (const QString& link : links)
+        EXPECT_EQ(log.count(QStringLiteral("TMainForm: CommandLine ") + link), 1) << link.toStdString() << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("could not be handed"))) << log.toStdString();
+    for (int i = 0; i < running.size(); ++i) {
+        if (i != ended.first()) {
+            EXPECT_EQ(running[i]->state(), QProcess::Running) << i;
+        }
+    }
+}
+
 // A third start with a link over the limit says so and logs it; one at the limit is handed on whole.
 TEST_F(ProgramCopies, ThirdStartRefusesALinkOverTheLimit)
 {

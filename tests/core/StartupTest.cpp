@@ -3,6 +3,7 @@
 #include "core/GermanTexts.h"
 #include "core/MainSplash.h"
 #include "support/TempDir.h"
+#include "support/VirtualDisplay.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -56,12 +57,31 @@ TEST(Startup, WithoutConfigurationTheProgramSaysSoAndFails)
     EXPECT_TRUE(r.err.contains(QStringLiteral("Kordavent.cfg nicht gefunden. Bitte Setup überprüfen."))) << r.err.toStdString();
 }
 
+// On a screen the program starts up to its login window; asked to end by the system there, it
+// ends normally and its log frames the run once.
 TEST(Startup, WithConfigurationTheProgramStartsAndLogsItsRun)
 {
+    kvtest::VirtualDisplay display;
+    ASSERT_TRUE(display.error().isEmpty()) << display.error().toStdString();
     kvtest::TempDir tmp;
     tmp.write(QStringLiteral("prog/Kordavent.cfg"), "[Info]\nDatenbanken=Demo\n[Demo]\nName=Demo\n");
-    const RunResult r = runProgram(tmp, {QStringLiteral("--smoke-test")});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QString copy = tmp.file(QStringLiteral("prog/kordavent"));
+    ASSERT_TRUE(QFile::copy(programPath(), copy));
+    QFile::setPermissions(copy, QFile::permissions(programPath()));
+    QProcess p;
+    QProcessEnvironment env = display.environment(QProcessEnvironment::systemEnvironment());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), tmp.file(QStringLiteral("home")));
+    env.insert(QStringLiteral("KORDAVENT_INSTALL_DIR"), tmp.file(QStringLiteral("install")));
+    p.setProcessEnvironment(env);
+    p.start(copy, {});
+    ASSERT_TRUE(p.waitForStarted());
+    EXPECT_NE(display.waitForWindow(p.processId(), QStringLiteral("KordaMenü"), 60000), 0u)
+        << p.readAllStandardError().toStdString();
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
     const QDir logDir(tmp.file(QStringLiteral("home/Kordavent/Log")));
     const QStringList logs = logDir.entryList({QStringLiteral("Kordavent_*.log")}, QDir::Files);
     ASSERT_EQ(logs.size(), 1);
@@ -69,7 +89,7 @@ TEST(Startup, WithConfigurationTheProgramStartsAndLogsItsRun)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
     EXPECT_EQ(text.count(QStringLiteral("Hello.")), 1);
-    EXPECT_EQ(text.count(QStringLiteral("Goodbye.")), 1);
+    EXPECT_EQ(text.count(QStringLiteral("Goodbye.")), 1) << text.toStdString();
     // The copy has no update list beside it and no local installation configured: no update check.
     EXPECT_EQ(text.count(QStringLiteral("No update file found. Exit.")), 1) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("App is up-to-date"))) << text.toStdString();

@@ -1,6 +1,10 @@
 #include "data/SSO.h"
+#include "core/Config.h"
+#include "data/SharedDM.h"
+#include "data/WorkstationMessages.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
+#include "support/TempDir.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -38,10 +42,15 @@ TEST(SSO, AccountMatchingTable)
     }
 }
 
+// The lookup as the login runs it: on the administrator connection to the configuration's first
+// database; the record names that database's section and carries the password the connection
+// was opened with (the account's own row holds no password the session could use).
 TEST(SSO, RecordOfTheMatchingAccount)
 {
-    auto conn = kvtest::TestDatabase::connect(kvtest::TestDatabase::fresh());
+    kvtest::TempDir tmp;
+    const QString path = kvtest::TestDatabase::fresh();
     {
+        auto conn = kvtest::TestDatabase::connect(path);
         fb::Transaction tr(*conn);
         fb::Statement ins(tr, QStringLiteral(
             "insert into t_lms_account (nr, acc_name, acc_typ, acc_active, acc_profil, acc_werksfilter, "
@@ -64,18 +73,42 @@ TEST(SSO, RecordOfTheMatchingAccount)
         }
         tr.commit();
     }
-    const TAccSSO acc = SSOAccountFrom(*conn, QStringLiteral("geheim"), QStringLiteral("Demo"), QStringLiteral("PC1"),
-                                       QStringLiteral("Schmidt"));
+    // The first entry of the list is not the first section of the file.
+    tmp.write(QStringLiteral("prog/Kordavent.cfg"),
+              QStringLiteral("[Info]\nDatenbanken=Werk2,Haupt\n[Haupt]\nName=Haupt\nDataBaseName=/nirgends/haupt.fdb\n"
+                             "[Werk2]\nName=Werk 2\nDataBaseName=%1\n")
+                  .arg(path)
+                  .toUtf8());
+    AppPaths::setProgramFile(tmp.file(QStringLiteral("prog/kordavent")));
+    WorkstationSettings udp;
+    udp.listenPort = 0;
+    udp.sendPort = 0;
+    TShared_DM dm(udp);
+    SetWorkstationUserName(QStringLiteral("Schmidt"));
+    const TAccSSO acc = dm.SSOAccount(QStringLiteral("geheim"));
+    SetWorkstationUserName(QStringLiteral("niemand"));
+    const TAccSSO none = dm.SSOAccount(QStringLiteral("geheim"));
+    SetWorkstationUserName({});
+    AppPaths::setProgramFile({});
+
+    ASSERT_TRUE(dm.Connected());
+    EXPECT_EQ(dm.database().params().database, path);
     EXPECT_TRUE(acc.active);
     EXPECT_EQ(acc.userName, QStringLiteral("SCHMIDT"));
     EXPECT_EQ(acc.accountNr, 9003);
-    EXPECT_EQ(acc.password, QStringLiteral("geheim"));
+    EXPECT_EQ(acc.password, dm.database().params().password);
+    EXPECT_FALSE(acc.password.isEmpty());
+    EXPECT_EQ(acc.profile, QStringLiteral("P"));
     EXPECT_EQ(acc.vertreterFilter, QStringLiteral("10"));
     EXPECT_EQ(acc.vertreterFilterAll, (QStringList{QStringLiteral("10"), QStringLiteral("20")}));
     EXPECT_EQ(acc.werksFilter, 2);
     EXPECT_EQ(acc.persNr, 77);
     EXPECT_EQ(acc.startModule, QStringLiteral("10"));
-    EXPECT_EQ(acc.database, QStringLiteral("Demo"));
+    EXPECT_EQ(acc.database, QStringLiteral("Werk2"));
 
-    EXPECT_FALSE(SSOAccountFrom(*conn, QString(), QString(), QStringLiteral("PC1"), QStringLiteral("niemand")).active);
+    // Without a match the record hands on neither the password nor a database.
+    EXPECT_FALSE(none.active);
+    EXPECT_TRUE(none.userName.isEmpty());
+    EXPECT_TRUE(none.password.isEmpty());
+    EXPECT_TRUE(none.database.isEmpty());
 }

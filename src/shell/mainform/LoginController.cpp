@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "data/SharedDM.h"
 #include "platform/firebird/Connection.h"
+#include "platform/firebird/FbError.h"
 #include "platform/firebird/Transaction.h"
 
 namespace kv::mainform {
@@ -67,6 +68,8 @@ TLoginController::Result TLoginController::TypedLogin(const TLoginInput& input, 
             m_dm.Connect(user);
         }
     } catch (const Error& e) {
+        const auto* engineError = dynamic_cast<const fb::FbError*>(&e);
+        r.databaseHeld = engineError && engineError->hasCode(fb::isc::already_opened);
         error = error.isEmpty() ? e.message() : error + QStringLiteral(" ") + e.message();
         r.account.loggedIn = false;
     }

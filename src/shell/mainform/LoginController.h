@@ -28,6 +28,7 @@ public:
         QString error; // for the user; empty when the refusal was already shown by the check
         int step = 0;
         TLoginOutcome account;
+        bool databaseHeld = false; // another program holds the database file alone
     };
 
     // The typed login: connects to `dbPath` as the schema owner with `adminPassword` (the

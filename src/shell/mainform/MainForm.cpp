@@ -470,8 +470,14 @@ bool TMainForm::LMSCheckLogin(const QString& userName, const QString& newPasswor
     QApplication::restoreOverrideCursor();
     if (!r.loggedIn) {
         LMS.AccountNr = -1;
-        if (!r.error.isEmpty())
-            MessageAbort(r.error, this);
+        QString error = r.error;
+        if (r.databaseHeld && !m_pendingLinks.isEmpty() && OnDatabaseHeld && OnDatabaseHeld(m_pendingLinks)) {
+            WriteLogAs(QStringLiteral("TMainForm"), QStringLiteral("Links handed to the first copy: ") + m_pendingLinks.join(u' '));
+            m_pendingLinks.clear();
+            error += QStringLiteral("\n\nDer Link wurde an das bereits laufende Kordavent übergeben.");
+        }
+        if (!error.isEmpty())
+            MessageAbort(error, this);
         return false;
     }
     LMS.AccountNr = r.account.accountNr;

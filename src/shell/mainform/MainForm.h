@@ -48,6 +48,9 @@ public:
     std::function<void()> OnLoginDone;
     // The "Programminfo" command (module 3).
     std::function<void()> OnShowInfo;
+    // Hands the start links to another running copy (true when it took them); asked when the
+    // database is held by another program, so that the links are not lost with this copy.
+    std::function<bool(const QStringList& links)> OnDatabaseHeld;
     // Opens a business window by module number; unset while no module manager is wired.
     std::function<void(int tag, const QStringList& linkArgs)> ModuleOpener;
 

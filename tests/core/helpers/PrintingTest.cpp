@@ -2,6 +2,7 @@
 
 #include "base/Error.h"
 
+#include "support/PrintSpooler.h"
 #include "support/QtPrinting.h"
 
 #include <QPrinter>
@@ -33,22 +34,62 @@ TEST(PrinterIndexOf, FirstInstalledPrinterWhoseNameStartsTheName)
         EXPECT_EQ(PrinterIndexOf(c.index, installed, c.current), c.expected) << c.index;
 }
 
-TEST(PaperBin, RoundTripOrTheClassicErrorWithoutAPrinter)
+// The paper bin of the current printer on a real print queue: a private spooler with a PDF queue
+// becomes the default printer before the first printer is made.
+class PaperBin : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { spooler = new kvtest::PrintSpooler; }
+    static void TearDownTestSuite()
+    {
+        delete spooler;
+        spooler = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(spooler->error().isEmpty()) << spooler->error().toStdString(); }
+    static kvtest::PrintSpooler* spooler;
+};
+
+kvtest::PrintSpooler* PaperBin::spooler = nullptr;
+
+TEST_F(PaperBin, RoundTripOnThePrintQueue)
 {
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        try {
-            SetPaperBin(2);
-            FAIL() << "no error without a printer";
-        } catch (const Error& e) {
-            EXPECT_EQ(e.message(), u"Could Not Initialize TDeviceMode structure");
-        }
-        EXPECT_THROW(GetPaperBin(), Error);
-        return;
+    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().contains(spooler->queue()))
+        << QPrinterInfo::availablePrinterNames().join(u' ').toStdString();
+    QPrinter& printer = CurrentPrinter();
+    ASSERT_EQ(printer.printerName(), spooler->queue());
+    ASSERT_EQ(printer.outputFormat(), QPrinter::NativeFormat);
+    const struct {
+        int bin;
+        QPrinter::PaperSource source;
+    } cases[] = {
+        {1, QPrinter::Upper},     {2, QPrinter::Lower},        {4, QPrinter::Manual},
+        {7, QPrinter::Auto},      {14, QPrinter::Cassette},    {15, QPrinter::FormSource},
+        {260, QPrinter::CustomSource}, // a driver's own bin
+    };
+    for (const auto& c : cases) {
+        SetPaperBin(c.bin);
+        EXPECT_EQ(printer.paperSource(), c.source) << c.bin;
+        EXPECT_EQ(GetPaperBin(), c.bin);
     }
-    for (int bin : {1, 2, 4, 7, 14, 15, 260}) {
-        SetPaperBin(bin);
-        EXPECT_EQ(GetPaperBin(), bin);
+    // A named bin after a driver's own one: its code is not left behind.
+    SetPaperBin(3);
+    EXPECT_EQ(GetPaperBin(), 3);
+}
+
+TEST_F(PaperBin, PrinterWritingToAFileHasNoBinsToSet)
+{
+    QPrinter& printer = CurrentPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    try {
+        SetPaperBin(2);
+        ADD_FAILURE() << "no error for a printer writing to a file";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), u"Could Not Initialize TDeviceMode structure");
     }
+    EXPECT_THROW(GetPaperBin(), Error);
+    printer.setPrinterName(spooler->queue());
+    EXPECT_EQ(printer.outputFormat(), QPrinter::NativeFormat);
+    SetPaperBin(4);
+    EXPECT_EQ(GetPaperBin(), 4);
 }
 
 } // namespace

@@ -81,9 +81,32 @@ TEST(ServerLogin, NamesThatCouldChangeTheStatementAreRefused)
     EXPECT_FALSE(IsServerPath(QStringLiteral("C:/data/k.fdb")));
 }
 
+// The embedded engine checks no logins: the login goes on without making or changing a user,
+// even for a name or an empty password the server branch refuses.
 TEST_F(MainFormDb, EmbeddedEngineNeedsNoServerLogin)
 {
-    EXPECT_TRUE(CheckUserExists(*db, QStringLiteral("MEIER"), QStringLiteral("x")));
+    auto users = [&] {
+        QStringList names;
+        kv::fb::Transaction tx(*db);
+        kv::fb::Cursor c(tx, QStringLiteral("select sec$user_name from sec$users order by 1"));
+        while (c.next())
+            names << c.asString(0).trimmed();
+        return names;
+    };
+    const QStringList before = users();
+    const struct {
+        const char* user;
+        const char* password;
+    } cases[] = {
+        {"MEIER", "x"},
+        {"MEIER", ""},
+        {"X PASSWORD 'a'", "b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        EXPECT_TRUE(CheckUserExists(*db, QString::fromUtf8(c.user), QString::fromUtf8(c.password)));
+        EXPECT_EQ(users(), before);
+    }
 }
 
 TEST(ServerLogin, CreatesThenChangesTheServerUser)
