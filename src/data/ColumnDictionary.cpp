@@ -39,7 +39,10 @@ Lists build()
         l.requiredCheckBoxes.insert(key(c));
     }
 
-    l.shadows.insert(key("Name"), QStringLiteral("NAME_GROSS"));
+    // Only these tables keep an upper-case copy of the name; searching another table's
+    // NAME through it would name a column that does not exist.
+    for (const char* t : {"t_kunden.name", "t_artikel.name", "t_versandadressen.name"})
+        l.shadows.insert(key(t), QStringLiteral("NAME_GROSS"));
     l.shadows.insert(key("t_kunden.ort"), QStringLiteral("ORT_GROSS"));
     l.shadows.insert(key("T_Warennummer.Name"), QStringLiteral("NAME"));
 

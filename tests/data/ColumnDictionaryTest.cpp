@@ -24,6 +24,10 @@ TEST(ColumnDictionary, Table)
              EXPECT_EQ(s.searchColumn, QStringLiteral("NAME_GROSS"));
          }},
         {"t_warennummer", "name", "", [](const ColumnSettings& s) { EXPECT_EQ(s.searchColumn, QStringLiteral("NAME")); }},
+        {"t_artikel", "name", "", [](const ColumnSettings& s) { EXPECT_EQ(s.searchColumn, QStringLiteral("NAME_GROSS")); }},
+        {"t_versandadressen", "name", "", [](const ColumnSettings& s) { EXPECT_EQ(s.searchColumn, QStringLiteral("NAME_GROSS")); }},
+        // Tables without the upper-case copy search the column itself.
+        {"t_personal", "name", "", [](const ColumnSettings& s) { EXPECT_TRUE(s.searchColumn.isEmpty()); }},
         {"t_kunden", "ort", "", [](const ColumnSettings& s) { EXPECT_EQ(s.searchColumn, QStringLiteral("ORT_GROSS")); }},
         {"t_lieferschein", "ort", "", [](const ColumnSettings& s) { EXPECT_TRUE(s.searchColumn.isEmpty()); }},
         {"t_auftrag", "werk", "", [](const ColumnSettings& s) {

@@ -397,7 +397,7 @@ TEST_F(ReportCentreWindowTest, TheSearchPanelFeedsTheRunAndItsSummary)
         ASSERT_EQ(viewers().size(), before + 1) << k.what << " " << prompts.texts().join(" | ").toStdString();
         const kv::report::PreparedReport& shown = viewers().last()->Preview().report();
         EXPECT_EQ(reportstest::itemTexts(shown, "Zeile"), k.names) << k.what;
-        EXPECT_EQ(reportstest::itemTexts(shown, "Kriterien").join(u'|'), k.typed.isEmpty() ? QString() : "NAME=" + k.typed) << k.what;
+        EXPECT_EQ(reportstest::itemTexts(shown, "Kriterien").join(u'|'), k.typed.isEmpty() ? QString() : "Name/Bezeichn.=" + k.typed) << k.what;
     }
     EXPECT_EQ(kvtest::count(*db, "select count(*) from t_personal"), 4);
 }

@@ -29,8 +29,6 @@ public:
 class ISearchReplace {
 public:
     virtual ~ISearchReplace() = default;
-    // On one customer and its shipping addresses.
-    virtual void SuchenUndErsetzen(int kundeNr) = 0;
     // On a window's main list and its detail list: `right` names the window's command
     // ("001.100." orders, "002.100." customers, "003.100." articles); the rows are the marked
     // ones, or every row the main query lists when none is marked. The dialog is built once

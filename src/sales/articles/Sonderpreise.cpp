@@ -169,6 +169,27 @@ TSonderpreise::TSonderpreise(TOBK_Connection& connection, IModuleHost& host, QWi
         });
     });
     shipTo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    menu->addSeparator();
+    // The price update checks its own rights; the undo asks for "002.050." wherever it is opened.
+    const auto prices = [this](bool undo) {
+        Run([this, undo] {
+            auto calc = services::Need<services::IPriceCalculation>(QStringLiteral("Preisaktualisierung"));
+            const int kdnr = m_data->Articles().value(QStringLiteral("KDNR")).toInt();
+            undo ? calc->DoPreiskalkRueck(kdnr) : calc->DoPreiskalk(kdnr);
+        });
+    };
+    menu->addAction(QStringLiteral("Preisaktualisierung"), this, [prices] { prices(false); });
+    menu->addAction(QString::fromUtf8("letzte Preisaktualisierung zurücknehmen"), this, [prices] { prices(true); });
+    // The replacement works on the scales of the listed articles: their tab comes first.
+    menu->addAction(QStringLiteral("Suchen und Ersetzen"), this, [this] {
+        Run([this] {
+            for (int i = 0; i < m_pages->count(); ++i)
+                if (m_pages->tabText(i) == QLatin1String("Preise"))
+                    m_pages->setCurrentIndex(i);
+            services::Need<services::ISearchReplace>(QStringLiteral("Suchen und Ersetzen"))
+                ->SuchenUndErsetzen(QStringLiteral("003.100."), m_data->Articles(), &m_data->Scales(), {});
+        });
+    })->setEnabled(Right(QStringLiteral("003.100.")));
 
     // Ground: the article list, the tabs below.
     auto* ground = new QWidget(this);

@@ -381,8 +381,9 @@ void TKunden::buildMenu()
     });
     add(QStringLiteral("Suchen und Ersetzen"), QStringLiteral("002.100."), [this] {
         callService([this] {
+            // The list has no row marks: the replacement works on every listed customer.
             services::Need<services::ISearchReplace>(QStringLiteral("Suchen und Ersetzen"))
-                ->SuchenUndErsetzen(currentCustomer());
+                ->SuchenUndErsetzen(QStringLiteral("002.100."), m_data->Customers(), &m_data->ShipTo(), {});
         });
     });
     add(QStringLiteral("Gelangensbestätigung"), QString(), [this] {

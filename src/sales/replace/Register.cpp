@@ -20,18 +20,6 @@ namespace {
 
 class SearchReplace final : public services::ISearchReplace {
 public:
-    void SuchenUndErsetzen(int kundeNr) override
-    {
-        IModuleHost* host = CurrentModuleHost();
-        if (!host || !host->Connection()) {
-            MessageOk(services::NotAvailableText(QStringLiteral("Suchen und Ersetzen")));
-            return;
-        }
-        TReplace dialog(host->Connection()->database(), Variant::Customers, nullptr, nullptr, host->MainWidget());
-        dialog.SetRows({kundeNr}, {});
-        Prompts().RunDialog(dialog);
-    }
-
     void SuchenUndErsetzen(const QString& right, kv::Dataset& mainQuery, kv::Dataset* detailQuery,
                            const QList<int>& markedRows) override
     {

@@ -1,10 +1,12 @@
 // The dialog as the windows open it through the service: the orders window's command, the
-// customer window's command, the masked authorisation text that enables "Ok", and the lists
+// customer window's and the article window's commands, the masked authorisation text that enables "Ok", and the lists
 // and values kept for the window.
 #include "data/rights/PasswordStore.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/TOBK_Query.h"
 #include "platform/firebird/Transaction.h"
+#include "sales/articles/Sonderpreise.h"
+#include "sales/articles/SonderpreiseData.h"
 #include "sales/customers/Kunden.h"
 #include "sales/customers/KundenData.h"
 #include "sales/orders/Auftrag.h"
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 using kv::sales::replace::List;
@@ -136,7 +139,9 @@ TEST_F(ReplaceWindowTest, CustomerWindowOpensItThroughTheService)
     QAction* command = window->Command(QStringLiteral("Suchen und Ersetzen"));
     ASSERT_NE(command, nullptr);
     ASSERT_TRUE(command->isEnabled());
-    const int customer = window->Data().Customers().value("NR").toInt();
+    // Every listed customer (the list has no marks), and the ship-to addresses valid today of each.
+    const int listed = window->Data().Customers().rowCount();
+    ASSERT_GT(listed, 1);
 
     prompts.Dialog([&](QDialog& d) {
         auto* dialog = qobject_cast<TReplace*>(&d);
@@ -157,14 +162,49 @@ TEST_F(ReplaceWindowTest, CustomerWindowOpensItThroughTheService)
     prompts.Yes();
     command->trigger();
     EXPECT_EQ(prompts.texts(kv::PromptKind::Confirmation),
-              QStringList{"Wollen Sie den Datenaktualisierung an den 1 Kunden wirklich vornehmen?"});
+              QStringList{QStringLiteral("Wollen Sie den Datenaktualisierung an den %1 Kunden wirklich vornehmen?")
+                              .arg(listed)});
     const qint64 valid = kvtest::count(*db,
-                                       "select count(*) from t_versandadressen where kdnr=? and 'Today' between "
-                                       "gueltig_von and gueltig_bis",
-                                       {customer});
+                                       "select count(*) from t_versandadressen v join t_kunden k on k.nr=v.kdnr "
+                                       "where k.fibu=1 and 'Today' between v.gueltig_von and v.gueltig_bis");
     EXPECT_EQ(kvtest::count(*db, "select count(*) from t_versandadressen where lagerort='Rampe 2'"), valid);
     EXPECT_EQ(prompts.texts(kv::PromptKind::Information),
-              QStringList{QStringLiteral("Aktion durchgeführt für 1 Kunden und %1 Versandadressen.").arg(valid)});
+              QStringList{QStringLiteral("Aktion durchgeführt für %1 Kunden und %2 Versandadressen.").arg(listed).arg(valid)});
+}
+
+TEST_F(ReplaceWindowTest, ArticleWindowOpensItOnThePricesTab)
+{
+    namespace articles = kv::sales::articles;
+    grant(articles::kArtikelModule, QStringLiteral("VK: Artikel"));
+    const auto command = [this]() -> QAction* {
+        // The window's tool bar sits in the main window.
+        for (QAction* a : active()->findChildren<QAction*>() + host->main.findChildren<QAction*>())
+            if (a->text() == QLatin1String("Suchen und Ersetzen"))
+                return a;
+        return nullptr;
+    };
+    ASSERT_NE(open(articles::kArtikelModule), nullptr);
+    ASSERT_NE(command(), nullptr);
+    EXPECT_FALSE(command()->isEnabled()) << "without 003.100.";
+    ASSERT_TRUE(closeActive());
+
+    host->AddPolicy(QStringLiteral("003.100."), QStringLiteral("Suchen und Ersetzen"), 0);
+    ASSERT_NE(open(articles::kArtikelModule), nullptr);
+    auto* window = qobject_cast<articles::TSonderpreise*>(active());
+    ASSERT_NE(window, nullptr);
+    window->Pages()->setCurrentIndex(window->Pages()->count() - 1);
+    ASSERT_TRUE(command()->isEnabled());
+    QString tabWhenShown;
+    prompts.Dialog([&](QDialog& d) {
+        tabWhenShown = window->Pages()->tabText(window->Pages()->currentIndex());
+        EXPECT_EQ(d.windowTitle(), "Preis-Aktualisierung");
+        EXPECT_EQ(boxTitles(d), (QStringList{"Artikel", "Staffelpreis"}));
+        return int(QDialog::Rejected);
+    });
+    command()->trigger();
+    EXPECT_EQ(prompts.pendingAnswers(), 0);
+    EXPECT_EQ(tabWhenShown, "Preise");
+    EXPECT_TRUE(window->Data().Scales().isActive());
 }
 
 } // namespace
