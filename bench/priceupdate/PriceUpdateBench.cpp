@@ -188,20 +188,8 @@ void BM_PriceUpdate_Bare(benchmark::State& state)
 
 } // namespace
 
-// Ours and the floor interleaved, five pairs, so a change of the machine's load hits both.
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv); // the rules' list is a dataset of the widget layer's connection
-    for (int pair = 0; pair < 5; ++pair) {
-        benchmark::RegisterBenchmark("PriceUpdate/Ours", BM_PriceUpdate_Ours)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-        benchmark::RegisterBenchmark("PriceUpdate/Bare", BM_PriceUpdate_Bare)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kvbench::RunPairs(argc, argv, "PriceUpdate/Ours", BM_PriceUpdate_Ours, "PriceUpdate/Bare", BM_PriceUpdate_Bare, 3);
 }

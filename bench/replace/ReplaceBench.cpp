@@ -111,19 +111,7 @@ void BM_Replace_Bare(benchmark::State& state)
 
 } // namespace
 
-// Ours and the floor interleaved, five pairs, so a change of the machine's load hits both.
 int main(int argc, char** argv)
 {
-    for (int pair = 0; pair < 5; ++pair) {
-        benchmark::RegisterBenchmark("Replace10000Orders/Ours", BM_Replace_Ours)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-        benchmark::RegisterBenchmark("Replace10000Orders/Bare", BM_Replace_Bare)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kvbench::RunPairs(argc, argv, "Replace10000Orders/Ours", BM_Replace_Ours, "Replace10000Orders/Bare", BM_Replace_Bare, 3);
 }

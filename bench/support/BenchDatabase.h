@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <utility>
 #include <stdexcept>
 
 namespace kvbench {
@@ -60,12 +61,18 @@ void readRow(int columns, F&& value)
 }
 
 // Runs ours and the floor interleaved, five pairs, so a change of the machine's load hits both.
+// `iterations` fixes the runs per pair for work too long to repeat for a second.
 inline int RunPairs(int argc, char** argv, const char* ours, void (*oursFn)(benchmark::State&), const char* floor,
-                    void (*floorFn)(benchmark::State&))
+                    void (*floorFn)(benchmark::State&), int iterations = 0)
 {
     for (int pair = 0; pair < 5; ++pair) {
-        benchmark::RegisterBenchmark(ours, oursFn)->Unit(benchmark::kMillisecond)->MinTime(1);
-        benchmark::RegisterBenchmark(floor, floorFn)->Unit(benchmark::kMillisecond)->MinTime(1);
+        for (auto [name, fn] : {std::pair{ours, oursFn}, std::pair{floor, floorFn}}) {
+            auto* b = benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond);
+            if (iterations > 0)
+                b->Iterations(iterations);
+            else
+                b->MinTime(1);
+        }
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
