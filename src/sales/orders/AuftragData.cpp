@@ -1334,7 +1334,8 @@ int TAuftragData::CloseFiltered()
     // The numbers of the whole filtered list, not only the rows the grid fetched so far.
     QList<int> numbers;
     {
-        kv::fb::Statement st(Tx(), m_orders->effectiveSql(false));
+        // Only the numbers: the list's computed columns are not evaluated for every order.
+        kv::fb::Statement st(Tx(), QStringLiteral("select nr from (") + m_orders->effectiveSql(false) + u')');
         const QVariantMap params = m_orders->effectiveParams();
         for (const QString& name : st.paramNames())
             st.setParam(name, params.value(name.toUpper()));
