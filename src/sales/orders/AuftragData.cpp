@@ -1434,8 +1434,14 @@ bool TAuftragData::QuickSearch(const QString& text)
     }
     if (m_orders->locate({QStringLiteral("NR")}, {nr}))
         return true;
-    // Hidden by the window's own filter: offer to drop it.
-    if (!m_criteria.isEmpty() && AlertForm()->Confirm(QStringLiteral("Diese Filterbedingungen zuvor entfernen?"))) {
+    // Hidden by the window's own filter or by criteria searched in the list: offer to drop both.
+    const bool searched = !m_orders->searchWhere().isEmpty();
+    if ((!m_criteria.isEmpty() || searched)
+        && AlertForm()->Confirm(QStringLiteral("Diese Filterbedingungen zuvor entfernen?"))) {
+        if (searched) {
+            m_orders->clearCriteria();
+            m_orders->applySearch();
+        }
         FilterBy({});
         if (m_orders->locate({QStringLiteral("NR")}, {nr}))
             return true;

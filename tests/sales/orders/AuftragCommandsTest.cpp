@@ -320,6 +320,33 @@ TEST_F(AuftragCommandsTest, QuickSearchOpensTheArchiveOrDropsTheFilterWhenAsked)
     }
 }
 
+// Criteria searched in the list hide an order as the window's own filter does.
+TEST_F(AuftragCommandsTest, QuickSearchOffersToDropSearchedCriteria)
+{
+    const auto a = build::order(*db);
+    const auto b = build::order(*db);
+    open();
+    orders().enterSearch();
+    orders().setCriterion(QStringLiteral("KDNR"), QString::number(a.kdnr));
+    orders().applySearch();
+    ASSERT_FALSE(orders().searchWhere().isEmpty());
+    ASSERT_FALSE(at(b.nr));
+
+    kvtest::ScriptedPrompts no;
+    no.No();
+    EXPECT_FALSE(data->QuickSearch(QString::number(b.auftragsnr)));
+    EXPECT_EQ(no.texts(), (QStringList{QStringLiteral("Diese Filterbedingungen zuvor entfernen?"),
+                                       QStringLiteral("Auftragsnr. nicht gefunden. Bitte überprüfen Sie die Eingabe.")}));
+    EXPECT_FALSE(orders().searchWhere().isEmpty()) << "No keeps the criteria";
+
+    kvtest::ScriptedPrompts yes;
+    yes.Yes();
+    EXPECT_TRUE(data->QuickSearch(QString::number(b.auftragsnr)));
+    EXPECT_EQ(yes.texts(), QStringList{QStringLiteral("Diese Filterbedingungen zuvor entfernen?")});
+    EXPECT_TRUE(orders().searchWhere().isEmpty());
+    EXPECT_EQ(orders().value("NR").toInt(), b.nr);
+}
+
 TEST_F(AuftragCommandsTest, PickupNumberIsBoundAndNeedsTheOrderRight)
 {
     const auto o = build::order(*db);
