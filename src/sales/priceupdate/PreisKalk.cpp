@@ -13,6 +13,7 @@
 #include "sales/priceupdate/PreisKalkRueckData.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
@@ -58,11 +59,17 @@ TPreisKalk::TPreisKalk(TOBK_Connection& connection, int kdnr, bool adminMode, IC
     auto* lookup = m_lookup = new QToolButton(this);
     lookup->setText(QStringLiteral("..."));
     lookup->setToolTip(QStringLiteral("Kunden auswählen"));
+    // The ordering of the customer choice, kept with the other inputs.
+    m_customerOrder = new QComboBox(this);
+    m_customerOrder->setToolTip(QStringLiteral("Sortierung der Kundenauswahl"));
+    m_customerOrder->addItem(QStringLiteral("nach Nr."), QStringLiteral("NR"));
+    m_customerOrder->addItem(QStringLiteral("nach Name"), QStringLiteral("NAME"));
     m_customerName = new QLabel(this);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Filter der Kundennummer:"), this));
     top->addWidget(m_customer);
     top->addWidget(lookup);
+    top->addWidget(m_customerOrder);
     top->addWidget(m_customerName, 1);
 
     m_source = new TOBK_DataSource(&m_data->Articles(), this);
@@ -164,6 +171,9 @@ TPreisKalk::TPreisKalk(TOBK_Connection& connection, int kdnr, bool adminMode, IC
     // The settings first, then the customer the caller named.
     const PriceUpdateSettings s = TPreisKalkData::ReadSettings(m_config.get(), QDate::currentDate());
     m_data->ApplySettings(s);
+    m_customerOrder->setCurrentIndex(std::max(0, m_customerOrder->findData(m_data->customerOrdering)));
+    connect(m_customerOrder, &QComboBox::currentIndexChanged, this,
+            [this] { m_data->customerOrdering = m_customerOrder->currentData().toString(); });
     if (s.position.x() >= 0)
         move(s.position);
     m_first->setDate(s.firstDay);

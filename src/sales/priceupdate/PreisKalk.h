@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QComboBox;
 class QDateEdit;
 class QDoubleSpinBox;
 class QLabel;
@@ -39,6 +40,7 @@ public:
     TOBK_Grid* Grid() const { return m_grid; }
     QLineEdit* CustomerEdit() const { return m_customer; }
     QToolButton* LookupButton() const { return m_lookup; }
+    QComboBox* CustomerOrderingBox() const { return m_customerOrder; }
     QDateEdit* FirstDayEdit() const { return m_first; }
     QDateEdit* LastDayEdit() const { return m_last; }
     QDoubleSpinBox* PercentEdit() const { return m_percent; }
@@ -69,6 +71,7 @@ private:
     IConfigPtr m_config;
     QLineEdit* m_customer = nullptr;
     QToolButton* m_lookup = nullptr;
+    QComboBox* m_customerOrder = nullptr;
     QLabel* m_customerName = nullptr;
     QDateEdit* m_first = nullptr;
     QDateEdit* m_last = nullptr;

@@ -6,6 +6,8 @@
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/TOBK_Query.h"
 #include "platform/dbwidgets/TOBK_Grid.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
 #include "sales/priceupdate/PreisKalk.h"
 #include "sales/priceupdate/PreisKalkData.h"
 #include "sales/priceupdate/PreisKalkRueckData.h"
@@ -15,8 +17,10 @@
 #include "support/WindowFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,6 +165,7 @@ TEST_F(PreisKalkWindowTest, ClosingKeepsTheInputsForTheNextOpening)
         w.LastDayEdit()->setDate(QDate(2027, 9, 30));
         w.PercentEdit()->setValue(-1.25);
         w.CommentEdit()->setText(QStringLiteral("Herbst \"Aktion\""));
+        w.CustomerOrderingBox()->setCurrentIndex(w.CustomerOrderingBox()->findData(QStringLiteral("NAME")));
         w.CloseButton()->click();
     }
     TPreisKalk again(*connection, kDemoCustomer, false, config, &host->main);
@@ -169,6 +174,20 @@ TEST_F(PreisKalkWindowTest, ClosingKeepsTheInputsForTheNextOpening)
     EXPECT_EQ(again.LastDayEdit()->date(), QDate(2027, 9, 30));
     EXPECT_DOUBLE_EQ(again.PercentEdit()->value(), -1.25);
     EXPECT_EQ(again.CommentEdit()->text(), QStringLiteral("Herbst \"Aktion\""));
+    EXPECT_EQ(again.CustomerOrderingBox()->currentData().toString(), QStringLiteral("NAME"));
+    // The choice lists the customers in the order of their names now.
+    QHash<int, int> byName;
+    {
+        kv::fb::Transaction tx(*db);
+        kv::fb::Cursor c(tx, QStringLiteral("select nr from t_kunden order by name, nr"));
+        while (c.next())
+            byName.insert(int(c.asInt64(QStringLiteral("NR"))), int(byName.size()));
+    }
+    const auto choices = again.Data().CustomerChoices();
+    ASSERT_GT(choices.size(), 1);
+    for (qsizetype i = 1; i < choices.size(); ++i)
+        EXPECT_LT(byName.value(choices[i - 1].first), byName.value(choices[i].first))
+            << choices[i - 1].second.toStdString() << " / " << choices[i].second.toStdString();
     EXPECT_EQ(config->ReadUserIni(QStringLiteral("Preisaktualisierung"), QStringLiteral("Prozent")),
               QStringLiteral("-1.25"));
 }
