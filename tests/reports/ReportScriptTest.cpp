@@ -138,6 +138,13 @@ TEST(ReportFormTest, BrokenFilesNameTheReportAndTheFault)
         {"<reportChild><control class=\"TEdit\" name=\"A\"></reportChild>", "XML-Fehler"},
         {"<reportChild><component class=\"TOBK_SearchPanel\" name=\"S\" owner=\"Fehlt\"/></reportChild>", "Besitzer \"Fehlt\" fehlt"},
         {"<reportChild><component class=\"TOBK_SearchPanel\" name=\"S\" columns=\"-1\"/></reportChild>", "Spaltenzahl -1 ist ungültig"},
+        // Numbers that have no int value (found by fuzzing: the conversion was undefined).
+        {"<reportChild><control class=\"TOBK_ComboBox\" name=\"W\" tag=\"1555555555555555555555\"/></reportChild>",
+         "Attribut tag=\"1555555555555555555555\" liegt außerhalb des Zahlenbereichs"},
+        {"<reportChild><control class=\"TEdit\" name=\"A\" x=\"-3e9\"/></reportChild>", "außerhalb des Zahlenbereichs"},
+        {"<reportChild><control class=\"TEdit\" name=\"A\" w=\"inf\"/></reportChild>", "außerhalb des Zahlenbereichs"},
+        {"<reportChild><query name=\"Q\"><sql>select 1 from rdb$database</sql><param name=\"P\" size=\"nan\"/></query></reportChild>",
+         "außerhalb des Zahlenbereichs"},
     };
     for (const auto& c : cases) {
         try {

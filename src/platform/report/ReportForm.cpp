@@ -57,7 +57,7 @@ public:
         form.hasWindow = true;
         form.name = attr(QStringLiteral("name"), form.name);
         form.caption = attr(QStringLiteral("caption"));
-        form.size = QSize(int(number(QStringLiteral("width"), {}, 520)), int(number(QStringLiteral("height"), {}, 320)));
+        form.size = QSize(integer(QStringLiteral("width"), {}, 520), integer(QStringLiteral("height"), {}, 320));
         while (m_xml.readNextStartElement()) {
             const auto tag = m_xml.name();
             if (tag == QLatin1String("control"))
@@ -94,8 +94,8 @@ private:
         if (c.name.isEmpty())
             fail({}, QStringLiteral("Steuerelement ohne Namen"));
         c.owner = attr(QStringLiteral("owner"));
-        c.geometry = QRect(int(number(QStringLiteral("x"), c.name)), int(number(QStringLiteral("y"), c.name)),
-                           int(number(QStringLiteral("w"), c.name, 120)), int(number(QStringLiteral("h"), c.name, 21)));
+        c.geometry = QRect(integer(QStringLiteral("x"), c.name), integer(QStringLiteral("y"), c.name),
+                           integer(QStringLiteral("w"), c.name, 120), integer(QStringLiteral("h"), c.name, 21));
         c.caption = attr(QStringLiteral("caption"));
         c.text = attr(QStringLiteral("text"));
         c.number = number(QStringLiteral("value"), c.name);
@@ -105,8 +105,8 @@ private:
             if (!c.date.isValid())
                 fail(c.name, QStringLiteral("Datum \"%1\" ist ungültig").arg(date));
         }
-        c.itemIndex = int(number(QStringLiteral("itemIndex"), c.name, -1));
-        c.tag = int(number(QStringLiteral("tag"), c.name));
+        c.itemIndex = integer(QStringLiteral("itemIndex"), c.name, -1);
+        c.tag = integer(QStringLiteral("tag"), c.name);
         c.returnText = flag(QStringLiteral("returnText"));
         c.checked = flag(QStringLiteral("checked"));
         c.visible = flag(QStringLiteral("visible"), true);
@@ -132,12 +132,12 @@ private:
         c.name = attr(QStringLiteral("name"));
         c.dataset = attr(QStringLiteral("dataset"));
         c.owner = attr(QStringLiteral("owner"));
-        c.geometry = QRect(int(number(QStringLiteral("x"), c.name)), int(number(QStringLiteral("y"), c.name)),
-                           int(number(QStringLiteral("w"), c.name)), int(number(QStringLiteral("h"), c.name)));
+        c.geometry = QRect(integer(QStringLiteral("x"), c.name), integer(QStringLiteral("y"), c.name),
+                           integer(QStringLiteral("w"), c.name), integer(QStringLiteral("h"), c.name));
         for (const QString& f : attr(QStringLiteral("fields")).split(u','))
             if (!f.trimmed().isEmpty())
                 c.fields << f.trimmed();
-        c.columns = int(number(QStringLiteral("columns"), c.name));
+        c.columns = integer(QStringLiteral("columns"), c.name);
         if (c.columns < 0 || c.columns > 20)
             fail(c.name, QStringLiteral("Spaltenzahl %1 ist ungültig").arg(c.columns));
         m_xml.skipCurrentElement();
@@ -149,14 +149,14 @@ private:
         FormQuery q;
         q.name = attr(QStringLiteral("name"));
         q.className = attr(QStringLiteral("class"), q.className);
-        q.orderingItemNo = int(number(QStringLiteral("orderingItemNo"), q.name));
+        q.orderingItemNo = integer(QStringLiteral("orderingItemNo"), q.name);
         q.table = attr(QStringLiteral("table"));
         while (m_xml.readNextStartElement()) {
             const auto tag = m_xml.name();
             if (tag == QLatin1String("sql"))
                 q.sql = m_xml.readElementText();
             else if (tag == QLatin1String("param")) {
-                q.params.append({attr(QStringLiteral("name")), int(number(QStringLiteral("size"), q.name))});
+                q.params.append({attr(QStringLiteral("name")), integer(QStringLiteral("size"), q.name)});
                 m_xml.skipCurrentElement();
             } else if (tag == QLatin1String("ordering"))
                 q.orderings << m_xml.readElementText();

@@ -5,6 +5,9 @@
 
 #include <QXmlStreamReader>
 
+#include <cmath>
+#include <limits>
+
 namespace kv::report::detail {
 
 class XmlReading {
@@ -36,6 +39,16 @@ protected:
         if (!ok)
             fail(object, QStringLiteral("Attribut %1=\"%2\" ist keine Zahl").arg(key, v));
         return d;
+    }
+    // A whole number of the int range; anything else is refused rather than converted
+    // (a double outside the range has no int value).
+    int integer(const QString& key, const QString& object, int fallback = 0) const
+    {
+        const double d = number(key, object, fallback);
+        if (!std::isfinite(d) || d < double(std::numeric_limits<int>::min())
+            || d > double(std::numeric_limits<int>::max()))
+            fail(object, QStringLiteral("Attribut %1=\"%2\" liegt außerhalb des Zahlenbereichs").arg(key, attr(key)));
+        return int(d);
     }
 
     QXmlStreamReader m_xml;
