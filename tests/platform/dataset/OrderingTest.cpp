@@ -10,18 +10,7 @@ using namespace kv;
 
 namespace {
 
-const QString kCustomers = QStringLiteral("select k.nr, k.name, k.ort, k.rabatt, k.telefon from t_kunden k where ")
-                         + kvtest::sortCustomersWhere() + QStringLiteral(" order by k.nr");
-
-// The customers' numbers in row order, read through valueAt so evicted rows are read again.
-QList<int> numbers(Dataset& q)
-{
-    q.fetchAll();
-    QList<int> out;
-    const int nr = q.fieldByName(QStringLiteral("NR")).index();
-    for (int row = 0; row < q.rowCount(); ++row) out << q.valueAt(row, nr).toInt() - 700000;
-    return out;
-}
+const QString kCustomers = kvtest::sortCustomersSql();
 
 int orderBys(const QString& sql)
 {
@@ -119,7 +108,7 @@ TEST_F(OrderingTest, OrderingReplacesTheDesignedOneInEveryState)
             break;
         }
         EXPECT_EQ(q.state(), DatasetState::Browse);
-        EXPECT_EQ(numbers(q), c.want);
+        EXPECT_EQ(kvtest::sortCustomerNumbers(q), c.want);
         EXPECT_EQ(SqlParts::parse(q.effectiveSql()).orderBy, c.ordering.trimmed());
         EXPECT_EQ(orderBys(q.effectiveSql()), c.orderBysInSql) << q.effectiveSql().toStdString();
         EXPECT_EQ(q.recordCount(), c.want.size());
@@ -149,7 +138,7 @@ TEST_F(OrderingTest, ReorderedOpenDatasetKeepsTheRowByKeyOrElseItsPlace)
         q.refresh();
         EXPECT_EQ(q.currentRow(), c.wantRow);
         EXPECT_EQ(q.value(QStringLiteral("NR")).toInt(), c.wantNr);
-        EXPECT_EQ(numbers(q), (QList<int>{8, 2, 4, 5, 3, 1, 7, 6}));
+        EXPECT_EQ(kvtest::sortCustomerNumbers(q), (QList<int>{8, 2, 4, 5, 3, 1, 7, 6}));
     }
 }
 
@@ -180,7 +169,7 @@ TEST_F(OrderingTest, OrderingThatIsNotColumnsOrPositionsIsRefusedAndTheOldOneSta
         }
         EXPECT_EQ(q.sqlParts().orderBy, QStringLiteral("k.nr desc"));
         q.refresh();
-        EXPECT_EQ(numbers(q), (QList<int>{8, 7, 6, 5, 4, 3, 2, 1}));
+        EXPECT_EQ(kvtest::sortCustomerNumbers(q), (QList<int>{8, 7, 6, 5, 4, 3, 2, 1}));
     }
     EXPECT_EQ(committed(QStringLiteral("select count(*) from t_kunden k where ") + kvtest::sortCustomersWhere()).toInt(), 8);
 }

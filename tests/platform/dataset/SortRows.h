@@ -5,6 +5,8 @@
 // The names start with distinct characters, so the database's binary order is plain to see:
 //   by name:            700008 "100% Recycling", 2 Adler, 4 Becker, 5 Dorn, 3 Kunze, 1 Mertens, 7 O'Brien, 6 Zeller
 //   by representative:  2 Amsel, 6 Bussard, 7 Elster, 5 Kranich, 4 Meise, 3 Rabe, 1 Specht, 8 Taube
+#include "platform/dataset/Dataset.h"
+#include "platform/dataset/Field.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 #include "support/Builders.h"
@@ -17,6 +19,26 @@ namespace kvtest {
 
 // The where condition that keeps a query of t_kunden (alias k) to these customers.
 inline QString sortCustomersWhere() { return QStringLiteral("k.nr between 700001 and 700099"); }
+
+inline QString sortCustomersSql()
+{
+    return QStringLiteral("select k.nr, k.name, k.ort, k.rabatt, k.telefon from t_kunden k where ") + sortCustomersWhere()
+         + QStringLiteral(" order by k.nr");
+}
+
+// These customers' numbers less 700000 in row order (other rows left out), read through valueAt
+// so that evicted rows are read again.
+inline QList<int> sortCustomerNumbers(kv::Dataset& q)
+{
+    q.fetchAll();
+    QList<int> out;
+    const int nr = q.fieldByName(QStringLiteral("NR")).index();
+    for (int row = 0; row < q.rowCount(); ++row) {
+        const int v = q.valueAt(row, nr).toInt();
+        if (v > 700000 && v < 700100) out << v - 700000;
+    }
+    return out;
+}
 
 inline void buildSortCustomers(kv::fb::Connection& c)
 {

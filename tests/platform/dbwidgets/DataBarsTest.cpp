@@ -17,17 +17,7 @@ using namespace kv;
 
 namespace {
 
-const QString kCustomers = QStringLiteral("select k.nr, k.name, k.ort, k.rabatt, k.telefon from t_kunden k where ")
-                         + kvtest::sortCustomersWhere() + QStringLiteral(" order by k.nr");
-
-QList<int> numbers(Dataset& q)
-{
-    q.fetchAll();
-    QList<int> out;
-    const int nr = q.fieldByName(QStringLiteral("NR")).index();
-    for (int row = 0; row < q.rowCount(); ++row) out << q.valueAt(row, nr).toInt() - 700000;
-    return out;
-}
+const QString kCustomers = kvtest::sortCustomersSql();
 
 int currentNr(const Dataset& q) { return q.currentRow() < 0 ? 0 : q.value(QStringLiteral("NR")).toInt() - 700000; }
 
@@ -135,7 +125,7 @@ TEST_F(DataBarsTest, SortOrdersByTheChosenColumnAndKeepsTheCurrentCustomer)
         EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
         EXPECT_EQ(q.state(), DatasetState::Browse);
         EXPECT_EQ(currentNr(q), 5);
-        EXPECT_EQ(numbers(q), c.want);
+        EXPECT_EQ(kvtest::sortCustomerNumbers(q), c.want);
         EXPECT_EQ(currentNr(q), 5);
     }
 }

@@ -318,19 +318,6 @@ TEST_F(LookupDbTest, SearchWithoutMatchBeeps)
     RunLookupSelection(*q.lookupFor(QStringLiteral("grosshdlrnr")), q, false, {});
 }
 
-// The eight customers of kvtest::buildSortCustomers in the lookup's row order (less 700000).
-static QList<int> sortCustomersIn(TOBK_Query& q)
-{
-    q.fetchAll();
-    QList<int> out;
-    const int nr = q.fieldByName(QStringLiteral("NR")).index();
-    for (int row = 0; row < q.rowCount(); ++row) {
-        const int v = q.valueAt(row, nr).toInt();
-        if (v > 700000 && v < 700100) out << v - 700000;
-    }
-    return out;
-}
-
 static void clickHeaderOf(TLookUpForm1& f, const QString& field)
 {
     QHeaderView* header = f.grid()->horizontalHeader();
@@ -355,7 +342,7 @@ TEST_F(LookupDbTest, HeaderChoosesTheOrderingKeepsTheRowAndTheSearchFollowsIt)
         f.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
         TOBK_Query& lq = f.query();
-        EXPECT_EQ(sortCustomersIn(lq), byName);
+        EXPECT_EQ(kvtest::sortCustomerNumbers(lq), byName);
         EXPECT_TRUE(lq.locate({QStringLiteral("NR")}, {700005}));
         // Each step: a header or a search; then the order, the current customer and the search column.
         struct Step {
@@ -379,7 +366,7 @@ TEST_F(LookupDbTest, HeaderChoosesTheOrderingKeepsTheRowAndTheSearchFollowsIt)
                 f.searchEdit()->clear();
                 QTest::keyClicks(f.searchEdit(), QString::fromLatin1(s.typed));
             }
-            EXPECT_EQ(sortCustomersIn(lq), s.want);
+            EXPECT_EQ(kvtest::sortCustomerNumbers(lq), s.want);
             EXPECT_EQ(lq.value(QStringLiteral("NR")).toInt(), s.wantNr);
             EXPECT_EQ(f.orderingColumn(), QString::fromLatin1(s.column));
         }
@@ -402,7 +389,7 @@ TEST_F(LookupDbTest, SearchFieldOrderingReplacesTheOrderingOfTheLookupSql)
     onExec = [](QDialog& d) {
         TLookUpForm1& f = form(d);
         EXPECT_EQ(f.query().sqlParts().orderBy, QStringLiteral("nr"));
-        EXPECT_EQ(sortCustomersIn(f.query()), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+        EXPECT_EQ(kvtest::sortCustomerNumbers(f.query()), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
         return int(QDialog::Rejected);
     };
     RunLookupSelection(*q.lookupFor(QStringLiteral("nr")), q, false, {});
