@@ -198,6 +198,8 @@ TOBK_SearchBar::TOBK_SearchBar(QWidget* parent) : TOBK_DataBar(parent)
 void TOBK_SearchBar::showCount()
 {
     run([this](Dataset& d) {
+        // The server's count would not hold the row being edited.
+        if (d.isEditing()) throw kv::Error(QStringLiteral("Bitte schließen Sie zuvor die Bearbeitung ab!"));
         const qint64 n = d.recordCount();
         m_count->setText(n == 1 ? QStringLiteral("1 Datensatz") : QStringLiteral("%1 Datensätze").arg(n));
     });
@@ -236,8 +238,7 @@ void TOBK_SearchBar::updateButtons()
     button(QStringLiteral("cancelSearch"))->setEnabled(searching);
     button(QStringLiteral("clear"))->setEnabled(d && !d->criteria().isEmpty() && !d->isEditing());
     button(QStringLiteral("sort"))->setEnabled(active && !searching && !d->isEditing());
-    // The server's count would not hold the row being edited.
-    button(QStringLiteral("count"))->setEnabled(active && !searching && !d->isEditing());
+    button(QStringLiteral("count"))->setEnabled(active && !searching);
 }
 
 } // namespace kv

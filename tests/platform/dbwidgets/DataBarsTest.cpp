@@ -188,9 +188,8 @@ TEST_F(DataBarsTest, SearchBarButtonsFollowTheDatasetState)
         {"closed", State::Closed, "100000"},
         {"browsing", State::Browse, "100011"},
         {"searching", State::Searching, "011000"},
-        // The count of the server would not hold the row being edited or inserted.
-        {"editing", State::Editing, "000000"},
-        {"inserting", State::Inserting, "000000"},
+        {"editing", State::Editing, "000001"},
+        {"inserting", State::Inserting, "000001"},
         {"browsing with criteria", State::BrowseWithCriteria, "100111"},
     };
     for (const Case& c : cases) {
@@ -207,7 +206,15 @@ TEST_F(DataBarsTest, SearchBarButtonsFollowTheDatasetState)
             search.button(QStringLiteral("apply"))->click();
         }
         EXPECT_EQ(enabled(search, names), c.want);
-        if (q.isEditing()) q.cancel();
+        if (q.isEditing()) {
+            // The server's count would not hold the row being edited or inserted.
+            const qsizetype before = messages().size();
+            search.button(QStringLiteral("count"))->click();
+            EXPECT_EQ(messages().mid(before), QStringList{QStringLiteral("Bitte schließen Sie zuvor die Bearbeitung ab!")});
+            EXPECT_TRUE(search.countLabel()->text().isEmpty());
+            EXPECT_TRUE(q.isEditing());
+            q.cancel();
+        }
     }
 }
 
