@@ -64,6 +64,18 @@ int findTopLevelKeyword(const QString& sql, const QString& keyword, bool last)
     return found;
 }
 
+bool isPlainOrdering(const QString& ordering)
+{
+    static const QRegularExpression item(
+        QStringLiteral("^\\s*(?:[0-9]+|[A-Za-z_][A-Za-z0-9_$]*(?:\\.[A-Za-z_][A-Za-z0-9_$]*)?)"
+                       "(?:\\s+(?:asc|ascending|desc|descending))?(?:\\s+nulls\\s+(?:first|last))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (ordering.trimmed().isEmpty()) return true;
+    for (const QString& part : ordering.split(u','))
+        if (!item.match(part).hasMatch()) return false;
+    return true;
+}
+
 SqlParts SqlParts::parse(const QString& text)
 {
     SqlParts parts;
