@@ -5,6 +5,7 @@
 #include "sales/orders/LieferscheinData.h"
 
 #include "base/Error.h"
+#include "core/Config.h"
 #include "core/helpers/Alerts.h"
 #include "core/helpers/Format.h"
 #include "platform/dataset/Connection.h"
@@ -375,6 +376,11 @@ ModifyState TAuftragData::CurrentState() const
         s.delivered = m_positions->value(QStringLiteral("LIEFERUNGENMENGE")).toDouble();
     }
     return s;
+}
+
+bool TAuftragData::PaperMode() const
+{
+    return config && config->LieferPapierModus();
 }
 
 bool TAuftragData::EditPending(bool tell) const

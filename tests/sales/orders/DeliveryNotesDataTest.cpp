@@ -7,6 +7,7 @@
 #include "data/services/ServiceRegistry.h"
 #include "platform/firebird/Transaction.h"
 #include "sales/orders/DeliveryNotesData.h"
+#include "sales/orders/DeliveryNotesPage.h"
 #include "sales/orders/LS_RechnungData.h"
 #include "sales/orders/LadelisteData.h"
 #include "sales/orders/LieferscheinData.h"
@@ -368,6 +369,49 @@ TEST_F(DeliveryPositions, NoteEditFollowsTheRules)
         EXPECT_EQ(prompts.captions(kv::PromptKind::Warning).contains(invoiced), c.answer >= 0);
         deliveries().Notes().cancel();
     }
+}
+
+// The windows other subsystems open, as they would be asked.
+struct RecordedWindows final : kv::services::IWindowCalls {
+    QStringList calls;
+    void OpenModule(int number) override { calls << QStringLiteral("open %1").arg(number); }
+    void Zeige_Fenster(int kind, const QString& key) override { calls << QStringLiteral("%1 %2").arg(kind).arg(key); }
+};
+
+TEST_F(DeliveryPositions, DeliveryPapersGetTheNoteWithTheUsersPaperMode)
+{
+    openOnNote();
+    kv::sales::orders::DeliveryNotesPage page(*data);
+    TempDir dir;
+    auto config = std::make_shared<UserSettingsConfig>(dir);
+    auto windows = std::make_shared<RecordedWindows>();
+    kv::services::Provide<kv::services::IWindowCalls>(windows);
+    const struct {
+        const char* name;
+        bool configured;
+        bool mode;
+        const char* line2;
+    } cases[] = {
+        {"mode on", true, true, "1"},
+        {"mode off", true, false, "0"},
+        {"no configuration", false, true, "0"},
+        {"on again", true, true, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        config->SetLieferPapierModus(c.mode);
+        data->config = c.configured ? config : nullptr;
+        windows->calls.clear();
+        page.OpenDeliveryPapers();
+        EXPECT_EQ(windows->calls, QStringList{QStringLiteral("41 %1\n%2").arg(n.nr).arg(QLatin1String(c.line2))});
+    }
+    kv::services::Withdraw<kv::services::IWindowCalls>();
+    // The setting is the user's key "LieferPapierModus" in section "Auftrag".
+    EXPECT_EQ(kv::IniFile(dir.file(QStringLiteral("Kordavent.ini"))).readString("Auftrag", "LieferPapierModus"), "1");
+
+    // Without the delivery papers window: its notice, whatever the mode.
+    page.OpenDeliveryPapers();
+    EXPECT_EQ(prompts.texts(), QStringList{"Modul Lieferpapiere ist in dieser Version noch nicht verfügbar."});
 }
 
 // ---- "Lieferschein/Rechnung"
