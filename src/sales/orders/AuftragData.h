@@ -171,6 +171,8 @@ public:
 private:
     // Inserting or editing one level while the other is edited is refused with the guard text.
     void RefuseWhileEditing(const Dataset& otherLevel) const;
+    // The same while a delivery note or a delivery position is being edited.
+    void RefuseWhileEditingNotes() const;
     void WireOrders();
     void WirePositions();
     void OrderBeforePost();

@@ -414,6 +414,63 @@ TEST_F(DeliveryPositions, DeliveryPapersGetTheNoteWithTheUsersPaperMode)
     EXPECT_EQ(prompts.texts(), QStringList{"Modul Lieferpapiere ist in dieser Version noch nicht verfügbar."});
 }
 
+TEST_F(DeliveryPositions, NothingIsInsertedWhileANoteOrADeliveryPositionIsEdited)
+{
+    enum class Level { OrderPosition, Note, DeliveryPosition, Nothing };
+    const struct {
+        const char* name;
+        Level editing;
+        const char* refusal; // nullptr: the insert goes ahead
+    } cases[] = {
+        {"order position", Level::OrderPosition, "Bitte schliessen Sie zuvor Bearbeitung der Auftragsposition ab!"},
+        {"note", Level::Note, "Bitte schliessen Sie zuvor Bearbeitung des Lieferscheins ab!"},
+        {"delivery position", Level::DeliveryPosition, "Bitte schliessen Sie zuvor Bearbeitung der Lieferschein-Position ab!"},
+        {"nothing", Level::Nothing, nullptr},
+    };
+    const int ordersBefore = number("select count(*) from t_auftrag");
+    for (const auto& c : cases) {
+        for (const bool newOrder : {true, false}) {
+            // An order position being edited is saved by its own insert, not refused.
+            if (c.editing == Level::OrderPosition && !newOrder)
+                continue;
+            SCOPED_TRACE(testing::Message() << c.name << (newOrder ? " / new order" : " / new order position"));
+            ScriptedPrompts prompts; // this case's answers and texts
+            openOnNote();
+            switch (c.editing) {
+            case Level::OrderPosition:
+                ASSERT_TRUE(positions().locate({"NR"}, {o.positionNrs[1]}));
+                positions().edit();
+                break;
+            case Level::Note: deliveries().Notes().edit(); break;
+            case Level::DeliveryPosition: lines().edit(); break;
+            case Level::Nothing: break;
+            }
+            kv::TOBK_Query& target = newOrder ? orders() : positions();
+            if (c.refusal) {
+                EXPECT_THROW(target.insert(), kv::DatasetAbort);
+                EXPECT_FALSE(target.isEditing());
+                EXPECT_EQ(prompts.texts(), QStringList{QString::fromUtf8(c.refusal)});
+            } else {
+                EXPECT_NO_THROW(target.insert());
+                EXPECT_TRUE(target.isEditing());
+                EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'|').toStdString();
+                target.cancel();
+            }
+            // The edit that was going on is still there to be finished.
+            const bool stillEditing = c.editing == Level::OrderPosition ? positions().isEditing()
+                                    : c.editing == Level::Note          ? deliveries().Notes().isEditing()
+                                    : c.editing == Level::DeliveryPosition ? lines().isEditing()
+                                                                           : false;
+            EXPECT_EQ(stillEditing, c.refusal != nullptr);
+            for (kv::TOBK_Query* q : {&positions(), &deliveries().Notes(), &lines()})
+                if (q->isEditing())
+                    q->cancel();
+        }
+    }
+    EXPECT_EQ(number("select count(*) from t_auftrag"), ordersBefore);
+    EXPECT_EQ(number("select count(*) from t_auftrags_pos where auftragsnr=?", {o.nr}), 2);
+}
+
 // ---- "Lieferschein/Rechnung"
 
 class LsRechnung : public DeliveryNotesWork {
