@@ -233,6 +233,21 @@ protected:
         kv::services::Withdraw<kv::services::IInvoicePrint>();
         DruckAuftragTest::TearDown();
     }
+    // Runs the dialog on `choice` under `local` and clicks one of the note's entries: the note
+    // label shown and whether the dialog closed.
+    std::pair<QString, bool> clickEntry(kvtest::ScriptedPrompts& local, kv::sales::orderprint::NoteChoice choice,
+                                        QPushButton* (TDruck_Auftrag::*entry)() const)
+    {
+        QString label;
+        local.Dialog([&](QDialog& d) {
+            auto& dialog = dynamic_cast<TDruck_Auftrag&>(d);
+            label = dialog.NoteLabel()->text();
+            (dialog.*entry)()->click();
+            return dialog.result();
+        });
+        const bool closed = TDruck_Auftrag::Execute(*connection, order.nr, nullptr, choice);
+        return {label, closed};
+    }
     kvtest::build::Order order;
     kvtest::build::DeliveryNote note, invoiced, foreign;
 };
@@ -265,14 +280,7 @@ TEST_F(DruckAuftragNoteEntries, DeliveryPapersGetTheNoteAndThePaperMode)
         else
             kv::services::Withdraw<kv::services::IWindowCalls>();
         const int nr = c.which == OwnNote ? note.nr : c.which == ForeignNote ? foreign.nr : 0;
-        QString seen;
-        local.Dialog([&](QDialog& d) {
-            auto& dialog = dynamic_cast<TDruck_Auftrag&>(d);
-            seen = dialog.NoteLabel()->text();
-            dialog.PapersButton()->click();
-            return dialog.result();
-        });
-        const bool closed = TDruck_Auftrag::Execute(*connection, order.nr, nullptr, {nr, c.paperMode});
+        const auto [seen, closed] = clickEntry(local, {nr, c.paperMode}, &TDruck_Auftrag::PapersButton);
         const QString label = c.label.isEmpty()
                                   ? QStringLiteral("Lieferschein %1, noch nicht fakturiert").arg(note.lieferscheinnr)
                                   : c.label;
@@ -314,14 +322,7 @@ TEST_F(DruckAuftragNoteEntries, InvoiceGoesToInvoicingOnlyForAnInvoicedNote)
         else
             kv::services::Withdraw<kv::services::IInvoicePrint>();
         const kvtest::build::DeliveryNote& n = c.invoicedNote ? invoiced : note;
-        QString label;
-        local.Dialog([&](QDialog& d) {
-            auto& dialog = dynamic_cast<TDruck_Auftrag&>(d);
-            label = dialog.NoteLabel()->text();
-            dialog.InvoiceButton()->click();
-            return dialog.result();
-        });
-        const bool closed = TDruck_Auftrag::Execute(*connection, order.nr, nullptr, {c.chosen ? n.nr : 0, true});
+        const auto [label, closed] = clickEntry(local, {c.chosen ? n.nr : 0, true}, &TDruck_Auftrag::InvoiceButton);
         EXPECT_EQ(label, QString::fromUtf8(c.label).arg(n.lieferscheinnr));
         QStringList told{QStringLiteral("Auftrag %1 drucken").arg(order.auftragsnr)}; // the dialog itself
         if (c.text)
