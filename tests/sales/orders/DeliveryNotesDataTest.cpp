@@ -428,14 +428,17 @@ TEST_F(DeliveryPositions, NothingIsInsertedWhileANoteOrADeliveryPositionIsEdited
         {"nothing", Level::Nothing, nullptr},
     };
     const int ordersBefore = number("select count(*) from t_auftrag");
+    enum class Target { Order, OrderPosition, DeliveryPosition };
     for (const auto& c : cases) {
-        for (const bool newOrder : {true, false}) {
-            // An order position being edited is saved by its own insert, not refused.
-            if (c.editing == Level::OrderPosition && !newOrder)
+        for (const Target t : {Target::Order, Target::OrderPosition, Target::DeliveryPosition}) {
+            // A level being edited is saved by its own insert, not refused.
+            if ((c.editing == Level::OrderPosition && t == Target::OrderPosition)
+                || (c.editing == Level::DeliveryPosition && t == Target::DeliveryPosition))
                 continue;
-            SCOPED_TRACE(testing::Message() << c.name << (newOrder ? " / new order" : " / new order position"));
+            SCOPED_TRACE(testing::Message() << c.name << " / new " << int(t));
             ScriptedPrompts prompts; // this case's answers and texts
-            openOnNote();
+            // Delivery positions are inserted directly in admin mode only.
+            openOnNote(AdminMode(t == Target::DeliveryPosition));
             switch (c.editing) {
             case Level::OrderPosition:
                 ASSERT_TRUE(positions().locate({"NR"}, {o.positionNrs[1]}));
@@ -445,7 +448,7 @@ TEST_F(DeliveryPositions, NothingIsInsertedWhileANoteOrADeliveryPositionIsEdited
             case Level::DeliveryPosition: lines().edit(); break;
             case Level::Nothing: break;
             }
-            kv::TOBK_Query& target = newOrder ? orders() : positions();
+            kv::TOBK_Query& target = t == Target::Order ? orders() : t == Target::OrderPosition ? positions() : lines();
             if (c.refusal) {
                 EXPECT_THROW(target.insert(), kv::DatasetAbort);
                 EXPECT_FALSE(target.isEditing());
