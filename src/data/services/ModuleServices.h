@@ -51,6 +51,13 @@ public:
     virtual void Fakturierungslauf() = 0;
 };
 
+// Invoicing: prints (or sends) the invoice of an invoiced delivery note `lieferscheinNr` (t_lieferschein.nr).
+class IInvoicePrint {
+public:
+    virtual ~IInvoicePrint() = default;
+    virtual void PrintInvoice(int lieferscheinNr) = 0;
+};
+
 // Delivery papers: the load list dialog ("Ladeliste") on list `ladenr` (0: a new one). The
 // chosen list's number, nothing when the user cancelled.
 class ILoadListDialog {

@@ -30,6 +30,11 @@ const OrderDocumentInfo& InfoOf(OrderDocument document)
     return OrderDocuments()[int(document)];
 }
 
+QString DeliveryPapersKey(int noteNr, bool paperMode)
+{
+    return QString::number(noteNr) + (paperMode ? QStringLiteral("\n1") : QStringLiteral("\n0"));
+}
+
 TDruck_AuftragData::TDruck_AuftragData(TOBK_Connection& connection, int auftragNr, QObject* parent)
     : QObject(parent), m_connection(connection), m_nr(auftragNr)
 {}
@@ -53,6 +58,18 @@ bool TDruck_AuftragData::Load()
         m_printedAt[int(d.document)] = c.asDateTime(d.dateColumn);
     }
     c.close();
+    m_noteNumber = m_invoiceNr = 0;
+    if (m_note.noteNr > 0) {
+        fb::Cursor n(tx, QStringLiteral("select lieferscheinnr, rechnungsnr from t_lieferschein where nr = ? and auftragsnr = ?"),
+                     {m_note.noteNr, m_nr});
+        if (n.next()) {
+            m_noteNumber = int(n.asInt64("LIEFERSCHEINNR"));
+            m_invoiceNr = n.isNull("RECHNUNGSNR") ? 0 : int(n.asInt64("RECHNUNGSNR"));
+        } else {
+            m_note.noteNr = 0; // another order's note is not offered
+        }
+        n.close();
+    }
     tx.commit();
     return true;
 }

@@ -26,14 +26,29 @@ struct OrderDocumentInfo {
 const QList<OrderDocumentInfo>& OrderDocuments();
 const OrderDocumentInfo& InfoOf(OrderDocument document);
 
+// What the delivery papers window (module 41) is opened on: line 1 the delivery note
+// (t_lieferschein.nr), line 2 "1" in the user's "Modus Lieferpapiere", else "0".
+QString DeliveryPapersKey(int noteNr, bool paperMode);
+
+// The orders window's current delivery note, for the note and invoice entries of the dialog.
+struct NoteChoice {
+    int noteNr = 0;         // t_lieferschein.nr; 0: none chosen
+    bool paperMode = false; // the user's "Modus Lieferpapiere"
+};
+
 class TDruck_AuftragData : public QObject {
     Q_OBJECT
 public:
     // `auftragNr` is the order's key t_auftrag.nr.
     TDruck_AuftragData(TOBK_Connection& connection, int auftragNr, QObject* parent = nullptr);
 
-    // Reads the order's number and printed flags; false when there is no such order.
+    // Reads the order's number and printed flags, and the chosen note when it belongs to the
+    // order (else none is chosen); false when there is no such order.
     bool Load();
+    void SetNote(NoteChoice note) { m_note = note; }
+    const NoteChoice& Note() const { return m_note; }
+    int NoteNumber() const { return m_noteNumber; }   // its lieferscheinnr
+    int InvoiceNr() const { return m_invoiceNr; }     // 0: not invoiced yet
     int Nr() const { return m_nr; }
     int AuftragsNr() const { return m_auftragsnr; }
     bool Printed(OrderDocument document) const { return m_printed[int(document)]; }
@@ -57,6 +72,9 @@ private:
     int m_auftragsnr = 0;
     bool m_printed[3] = {false, false, false};
     QDateTime m_printedAt[3];
+    NoteChoice m_note;
+    int m_noteNumber = 0;
+    int m_invoiceNr = 0;
 };
 
 } // namespace kv::sales::orderprint

@@ -3,6 +3,7 @@
 #include "sales/orderprint/DruckAuftrag.h"
 
 #include "base/Prompts.h"
+#include "core/Config.h"
 #include "core/helpers/Alerts.h"
 #include "data/rights/Policy.h"
 #include "data/services/ModuleServices.h"
@@ -262,6 +263,7 @@ TAuftrag::TAuftrag(TOBK_Connection& connection, IModuleHost& host, QWidget* pare
     user.hasRight = [this](const QString& id) { return Right(id); };
     TOBK_Transaction& transaction = WindowTransaction(connection);
     m_data = new TAuftragData(connection, transaction, user, this);
+    m_data->config = FindConfig();
     m_ordersSource = new TOBK_DataSource(&m_data->Orders(), this);
     m_positionsSource = new TOBK_DataSource(&m_data->Positions(), this);
 
@@ -378,7 +380,13 @@ void TAuftrag::PrintOrder()
     // The dialog locks the order row: a pending edit of this window is saved first.
     if (orders.isEditing())
         orders.post();
-    if (orderprint::TDruck_Auftrag::Execute(m_connection, orders.value(QStringLiteral("NR")).toInt(), this))
+    // The note and invoice entries work on the note chosen on the page "Lieferscheine".
+    orderprint::NoteChoice note;
+    const TOBK_Query& notes = m_data->Deliveries().Notes();
+    if (notes.isActive() && !notes.isEmpty() && notes.currentRow() >= 0)
+        note.noteNr = notes.value(QStringLiteral("NR")).toInt();
+    note.paperMode = m_data->PaperMode();
+    if (orderprint::TDruck_Auftrag::Execute(m_connection, orders.value(QStringLiteral("NR")).toInt(), this, note))
         orders.refresh();
 }
 

@@ -5,6 +5,7 @@
 #include "sales/orders/LieferscheinData.h"
 
 #include "base/Error.h"
+#include "core/Config.h"
 #include "core/helpers/Alerts.h"
 #include "core/helpers/Format.h"
 #include "platform/dataset/Connection.h"
@@ -377,6 +378,11 @@ ModifyState TAuftragData::CurrentState() const
     return s;
 }
 
+bool TAuftragData::PaperMode() const
+{
+    return config && config->LieferPapierModus();
+}
+
 bool TAuftragData::EditPending(bool tell) const
 {
     QString what;
@@ -403,11 +409,21 @@ void TAuftragData::RefuseWhileEditing(const Dataset& otherLevel) const
     }
 }
 
+void TAuftragData::RefuseWhileEditingNotes() const
+{
+    // A new order or position would move the notes' master row under the open edit.
+    if (m_deliveries) {
+        RefuseWhileEditing(m_deliveries->Notes());
+        RefuseWhileEditing(m_deliveries->Positions());
+    }
+}
+
 void TAuftragData::WireOrders()
 {
     TOBK_Query& q = *m_orders;
     q.beforeInsert = [this](Dataset&) {
         RefuseWhileEditing(*m_positions);
+        RefuseWhileEditingNotes();
         if (!CanModifyOrder(Change::Insert, CurrentState()))
             Refuse(QStringLiteral("Sie haben keine Berechtigung, Aufträge anzulegen!"));
     };
@@ -965,6 +981,7 @@ void TAuftragData::WirePositions()
     TOBK_Query& p = *m_positions;
     p.beforeInsert = [this](Dataset&) {
         RefuseWhileEditing(*m_orders);
+        RefuseWhileEditingNotes();
         if (!CanModifyPosition(Change::Insert, CurrentState()))
             Refuse(QStringLiteral("Die Position kann nicht angelegt werden!"));
     };

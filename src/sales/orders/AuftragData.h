@@ -15,6 +15,7 @@
 #include <optional>
 
 namespace kv {
+class IConfig;
 class Dataset;
 class Field;
 class TOBK_Connection;
@@ -93,6 +94,10 @@ public:
     void Open();
 
     QDate today = QDate::currentDate(); // tests pin it
+    // The machine and per-user settings; none without a configuration (the window reads it).
+    std::shared_ptr<IConfig> config;
+    // The user's "Modus Lieferpapiere", handed to the delivery papers window with each note.
+    bool PaperMode() const;
 
     // ---- archive and plant
     bool Archive() const { return m_archive; }
@@ -166,6 +171,8 @@ public:
 private:
     // Inserting or editing one level while the other is edited is refused with the guard text.
     void RefuseWhileEditing(const Dataset& otherLevel) const;
+    // The same while a delivery note or a delivery position is being edited.
+    void RefuseWhileEditingNotes() const;
     void WireOrders();
     void WirePositions();
     void OrderBeforePost();

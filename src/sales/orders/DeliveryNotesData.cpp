@@ -179,8 +179,8 @@ void DeliveryNotesData::WirePositions()
 {
     TOBK_Query& p = *m_positions;
     p.beforeInsert = [this](Dataset&) {
-        if (m_notes->isEditing())
-            Refuse(S("Bitte schliessen Sie zuvor Bearbeitung des Lieferscheins ab!"));
+        if (EditPending())
+            throw DatasetAbort();
         if (!Has(*m_notes))
             Refuse(S("Es ist kein Lieferschein gewählt!"));
         if (!LieferscheinData::CanModifyPosition(Change::Insert, CurrentState()))

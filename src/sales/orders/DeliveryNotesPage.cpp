@@ -3,6 +3,7 @@
 #include "sales/orders/AuftragData.h"
 #include "sales/orders/DeliveryNotesData.h"
 #include "sales/orders/LS_Rechnung.h"
+#include "sales/orderprint/DruckAuftrag.h"
 #include "base/Prompts.h"
 #include "core/helpers/Alerts.h"
 #include "data/services/ModuleServices.h"
@@ -128,7 +129,7 @@ void DeliveryNotesPage::OpenDeliveryPapers()
         AlertForm(this)->Info(QStringLiteral("Bitte wählen Sie zuerst einen Lieferschein!"));
         return;
     }
-    ShowWindow(this, 41, notes.value(QStringLiteral("NR")).toString(), QStringLiteral("Lieferpapiere"));
+    orderprint::OpenDeliveryPapers(notes.value(QStringLiteral("NR")).toInt(), m_data.PaperMode(), this);
 }
 
 void DeliveryNotesPage::OpenLoadList()

@@ -41,6 +41,18 @@ struct RecordedReports final : kv::services::IReportCalls {
     void PreviewCentreAs(const QString&, int, const QString&, int) override {}
 };
 
+// The delivery papers window and invoicing as they would be asked.
+struct RecordedWindows final : kv::services::IWindowCalls {
+    QStringList calls;
+    void OpenModule(int number) override { calls << QStringLiteral("open %1").arg(number); }
+    void Zeige_Fenster(int kind, const QString& key) override { calls << QStringLiteral("%1 %2").arg(kind).arg(key); }
+};
+
+struct RecordedInvoices final : kv::services::IInvoicePrint {
+    QStringList calls;
+    void PrintInvoice(int lieferscheinNr) override { calls << QStringLiteral("Rechnung %1").arg(lieferscheinNr); }
+};
+
 class DruckAuftragTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -201,6 +213,125 @@ TEST_F(DruckAuftragTest, DialogOffersWhatIsNotPrintedYetAndNeedsAChoice)
               QStringList{QStringLiteral("103 NR=%1 AUFTRAGSNR=%2").arg(order.nr).arg(order.auftragsnr)});
     EXPECT_EQ(kvtest::scalarText(*db, QStringLiteral("select lohnschein from t_auftrag where nr = ?"), {order.nr}),
               "1");
+}
+
+// The note and invoice entries of the dialog on the orders window's current note.
+class DruckAuftragNoteEntries : public DruckAuftragTest {
+protected:
+    void SetUp() override
+    {
+        DruckAuftragTest::SetUp();
+        order = kvtest::build::order(*db);
+        note = kvtest::build::deliveryNote(*db, {.auftragNr = order.nr});
+        invoiced = kvtest::build::deliveryNote(*db, {.auftragNr = order.nr});
+        kvtest::exec(*db, QStringLiteral("update t_lieferschein set rechnungsnr = 4711 where nr = ?"), {invoiced.nr});
+        foreign = kvtest::build::deliveryNote(*db); // of another order
+    }
+    void TearDown() override
+    {
+        kv::services::Withdraw<kv::services::IWindowCalls>();
+        kv::services::Withdraw<kv::services::IInvoicePrint>();
+        DruckAuftragTest::TearDown();
+    }
+    // Runs the dialog on `choice` under `local` and clicks one of the note's entries: the note
+    // label shown and whether the dialog closed.
+    std::pair<QString, bool> clickEntry(kvtest::ScriptedPrompts& local, kv::sales::orderprint::NoteChoice choice,
+                                        QPushButton* (TDruck_Auftrag::*entry)() const)
+    {
+        QString label;
+        local.Dialog([&](QDialog& d) {
+            auto& dialog = dynamic_cast<TDruck_Auftrag&>(d);
+            label = dialog.NoteLabel()->text();
+            (dialog.*entry)()->click();
+            return dialog.result();
+        });
+        const bool closed = TDruck_Auftrag::Execute(*connection, order.nr, nullptr, choice);
+        return {label, closed};
+    }
+    kvtest::build::Order order;
+    kvtest::build::DeliveryNote note, invoiced, foreign;
+};
+
+TEST_F(DruckAuftragNoteEntries, DeliveryPapersGetTheNoteAndThePaperMode)
+{
+    const QString choose = QStringLiteral("Bitte wählen Sie zuerst einen Lieferschein!");
+    enum Which { NoNote, OwnNote, ForeignNote };
+    const struct {
+        const char* name;
+        Which which;
+        bool paperMode;
+        bool provided; // the delivery papers window is there
+        QString label;
+        QString call;  // what the window was asked, empty: nothing
+        QString text;  // what the user was told, empty: nothing
+    } cases[] = {
+        {"no note", NoNote, true, true, "Kein Lieferschein gewählt", "", choose},
+        {"mode on", OwnNote, true, true, "", "41 %1\n1", ""},
+        {"mode off", OwnNote, false, true, "", "41 %1\n0", ""},
+        {"another order's note", ForeignNote, true, true, "Kein Lieferschein gewählt", "", choose},
+        {"no delivery papers", OwnNote, true, false, "", "", "Modul Lieferpapiere ist in dieser Version noch nicht verfügbar."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvtest::ScriptedPrompts local;
+        auto windows = std::make_shared<RecordedWindows>();
+        if (c.provided)
+            kv::services::Provide<kv::services::IWindowCalls>(windows);
+        else
+            kv::services::Withdraw<kv::services::IWindowCalls>();
+        const int nr = c.which == OwnNote ? note.nr : c.which == ForeignNote ? foreign.nr : 0;
+        const auto [seen, closed] = clickEntry(local, {nr, c.paperMode}, &TDruck_Auftrag::PapersButton);
+        const QString label = c.label.isEmpty()
+                                  ? QStringLiteral("Lieferschein %1, noch nicht fakturiert").arg(note.lieferscheinnr)
+                                  : c.label;
+        EXPECT_EQ(seen, label);
+        EXPECT_EQ(windows->calls, c.call.isEmpty() ? QStringList{} : QStringList{c.call.arg(note.nr)});
+        QStringList told{QStringLiteral("Auftrag %1 drucken").arg(order.auftragsnr)}; // the dialog itself
+        if (!c.text.isEmpty())
+            told << c.text;
+        EXPECT_EQ(local.texts(), told);
+        EXPECT_EQ(closed, !c.call.isEmpty()); // handed over: the dialog closes
+        EXPECT_TRUE(reports->calls.isEmpty());    // nothing printed here
+    }
+}
+
+TEST_F(DruckAuftragNoteEntries, InvoiceGoesToInvoicingOnlyForAnInvoicedNote)
+{
+    const struct {
+        const char* name;
+        bool invoicedNote, chosen, provided;
+        const char* label;
+        const char* text; // what the user was told, nullptr: nothing
+        bool printed;
+    } cases[] = {
+        {"no note", false, false, true, "Kein Lieferschein gewählt", "Bitte wählen Sie zuerst einen Lieferschein!", false},
+        {"not invoiced", false, true, true, "Lieferschein %1, noch nicht fakturiert",
+         "Der Lieferschein %1 ist noch nicht fakturiert! Die Rechnung entsteht im Fakturierungslauf.", false},
+        {"invoiced", true, true, true, "Lieferschein %1, Rechnung 4711", nullptr, true},
+        {"invoiced, no invoicing", true, true, false, "Lieferschein %1, Rechnung 4711",
+         "Modul Fakturierung ist in dieser Version noch nicht verfügbar.", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvtest::ScriptedPrompts local;
+        auto invoices = std::make_shared<RecordedInvoices>();
+        auto windows = std::make_shared<RecordedWindows>();
+        kv::services::Provide<kv::services::IWindowCalls>(windows);
+        if (c.provided)
+            kv::services::Provide<kv::services::IInvoicePrint>(invoices);
+        else
+            kv::services::Withdraw<kv::services::IInvoicePrint>();
+        const kvtest::build::DeliveryNote& n = c.invoicedNote ? invoiced : note;
+        const auto [label, closed] = clickEntry(local, {c.chosen ? n.nr : 0, true}, &TDruck_Auftrag::InvoiceButton);
+        EXPECT_EQ(label, QString::fromUtf8(c.label).arg(n.lieferscheinnr));
+        QStringList told{QStringLiteral("Auftrag %1 drucken").arg(order.auftragsnr)}; // the dialog itself
+        if (c.text)
+            told << QString::fromUtf8(c.text).replace(QStringLiteral("%1"), QString::number(n.lieferscheinnr));
+        EXPECT_EQ(local.texts(), told);
+        EXPECT_EQ(invoices->calls, c.printed ? QStringList{QStringLiteral("Rechnung %1").arg(n.nr)} : QStringList{});
+        EXPECT_EQ(closed, c.printed);
+        EXPECT_TRUE(windows->calls.isEmpty()); // the invoice is no delivery paper
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "data/services/ServiceRegistry.h"
 #include "platform/firebird/Transaction.h"
 #include "sales/orders/DeliveryNotesData.h"
+#include "sales/orders/DeliveryNotesPage.h"
 #include "sales/orders/LS_RechnungData.h"
 #include "sales/orders/LadelisteData.h"
 #include "sales/orders/LieferscheinData.h"
@@ -368,6 +369,109 @@ TEST_F(DeliveryPositions, NoteEditFollowsTheRules)
         EXPECT_EQ(prompts.captions(kv::PromptKind::Warning).contains(invoiced), c.answer >= 0);
         deliveries().Notes().cancel();
     }
+}
+
+// The windows other subsystems open, as they would be asked.
+struct RecordedWindows final : kv::services::IWindowCalls {
+    QStringList calls;
+    void OpenModule(int number) override { calls << QStringLiteral("open %1").arg(number); }
+    void Zeige_Fenster(int kind, const QString& key) override { calls << QStringLiteral("%1 %2").arg(kind).arg(key); }
+};
+
+TEST_F(DeliveryPositions, DeliveryPapersGetTheNoteWithTheUsersPaperMode)
+{
+    openOnNote();
+    kv::sales::orders::DeliveryNotesPage page(*data);
+    TempDir dir;
+    auto config = std::make_shared<UserSettingsConfig>(dir);
+    auto windows = std::make_shared<RecordedWindows>();
+    kv::services::Provide<kv::services::IWindowCalls>(windows);
+    const struct {
+        const char* name;
+        bool configured;
+        bool mode;
+        const char* line2;
+    } cases[] = {
+        {"mode on", true, true, "1"},
+        {"mode off", true, false, "0"},
+        {"no configuration", false, true, "0"},
+        {"on again", true, true, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        config->SetLieferPapierModus(c.mode);
+        data->config = c.configured ? config : nullptr;
+        windows->calls.clear();
+        page.OpenDeliveryPapers();
+        EXPECT_EQ(windows->calls, QStringList{QStringLiteral("41 %1\n%2").arg(n.nr).arg(QLatin1String(c.line2))});
+    }
+    kv::services::Withdraw<kv::services::IWindowCalls>();
+    // The setting is the user's key "LieferPapierModus" in section "Auftrag".
+    EXPECT_EQ(kv::IniFile(dir.file(QStringLiteral("Kordavent.ini"))).readString("Auftrag", "LieferPapierModus"), "1");
+
+    // Without the delivery papers window: its notice, whatever the mode.
+    page.OpenDeliveryPapers();
+    EXPECT_EQ(prompts.texts(), QStringList{"Modul Lieferpapiere ist in dieser Version noch nicht verfügbar."});
+}
+
+TEST_F(DeliveryPositions, NothingIsInsertedWhileANoteOrADeliveryPositionIsEdited)
+{
+    enum class Level { OrderPosition, Note, DeliveryPosition, Nothing };
+    const struct {
+        const char* name;
+        Level editing;
+        const char* refusal; // nullptr: the insert goes ahead
+    } cases[] = {
+        {"order position", Level::OrderPosition, "Bitte schliessen Sie zuvor Bearbeitung der Auftragsposition ab!"},
+        {"note", Level::Note, "Bitte schliessen Sie zuvor Bearbeitung des Lieferscheins ab!"},
+        {"delivery position", Level::DeliveryPosition, "Bitte schliessen Sie zuvor Bearbeitung der Lieferschein-Position ab!"},
+        {"nothing", Level::Nothing, nullptr},
+    };
+    const int ordersBefore = number("select count(*) from t_auftrag");
+    enum class Target { Order, OrderPosition, DeliveryPosition };
+    for (const auto& c : cases) {
+        for (const Target t : {Target::Order, Target::OrderPosition, Target::DeliveryPosition}) {
+            // A level being edited is saved by its own insert, not refused.
+            if ((c.editing == Level::OrderPosition && t == Target::OrderPosition)
+                || (c.editing == Level::DeliveryPosition && t == Target::DeliveryPosition))
+                continue;
+            SCOPED_TRACE(testing::Message() << c.name << " / new " << int(t));
+            ScriptedPrompts prompts; // this case's answers and texts
+            // Delivery positions are inserted directly in admin mode only.
+            openOnNote(AdminMode(t == Target::DeliveryPosition));
+            switch (c.editing) {
+            case Level::OrderPosition:
+                ASSERT_TRUE(positions().locate({"NR"}, {o.positionNrs[1]}));
+                positions().edit();
+                break;
+            case Level::Note: deliveries().Notes().edit(); break;
+            case Level::DeliveryPosition: lines().edit(); break;
+            case Level::Nothing: break;
+            }
+            kv::TOBK_Query& target = t == Target::Order ? orders() : t == Target::OrderPosition ? positions() : lines();
+            if (c.refusal) {
+                EXPECT_THROW(target.insert(), kv::DatasetAbort);
+                EXPECT_FALSE(target.isEditing());
+                EXPECT_EQ(prompts.texts(), QStringList{QString::fromUtf8(c.refusal)});
+            } else {
+                EXPECT_NO_THROW(target.insert());
+                EXPECT_TRUE(target.isEditing());
+                EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'|').toStdString();
+                target.cancel();
+            }
+            // The edit that was going on is still there to be finished.
+            const bool stillEditing = c.editing == Level::OrderPosition ? positions().isEditing()
+                                    : c.editing == Level::Note          ? deliveries().Notes().isEditing()
+                                    : c.editing == Level::DeliveryPosition ? lines().isEditing()
+                                                                           : false;
+            EXPECT_EQ(stillEditing, c.refusal != nullptr);
+            for (kv::TOBK_Query* q : {&positions(), &deliveries().Notes(), &lines()})
+                if (q->isEditing())
+                    q->cancel();
+        }
+    }
+    EXPECT_EQ(number("select count(*) from t_auftrag"), ordersBefore);
+    EXPECT_EQ(number("select count(*) from t_auftrags_pos where auftragsnr=?", {o.nr}), 2);
 }
 
 // ---- "Lieferschein/Rechnung"

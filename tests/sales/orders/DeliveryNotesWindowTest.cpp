@@ -13,7 +13,10 @@
 #include "sales/orders/DeliveryNotesPage.h"
 #include "sales/orders/LS_Rechnung.h"
 #include "sales/orders/LadelisteData.h"
+#include "sales/orderprint/DruckAuftrag.h"
+#include "OrderFixture.h"
 #include "support/Statements.h"
+#include "support/TempDir.h"
 #include "support/TestDatabase.h"
 #include "support/WindowFixture.h"
 
@@ -21,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -213,6 +217,7 @@ TEST_F(DeliveryNotesWindowTest, EntriesIntoDeliveryPapersAndInvoicing)
     EXPECT_EQ(prompts.texts().mid(before), (QStringList{"Sie haben keine Berechtigung für den Fakturierungslauf!",
                                             missing.arg("Fakturierung"), missing.arg("Fakturierung")}));
 
+    window()->Data().config.reset(); // no settings: not in delivery paper mode
     auto windows = std::make_shared<RecordedWindows>();
     auto invoicing = std::make_shared<RecordedInvoicing>();
     kv::services::Provide<kv::services::IWindowCalls>(windows);
@@ -225,7 +230,7 @@ TEST_F(DeliveryNotesWindowTest, EntriesIntoDeliveryPapersAndInvoicing)
     kv::services::Withdraw<kv::services::IWindowCalls>();
     kv::services::Withdraw<kv::services::IInvoicingRun>();
     kv::services::Withdraw<kv::services::IInvoicingReset>();
-    EXPECT_EQ(windows->calls, (QStringList{"41 2", "851 2"}));
+    EXPECT_EQ(windows->calls, (QStringList{"41 2\n0", "851 2"}));
     EXPECT_EQ(invoicing->calls, (QStringList{"lauf", "reset"}));
 
     // The run is not for the plant-2 restriction nor in admin mode.
@@ -239,6 +244,45 @@ TEST_F(DeliveryNotesWindowTest, EntriesIntoDeliveryPapersAndInvoicing)
         window()->Action("&Fakturierungslauf")->trigger();
         EXPECT_EQ(local.texts(), QStringList{"Sie haben keine Berechtigung für den Fakturierungslauf!"});
     }
+}
+
+TEST_F(DeliveryNotesWindowTest, PrintDialogHandsTheCurrentNoteToDeliveryPapers)
+{
+    ASSERT_NE(open(10), nullptr);
+    kvtest::TempDir dir;
+    auto config = std::make_shared<kvtest::UserSettingsConfig>(dir);
+    window()->Data().config = config;
+    auto windows = std::make_shared<RecordedWindows>();
+    kv::services::Provide<kv::services::IWindowCalls>(windows);
+    const struct {
+        const char* show; // order, then note
+        bool mode;
+        const char* label;
+        const char* call;
+    } cases[] = {
+        {"2\n2", true, "Lieferschein 2600201, noch nicht fakturiert", "41 2\n1"},
+        {"2\n2", false, "Lieferschein 2600201, noch nicht fakturiert", "41 2\n0"},
+        {"1\n1", true, "Lieferschein 2600101, Rechnung 260001", "41 1\n1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.show);
+        show(100, QString::fromLatin1(c.show));
+        config->SetLieferPapierModus(c.mode);
+        windows->calls.clear();
+        QString label;
+        prompts.Dialog([&](QDialog& d) {
+            auto* dialog = qobject_cast<kv::sales::orderprint::TDruck_Auftrag*>(&d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            label = dialog->NoteLabel()->text();
+            dialog->PapersButton()->click();
+            return d.result();
+        });
+        window()->PrintOrder();
+        EXPECT_EQ(label, QString::fromUtf8(c.label));
+        EXPECT_EQ(windows->calls, QStringList{QString::fromLatin1(c.call)});
+    }
+    kv::services::Withdraw<kv::services::IWindowCalls>();
 }
 
 // The pictures of the documentation: the delivery notes of order 26001 and its dialog.

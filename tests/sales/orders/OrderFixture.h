@@ -1,11 +1,34 @@
 #pragma once
 // The orders rules on a fresh database with the masters the rules read: shipping methods,
 // a country with its VAT key, order types. The window transaction is made as a window makes it.
+#include "core/Config.h"
 #include "sales/orders/AuftragData.h"
 #include "support/Builders.h"
 #include "support/RulesFixture.h"
+#include "support/TempDir.h"
 
 namespace kvtest {
+
+// A configuration of a test: the machine file and the per-user settings in the test's folder
+// (the program's per-user file is fixed for the whole process).
+class UserSettingsConfig final : public kv::TConfig {
+public:
+    explicit UserSettingsConfig(const TempDir& dir)
+        : TConfig(dir.file(QStringLiteral("Kordavent.cfg"))),
+          m_user(dir.file(QStringLiteral("Kordavent.ini")), kv::IniFile::Access::Private)
+    {}
+    QString ReadUserIni(const QString& section, const QString& key, const QString& def = {}) override
+    {
+        return m_user.readString(section, key, def);
+    }
+    void WriteUserIni(const QString& section, const QString& key, const QString& value) override
+    {
+        m_user.writeString(section, key, value);
+    }
+
+private:
+    kv::IniFile m_user;
+};
 
 class OrderFixture : public RulesFixture<kv::sales::orders::TAuftragData, kv::sales::orders::OrderUser> {
 protected:
