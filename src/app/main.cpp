@@ -73,7 +73,7 @@ private:
     {
         const bool printer = exceptionClass == QLatin1String("EPrinter");
         if (form)
-            form->HandleException(exceptionClass, message);
+            form->Crash().HandleException(exceptionClass, message);
         else
             kv::WriteLog(this, message, kv::LogKind::Warning);
         // The user learns that the action failed; a report, if any, went to support.

@@ -4,6 +4,7 @@
 #include "base/Error.h"
 #include "core/Log.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -157,6 +158,72 @@ bool SendCrashReportFile(const QString& path, const QString& label, const QStrin
     }
     QFile::remove(path);
     return true;
+}
+
+namespace {
+// The handler's lines keep the main window's name.
+const QString kWindowLog = QStringLiteral("TMainForm");
+
+QString configuredReportFile(IConfig& config)
+{
+    try {
+        return config.BugReportFile();
+    } catch (const Error& e) {
+        // No log folder: there is no report file.
+        WriteLogAs(kWindowLog, e.message(), LogKind::Warning);
+        return {};
+    }
+}
+} // namespace
+
+bool TCrashHandler::HandleException(const QString& exceptionClass, const QString& message)
+{
+    WriteLogAs(kWindowLog, message, LogKind::Warning);
+    return HandleReport(exceptionClass, CrashReportLines(exceptionClass, message, user(),
+                                                         links ? links() : QStringList(), CurrentStack()));
+}
+
+bool TCrashHandler::HandleReport(const QString& exceptionClass, const QStringList& report)
+{
+    bool exceptionSwitch = false;
+    QString reportFile;
+    if (const IConfigPtr cfg = FindConfig()) {
+        exceptionSwitch = cfg->TBotSwitch(2);
+        reportFile = configuredReportFile(*cfg);
+    }
+    const bool closing = (terminating && terminating()) || QCoreApplication::closingDown();
+    switch (DecideCrashAction(exceptionClass, int(report.size()), exceptionSwitch, closing)) {
+    case TCrashAction::PrinterMessage:
+        if (showError)
+            showError(PrinterErrorText());
+        return true;
+    case TCrashAction::Handled:
+        return true;
+    case TCrashAction::StoreAndSend: {
+        QSaveFile file(reportFile);
+        if (reportFile.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(report.join(u'\n').toUtf8()) < 0 ||
+            !file.commit()) {
+            WriteLogAs(kWindowLog, QStringLiteral("Bug-Report nicht gespeichert: ") + reportFile, LogKind::Warning);
+            return false;
+        }
+        SendCrashReportFile(reportFile, QStringLiteral("Bug"), user(), sender);
+        return true;
+    }
+    case TCrashAction::NotHandled:
+        break;
+    }
+    return false;
+}
+
+void TCrashHandler::SendPending()
+{
+    QString configured;
+    if (const IConfigPtr cfg = FindConfig())
+        configured = configuredReportFile(*cfg);
+    SendCrashReportFile(AppPaths::installDir() + QStringLiteral("log/bugreport.txt"), QStringLiteral("OLD"), user(),
+                        sender);
+    if (!configured.isEmpty())
+        SendCrashReportFile(configured, QStringLiteral("Bug"), user(), sender);
 }
 
 } // namespace kv::mainform

@@ -46,4 +46,29 @@ QString NormalisedReport(const QString& text);
 bool SendCrashReportFile(const QString& path, const QString& label, const QString& user,
                          const std::function<bool(const QString& file)>& send);
 
+// The main window's handler: decides per exception, stores a long report in the configured
+// file and sends the pending report files after the login.
+class TCrashHandler {
+public:
+    // How a report file is sent; the messaging bot unless a test replaces it.
+    std::function<bool(const QString& file)> sender;
+    // The logged-in user and the links of the open windows, for the report.
+    std::function<QString()> userName;
+    std::function<QStringList()> links;
+    // True while the program is closing: long reports are not stored then.
+    std::function<bool()> terminating;
+    // Where the printer hint is shown.
+    std::function<void(const QString& text)> showError;
+
+    // True when the exception needs no further report.
+    bool HandleException(const QString& exceptionClass, const QString& message);
+    // The decision on a report made: short ones are done, long ones stored and sent.
+    bool HandleReport(const QString& exceptionClass, const QStringList& report);
+    // Sends the pending report files ("OLD" and "Bug"); a file stays until it was sent.
+    void SendPending();
+
+private:
+    QString user() const { return userName ? userName() : QString(); }
+};
+
 } // namespace kv::mainform

@@ -1,5 +1,6 @@
 #include "shell/mainform/DeepLinks.h"
 
+#include "core/Log.h"
 #include "data/rights/Policy.h"
 
 #include <QUrl>
@@ -58,6 +59,30 @@ QList<int> OpenPendingLinks(QStringList& queue, const kv::rights::TOBK_RightMana
         opened << tag;
     }
     return opened;
+}
+
+namespace {
+// The queue's lines keep the main window's name.
+const QString kWindowLog = QStringLiteral("TMainForm");
+} // namespace
+
+void TLinkQueue::AddCommandLine(const QStringList& args)
+{
+    for (const QString& a : args) {
+        if (!a.startsWith(QString::fromLatin1(kLinkScheme), Qt::CaseInsensitive))
+            continue;
+        WriteLogAs(kWindowLog, QStringLiteral("CommandLine ") + a);
+        m_links << a;
+    }
+}
+
+bool TLinkQueue::HandOver(const std::function<bool(const QStringList& links)>& take)
+{
+    if (m_links.isEmpty() || !take || !take(m_links))
+        return false;
+    WriteLogAs(kWindowLog, QStringLiteral("Links handed to the first copy: ") + m_links.join(u' '));
+    m_links.clear();
+    return true;
 }
 
 } // namespace kv::mainform

@@ -31,4 +31,25 @@ QString BuildLink(const kv::rights::TOBK_RightManager& rights, int tag, const QS
 QList<int> OpenPendingLinks(QStringList& queue, const kv::rights::TOBK_RightManager& rights, const QString& userName,
                             const std::function<void(int tag, const QStringList& args)>& open);
 
+// The links waiting for the login: from the command line and from a second program copy.
+class TLinkQueue {
+public:
+    void Add(const QString& link) { m_links << link; }
+    // Queues the arguments that are links (each logged); others are ignored.
+    void AddCommandLine(const QStringList& args);
+    const QStringList& Links() const { return m_links; }
+    // Offers the queue to `take` (another running copy); emptied when it took them. False
+    // with an empty queue or when they were not taken.
+    bool HandOver(const std::function<bool(const QStringList& links)>& take);
+    // OpenPendingLinks on this queue.
+    QList<int> Open(const kv::rights::TOBK_RightManager& rights, const QString& userName,
+                    const std::function<void(int tag, const QStringList& args)>& open)
+    {
+        return OpenPendingLinks(m_links, rights, userName, open);
+    }
+
+private:
+    QStringList m_links;
+};
+
 } // namespace kv::mainform

@@ -3,9 +3,11 @@
 #include "core/Config.h"
 #include "base/Error.h"
 #include "core/Log.h"
+#include "core/helpers/Alerts.h"
 
 #include <QDesktopServices>
 #include <QUrlQuery>
+#include <QWidget>
 
 namespace kv::mainform {
 
@@ -88,6 +90,43 @@ QString HelpContextAddress(const QString& helpBase, int context)
 QString DocumentRefusedText(const QString& address)
 {
     return QStringLiteral("Die Adresse \"%1\" kann nicht geöffnet werden.").arg(address);
+}
+
+int HelpContextOf(const QWidget* focus, const QWidget* activeWindow)
+{
+    int context = 0;
+    for (const QWidget* w = focus; w && context <= 0; w = w->parentWidget())
+        context = w->property("HelpContext").toInt();
+    if (context <= 0 && activeWindow)
+        context = activeWindow->property("HelpContext").toInt();
+    return qMax(context, 0);
+}
+
+void OpenHelpAddress(const QString& address, QWidget* parent)
+{
+    if (address.trimmed().isEmpty()) {
+        MessageOk(QStringLiteral("Keine Hilfe"), parent);
+        return;
+    }
+    if (!OpenDocument(address))
+        MessageOk(DocumentRefusedText(address), parent);
+}
+
+void ShowFirstStartPage()
+{
+    // These lines keep the main window's name.
+    const QString sender = QStringLiteral("TMainForm");
+    try {
+        IConfigPtr cfg = Config();
+        if (!cfg->IsNewRelease())
+            return;
+        cfg->MarkReleaseRead();
+        const QString page = DocumentationStartPage();
+        if (!page.isEmpty() && !OpenDocument(page))
+            WriteLogAs(sender, DocumentRefusedText(page), LogKind::Warning);
+    } catch (const Error& e) {
+        WriteLogAs(sender, e.message(), LogKind::Warning);
+    }
 }
 
 } // namespace kv::mainform

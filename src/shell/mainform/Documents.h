@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace kv::mainform {
 
 // http, https and file addresses with a target; everything else is refused.
@@ -23,5 +25,14 @@ QString HelpContextAddress(const QString& helpBase, int context);
 QString HelpBaseAddress();
 
 QString DocumentRefusedText(const QString& address);
+
+// The help context number of the focused control (or its nearest parent with one), else of
+// the active window; 0 for none.
+int HelpContextOf(const QWidget* focus, const QWidget* activeWindow);
+// Opens a help or documentation address; says "Keine Hilfe" for a blank one and the refusal
+// when it is not opened.
+void OpenHelpAddress(const QString& address, QWidget* parent);
+// Opens the documentation start page once per new release; a refusal is logged.
+void ShowFirstStartPage();
 
 } // namespace kv::mainform

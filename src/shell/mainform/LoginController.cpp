@@ -1,10 +1,13 @@
 #include "shell/mainform/LoginController.h"
 
 #include "base/Error.h"
+#include "data/SSO.h"
 #include "data/SharedDM.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/FbError.h"
 #include "platform/firebird/Transaction.h"
+#include "shell/launcher/Lms.h"
+#include "shell/launcher/MenuForm.h"
 
 namespace kv::mainform {
 
@@ -128,6 +131,33 @@ TRightsMenus TLoginController::LoadRights(int accountNr, const QString& userName
         m_dm.Disconnect();
         throw;
     }
+}
+
+void ApplyLogin(TOBK_LMS& lms, const TLoginOutcome& account, const QString& dbName)
+{
+    lms.AccountNr = account.accountNr;
+    lms.SetUserName(account.userName);
+    lms.DBRealName = dbName;
+    lms.UserWerksFilter = account.werksFilter;
+    lms.UserVertreterFilter = account.vertreterFilter;
+}
+
+void ApplySSO(TOBK_LMS& lms, const TAccSSO& sso)
+{
+    lms.IsSSO = sso.active;
+    lms.AutoLogin = sso.active;
+    lms.SwitchLogin = !sso.active;
+    if (!sso.active)
+        return;
+    lms.AccountNr = sso.accountNr;
+    lms.UserVertreterFilter = sso.vertreterFilter;
+    lms.UserVFilterAll = sso.vertreterFilterAll.join(u',');
+    lms.UserWerksFilter = sso.werksFilter;
+    lms.SetUserName(sso.userName);
+    lms.SetPassword(sso.password);
+    lms.Profile = sso.profile;
+    lms.AutoModul = sso.startModule;
+    lms.DBRealName = sso.database;
 }
 
 } // namespace kv::mainform

@@ -7,7 +7,9 @@
 #include <functional>
 
 namespace kv {
+class TOBK_LMS;
 class TShared_DM;
+struct TAccSSO;
 class TOBK_Profiles;
 namespace rights { class TOBK_RightManager; }
 } // namespace kv
@@ -53,5 +55,11 @@ private:
 
     TShared_DM& m_dm;
 };
+
+// The launcher takes the account of a typed login: number, name, database and filters.
+void ApplyLogin(TOBK_LMS& lms, const TLoginOutcome& account, const QString& dbName);
+// The launcher takes the single sign-on's account before it opens (it logs in by itself
+// then); without one it asks for name and password, and what it holds stays.
+void ApplySSO(TOBK_LMS& lms, const TAccSSO& sso);
 
 } // namespace kv::mainform

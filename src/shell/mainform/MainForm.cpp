@@ -2,54 +2,44 @@
 
 #include "shell/launcher/PolicyImages.h"
 
+#include "base/Error.h"
 #include "core/Config.h"
 #include "core/CrashMonitor.h"
-#include "base/Error.h"
+#include "core/IniFile.h"
 #include "core/Log.h"
 #include "core/TBot.h"
-#include "core/IniFile.h"
 #include "core/helpers/Alerts.h"
 #include "core/helpers/Printing.h"
-#include "core/helpers/Splash.h"
 #include "data/SSO.h"
 #include "data/SharedDM.h"
+#include "data/profiles/ProfileStore.h"
+#include "data/rights/PolicyCatalogue.h"
 #include "data/services/ModuleServices.h"
 #include "data/services/ServiceRegistry.h"
-#include "data/rights/PolicyCatalogue.h"
+#include "platform/dataset/Connection.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Dataset.h"
-#include "platform/dbwidgets/DataBars.h"
-#include "platform/firebird/Connection.h"
-#include "platform/firebird/Statement.h"
-#include "platform/firebird/Transaction.h"
-#include "shell/launcher/MenuForm.h"
-#include "shell/mainform/CrashReports.h"
-#include "shell/mainform/DataPanel.h"
-#include "shell/mainform/LoginController.h"
-#include "shell/mainform/DeepLinks.h"
-#include "shell/mainform/Documents.h"
-#include "shell/mainform/WindowInterfaces.h"
-#include "platform/dataset/Connection.h"
 #include "platform/dataset/TOBK_Query.h"
 #include "platform/dbwidgets/DbColors.h"
-#include "data/profiles/ProfileStore.h"
-#include "data/profiles/Profiles.h"
+#include "platform/firebird/Transaction.h"
+#include "shell/mainform/AdminMenu.h"
+#include "shell/mainform/CrashReports.h"
+#include "shell/mainform/Documents.h"
+#include "shell/mainform/Footer.h"
+#include "shell/mainform/LinkBar.h"
+#include "shell/mainform/LoginController.h"
+#include "shell/mainform/ModuleMenus.h"
+#include "shell/mainform/WindowInterfaces.h"
+#include "shell/mainform/WindowState.h"
 #include "shell/modules/ModuleManager.h"
-#include "shell/window/MdiChildForm.h"
 
 #include <QActionGroup>
-#include <climits>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHostInfo>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QSaveFile>
-#include <QTabWidget>
-#include <QVBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -57,13 +47,16 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace kv {
 
 namespace {
+
+const QString kLogSender = QStringLiteral("TMainForm");
 
 // The icon panel's picture while no business window is active.
 QPixmap DefaultPicture()
@@ -82,6 +75,18 @@ QPixmap DefaultPicture()
     p.setPen(Qt::white);
     p.drawText(QRect(0, 0, 48, 48), Qt::AlignCenter, QStringLiteral("KV"));
     return pm;
+}
+
+// Screen and table print: a picture scaled onto the page of the chosen printer.
+void PrintPicture(const QPixmap& shot, const QString& title, QWidget* parent)
+{
+    QPrintDialog dialog(&CurrentPrinter(), parent);
+    dialog.setWindowTitle(title);
+    if (Prompts().RunDialog(dialog) != QDialog::Accepted)
+        return;
+    QPainter painter(&CurrentPrinter());
+    const QRect page = painter.viewport();
+    painter.drawPixmap(page.topLeft(), shot.scaled(page.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 } // namespace
@@ -129,10 +134,15 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     };
     LMS.OnBeforeExecute = [this](TMenuForm1*) { LMSBeforeExecute(); };
     LMS.OnSSO = [this] { SSOLogin(); };
-    LMS.OnMenuWindowClose = [this] { m_status->clear(); };
+    LMS.OnMenuWindowClose = [this] { m_footer->ShowStatus({}); };
     LMS.OnSetShortCut = [this](const QString& text) { SetLinkShortcut(text); };
     LMS.OnChangeLayout = [this] { StoreProfiles(); };
-    CrashFileSender = [](const QString& file) { return KV_TBotIntf().SendFile(file); };
+    m_crash = std::make_unique<mainform::TCrashHandler>();
+    m_crash->sender = [](const QString& file) { return KV_TBotIntf().SendFile(file); };
+    m_crash->userName = [this] { return LMS.UserName(); };
+    m_crash->links = [this] { return AllLinks(); };
+    m_crash->terminating = [this] { return m_closing; };
+    m_crash->showError = [this](const QString& text) { MessageAbort(text, this); };
 
     m_modules = std::make_unique<TModuleManager>(*this);
     // Windows open through the module manager; a deep link positions the new window.
@@ -148,11 +158,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     };
     buildMenus();
     buildFooter();
-    showDatabase();
     restoreState();
     TMdiChildForm::SetHost(this);
     installLayoutSwitch();
-    WriteLogAs(QStringLiteral("TMainForm"), QStringLiteral("DataModule created."));
+    WriteLogAs(kLogSender, QStringLiteral("DataModule created."));
 
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { activeWindowChanged(); });
     activeWindowChanged();
@@ -160,7 +169,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
             [this](TOBK_DataSource* source) { m_data->Bind(source); });
 
     if (TShared_DM* dm = TShared_DM::instance()) {
-        dm->onStatus = [this](int kind, const QString& text) { SetStatus(kind, text); };
+        dm->onStatus = [this](int kind, const QString& text) { m_footer->Lights.Set(kind, text); };
         dm->RequestUpdateStatus(QStringLiteral("0"));
     }
 }
@@ -195,14 +204,7 @@ void TMainForm::buildMenus()
     sep->setData(1);
     QAction* druck = m_datei->addAction(QStringLiteral("&Bildschirm drucken"), this, [this] {
         QTimer::singleShot(100, this, [this] {
-            const QPixmap shot = grab();
-            QPrintDialog dialog(&CurrentPrinter(), this);
-            dialog.setWindowTitle(QStringLiteral("Bildschirmausdruck ") + windowTitle());
-            if (Prompts().RunDialog(dialog) != QDialog::Accepted)
-                return;
-            QPainter painter(&CurrentPrinter());
-            const QRect page = painter.viewport();
-            painter.drawPixmap(page.topLeft(), shot.scaled(page.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            PrintPicture(grab(), QStringLiteral("Bildschirmausdruck ") + windowTitle(), this);
         });
     });
     druck->setData(1);
@@ -216,6 +218,9 @@ void TMainForm::buildMenus()
     m_tabellendruck->setData(1);
     QAction* ende = m_datei->addAction(QStringLiteral("&Beenden"), this, &QWidget::close);
     ende->setData(1);
+    m_moduleMenus = std::make_unique<mainform::TModuleMenus>(*m_datei);
+    m_moduleMenus->onStatus = [this](const QString& text) { showStatusText(text); };
+    m_moduleMenus->onOpen = [this](int tag) { OpenModule(tag); };
 
     m_bearbeiten = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
     QAction* suche = m_bearbeiten->addAction(QStringLiteral("&Schnellsuche"), this, [this] {
@@ -257,60 +262,31 @@ void TMainForm::buildMenus()
     m_linkbarAction->setCheckable(true);
     m_linkbarAction->setChecked(true);
     connect(m_linkbarAction, &QAction::toggled, this, [this] { applyLinkBar(); });
-    m_recordInfoAction = m_optionen->addAction(QStringLiteral("&Datensatz-Info"));
-    m_recordInfoAction->setCheckable(true);
-    m_recordInfoAction->setChecked(true);
-    connect(m_recordInfoAction, &QAction::toggled, this, [this](bool on) { m_data->SetRecordInfoShown(on); });
-    m_optionen->addAction(QStringLiteral("&SQL-Text"), this, [this] {
-        if (TShared_DM* dm = TShared_DM::instance(); dm && m_data->Source() && m_data->Source()->dataset())
-            dm->ShowSQL(*m_data->Source()->dataset(), false, this);
-    });
-    m_optionen->addAction(QStringLiteral("SQL-Text vollst."), this, [this] {
-        if (TShared_DM* dm = TShared_DM::instance(); dm && m_data->Source() && m_data->Source()->dataset())
-            dm->ShowSQL(*m_data->Source()->dataset(), true, this);
-    });
+    QAction* recordInfo = m_optionen->addAction(QStringLiteral("&Datensatz-Info"));
+    recordInfo->setCheckable(true);
+    recordInfo->setChecked(true);
+    connect(recordInfo, &QAction::toggled, this, [this](bool on) { m_data->SetRecordInfoShown(on); });
+    for (bool full : {false, true})
+        m_optionen->addAction(full ? QStringLiteral("SQL-Text vollst.") : QStringLiteral("&SQL-Text"), this,
+                              [this, full] {
+                                  TShared_DM* dm = TShared_DM::instance();
+                                  if (dm && m_data->Source() && m_data->Source()->dataset())
+                                      dm->ShowSQL(*m_data->Source()->dataset(), full, this);
+                              });
     m_optionen->addAction(QStringLiteral("Coverage..."), this, [this] { MessageOk(Usage.CoverageText(), this); });
     // Its own menu: it does not depend on the right for the options.
     m_vfilter = menuBar()->addMenu(QStringLiteral("Vertreterfilter"));
-    m_vfilterAction = m_vfilter->menuAction();
-    m_vfilterAction->setVisible(false);
+    m_vfilter->menuAction()->setVisible(false);
 
     m_admin = menuBar()->addMenu(QStringLiteral("&Admin"));
     m_admin->menuAction()->setVisible(false);
-    m_sysdba = m_admin->addAction(QStringLiteral("&Sysdba"));
-    m_sysdba->setCheckable(true);
-    m_admin->addAction(QStringLiteral("System-PW"), this, [this] { systemPassword(); });
-    m_admin->addAction(QStringLiteral("Fehlersimulation"), this, [this] {
-        try {
-            throw Error(QStringLiteral("Fehlersimulation"));
-        } catch (const Error& e) {
-            WriteLogAs(QStringLiteral("TMainForm"), e.message(), LogKind::Warning);
-            MessageAbort(e.message(), this);
-        }
-    });
-    m_admin->addAction(QStringLiteral("Programm-Updates Terminal"), this, [this] {
-        TShared_DM* dm = TShared_DM::instance();
-        if (dm && MessageYesNo(QStringLiteral("Programm-Updates der Terminal-Station erzwingen?"), this))
-            dm->RequestUpdate(QStringLiteral("PU  102\r\nDaten-Update durchgeführt!"));
-    });
-    m_admin->addAction(QStringLiteral("Shutdown eines Terminals"), this, [this] {
-        TShared_DM* dm = TShared_DM::instance();
-        if (!dm)
-            return;
-        const auto ip = InputBox(QStringLiteral("Shutdown eines Terminals"), QStringLiteral("Bitte IP-Nummer angeben"),
-                                 {}, this);
-        if (ip && !ip->trimmed().isEmpty())
-            dm->RequestUpdate(QStringLiteral("SD        ") + ip->trimmed() + QStringLiteral("\r\n"));
-    });
+    m_adminMenu = std::make_unique<mainform::TAdminMenu>(*m_admin, this);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Hilfe"));
     QAction* hilfe = help->addAction(QStringLiteral("Hilfe"), this, [this] { Hilfe(); });
     hilfe->setShortcut(Qt::Key_F1);
     help->addAction(QStringLiteral("Dokumentation"), this, [this] { Dokumentation(); });
-    help->addAction(QStringLiteral("&Programminfo"), this, [this] {
-        if (OnShowInfo)
-            OnShowInfo();
-    });
+    help->addAction(QStringLiteral("&Programminfo"), this, [this] { ShowInfo(); });
     help->addAction(QStringLiteral("Remote-Support"), this, [this] { remoteSupport(); });
 
     m_tools = addToolBar(QStringLiteral("Werkzeuge"));
@@ -358,52 +334,25 @@ void TMainForm::buildMenus()
 
 void TMainForm::buildFooter()
 {
-    m_status = new QLabel(this);
-    m_database = new QLabel(this);
-    m_recordInfo = new QLabel(this);
-    m_data->SetRecordInfoLabel(m_recordInfo);
-    statusBar()->addWidget(m_status, 1);
-    statusBar()->addPermanentWidget(m_recordInfo);
-    statusBar()->addPermanentWidget(m_database);
-    auto makeButton = [this](mainform::TStatusType type) {
-        auto* b = new QToolButton(this);
-        b->setAutoRaise(false);
-        b->setText(mainform::StatusLook(type, {}).button);
-        b->setObjectName(QStringLiteral("Status_") + b->text());
-        connect(b, &QToolButton::clicked, this, [this, type] {
-            if (IsAdminMode()) {
-                if (TShared_DM* dm = TShared_DM::instance())
-                    dm->RequestUpdateStatus(mainform::StatusRequest(type, dm->LocalAddress()));
-                return;
-            }
-            if (type == mainform::TStatusType::Edi && HasRight(QStringLiteral("006.005.")))
-                OpenModule(605);
-            else if (type == mainform::TStatusType::OpenTrans && HasRight(QStringLiteral("006.011.")))
-                OpenModule(606);
-        });
-        statusBar()->addPermanentWidget(b);
-        return b;
+    m_footer = std::make_unique<mainform::TFooter>(*statusBar());
+    m_data->SetRecordInfoLabel(m_footer->RecordInfoLabel());
+    m_footer->onClicked = [this](mainform::TStatusType type) {
+        const mainform::TStatusClick click =
+            mainform::StatusClick(type, IsAdminMode(), [this](const QString& id) { return HasRight(id); });
+        TShared_DM* dm = TShared_DM::instance();
+        if (click.kind == mainform::TStatusClick::Kind::Request && dm)
+            dm->RequestUpdateStatus(mainform::StatusRequest(type, dm->LocalAddress()));
+        else if (click.kind == mainform::TStatusClick::Kind::OpenModule)
+            OpenModule(click.tag);
     };
-    m_edi = makeButton(mainform::TStatusType::Edi);
-    m_ot = makeButton(mainform::TStatusType::OpenTrans);
-    m_fakt = makeButton(mainform::TStatusType::Fakturierung);
+    m_footer->Lights.onBilling = [this](bool active) {
+        for (QMdiSubWindow* sub : m_mdi->subWindowList())
+            if (auto* listener = dynamic_cast<IBillingStatusListener*>(sub->widget()))
+                listener->SetBillingActive(active);
+    };
     for (int t : {0, 1, 2})
-        SetStatus(t, {});
-}
-
-void TMainForm::showDatabase()
-{
-    const IConfigPtr cfg = FindConfig();
-    if (!cfg) {
-        m_database->setText(QStringLiteral("Kordavent.cfg nicht gefunden. Bitte Setup überprüfen."));
-        return;
-    }
-    const IConfig::Database db = cfg->FirstDatabase();
-    if (db.section.isEmpty()) {
-        m_database->setText(QStringLiteral("Keine Datenbank konfiguriert"));
-        return;
-    }
-    m_database->setText(QStringLiteral("Datenbank: %1 (%2)").arg(db.name, db.path));
+        m_footer->Lights.Set(t, {});
+    m_footer->ShowDatabase(mainform::ConfiguredDatabaseText(FindConfig().get()));
 }
 
 void TMainForm::loginDone()
@@ -436,21 +385,21 @@ void TMainForm::ShowLauncher()
         LMS.Hide();
         return;
     }
-    WriteLogAs(QStringLiteral("TMainForm"), QStringLiteral("LMS execute."));
+    WriteLogAs(kLogSender, QStringLiteral("LMS execute."));
     LMS.Execute();
 }
 
 void TMainForm::showStatusText(const QString& text)
 {
     LMS.SetStatus(text);
-    m_status->setText(text);
+    m_footer->ShowStatus(text);
 }
 
 mainform::TLoginController TMainForm::loginController(TShared_DM& dm)
 {
     mainform::TLoginController login(dm);
     login.onStatus = [this](const QString& text) { showStatusText(text); };
-    login.onLog = [](const QString& text) { WriteLogAs(QStringLiteral("TMainForm"), text, LogKind::Warning); };
+    login.onLog = [](const QString& text) { WriteLogAs(kLogSender, text, LogKind::Warning); };
     return login;
 }
 
@@ -471,28 +420,21 @@ bool TMainForm::LMSCheckLogin(const QString& userName, const QString& newPasswor
     if (!r.loggedIn) {
         LMS.AccountNr = -1;
         QString error = r.error;
-        if (r.databaseHeld && !m_pendingLinks.isEmpty() && OnDatabaseHeld && OnDatabaseHeld(m_pendingLinks)) {
-            WriteLogAs(QStringLiteral("TMainForm"), QStringLiteral("Links handed to the first copy: ") + m_pendingLinks.join(u' '));
-            m_pendingLinks.clear();
+        if (r.databaseHeld && m_links.HandOver(OnDatabaseHeld))
             error += QStringLiteral("\n\nDer Link wurde an das bereits laufende Kordavent übergeben.");
-        }
         if (!error.isEmpty())
             MessageAbort(error, this);
         return false;
     }
-    LMS.AccountNr = r.account.accountNr;
-    LMS.SetUserName(r.account.userName);
-    LMS.DBRealName = dbName;
-    m_database->setText(QStringLiteral("Datenbank: %1 (%2)").arg(dbName, dbPath));
+    mainform::ApplyLogin(LMS, r.account, dbName);
+    m_footer->ShowDatabase(mainform::DatabaseText(dbName, dbPath));
     Profiles.LoadFromText(r.account.profileText);
-    LMS.UserWerksFilter = r.account.werksFilter;
     m_plant2 = r.account.plant2Filter;
-    LMS.UserVertreterFilter = r.account.vertreterFilter;
     for (const QString& m : r.account.messages)
         MessageOk(m, this);
     showStatusText(QStringLiteral(" "));
     showStatusText(QStringLiteral("Lade Profile..."));
-    clearDynamicMenus();
+    m_moduleMenus->Clear();
     try {
         LoadRights();
     } catch (const Error& e) {
@@ -518,24 +460,12 @@ void TMainForm::LMSBeforeExecute()
     if (!dm || dm->Connected())
         return;
     Breadcrumb(QStringLiteral("KordaMenu"));
-    WriteLogAs(QStringLiteral("TMainForm"), QStringLiteral("SSO Check..."));
+    WriteLogAs(kLogSender, QStringLiteral("SSO Check..."));
     const TAccSSO sso = dm->SSOAccount(AdminPassword());
-    LMS.IsSSO = sso.active;
-    LMS.AutoLogin = sso.active;
-    LMS.SwitchLogin = !sso.active;
-    if (sso.active) {
-        LMS.AccountNr = sso.accountNr;
-        LMS.UserVertreterFilter = sso.vertreterFilter;
-        LMS.UserVFilterAll = sso.vertreterFilterAll.join(u',');
-        LMS.UserWerksFilter = sso.werksFilter;
+    mainform::ApplySSO(LMS, sso);
+    if (sso.active)
         m_plant2 = sso.werksFilter == 2;
-        LMS.SetUserName(sso.userName);
-        LMS.SetPassword(sso.password);
-        LMS.Profile = sso.profile;
-        LMS.AutoModul = sso.startModule;
-        LMS.DBRealName = sso.database;
-    }
-    WriteLogAs(QStringLiteral("TMainForm"), sso.active ? QStringLiteral("SSO active") : QStringLiteral("SSO not active."));
+    WriteLogAs(kLogSender, sso.active ? QStringLiteral("SSO active") : QStringLiteral("SSO not active."));
     BuildVFilterMenu();
 }
 
@@ -553,7 +483,7 @@ void TMainForm::SSOLogin()
         return;
     }
     Profiles.LoadFromText(LMS.Profile);
-    m_database->setText(QStringLiteral("Datenbank: %1 (%2)").arg(LMS.DBRealName, path));
+    m_footer->ShowDatabase(mainform::DatabaseText(LMS.DBRealName, path));
     try {
         LoadRights();
     } catch (const Error& e) {
@@ -566,52 +496,13 @@ void TMainForm::SSOLogin()
     AfterLogin();
 }
 
-void TMainForm::clearDynamicMenus()
-{
-    for (QAction* a : m_datei->actions())
-        a->setVisible(true);
-    for (QAction* a : std::as_const(m_dynamic)) {
-        m_datei->removeAction(a);
-        if (QMenu* m = a->menu())
-            m->deleteLater();
-        a->deleteLater();
-    }
-    m_dynamic.clear();
-}
-
 void TMainForm::LoadRights()
 {
     TShared_DM* dm = TShared_DM::instance();
     if (!dm || !dm->Connected())
         return;
-    const mainform::TRightsMenus menus =
-        loginController(*dm).LoadRights(LMS.AccountNr, LMS.UserName(), IsAdminMode(), RightManager, Profiles);
-    clearDynamicMenus();
-    QAction* before = m_datei->actions().value(1);
-    auto addGroup = [&](const mainform::TMenuGroup& group) {
-        showStatusText(QStringLiteral("Lade Berechtigung \"%1\"").arg(group.name));
-        auto* sub = new QMenu(group.name, m_datei);
-        for (const mainform::TMenuEntry& e : group.entries) {
-            if (e.separatorBefore)
-                sub->addSeparator();
-            QAction* a = sub->addAction(e.caption, this, [this, tag = e.tag] { OpenModule(tag); });
-            a->setData(e.tag);
-            if (e.shortCut)
-                a->setShortcut(QKeySequence(e.shortCut));
-        }
-        QAction* action = sub->menuAction();
-        action->setData(-1);
-        m_datei->insertAction(before, action);
-        m_dynamic << action;
-    };
-    for (const auto& g : menus.groups)
-        addGroup(g);
-    addGroup(menus.alle);
-    QAction* sep = new QAction(m_datei);
-    sep->setSeparator(true);
-    sep->setData(-1);
-    m_datei->insertAction(before, sep);
-    m_dynamic << sep;
+    m_moduleMenus->Build(
+        loginController(*dm).LoadRights(LMS.AccountNr, LMS.UserName(), IsAdminMode(), RightManager, Profiles));
     m_rightsLoaded = true;
     loginDone();
 }
@@ -623,17 +514,17 @@ void TMainForm::AfterLogin()
             const QString text = QStringLiteral("Login <b>%1</b> %2\n%3,%4\n<i>%5</i>")
                                      .arg(LMS.UserName(), LMS.IsSSO ? QStringLiteral(" (SSO)") : QStringLiteral(" (None-SSO)"),
                                           WorkstationUserName(), QHostInfo::localHostName(), ReleaseText());
-            WriteLogAs(QStringLiteral("TMainForm"), QStringLiteral("TBot: SendMsg(Login)"));
+            WriteLogAs(kLogSender, QStringLiteral("TBot: SendMsg(Login)"));
             KV_TBotIntf().SendMessage(text);
         }
         if (cfg->TBotSwitch(3))
-            SendCrashReports();
+            m_crash->SendPending();
     }
     showStatusText(QStringLiteral("Willkommen bei Kordavent!"));
     m_optionen->menuAction()->setVisible(HasRight(QStringLiteral("111.")));
     m_admin->menuAction()->setVisible(LMS.IsSysdba());
     BuildVFilterMenu();
-    QTimer::singleShot(800, this, [this] { m_status->clear(); });
+    QTimer::singleShot(800, this, [this] { m_footer->ShowStatus({}); });
     const int autoTag = LMS.AutoModul.toInt();
     if (autoTag > 0) {
         QTimer::singleShot(100, this, [this, autoTag] {
@@ -643,7 +534,7 @@ void TMainForm::AfterLogin()
         });
     } else {
         QTimer::singleShot(400, this, [this] { applyLauncherLinkBar(); });
-        QTimer::singleShot(450, this, [this] { ShowFirstStartPage(); });
+        QTimer::singleShot(450, this, [] { mainform::ShowFirstStartPage(); });
         QTimer::singleShot(500, this, [this] { OpenPendingLinks(); });
     }
 }
@@ -655,17 +546,7 @@ bool TMainForm::HasRight(const QString& id) const
 
 bool TMainForm::IsAdminMode() const
 {
-    return m_sysdba && m_sysdba->isChecked();
-}
-
-QString TMainForm::AppDataDir() const
-{
-    try {
-        return Config()->AppDataDir();
-    } catch (const Error& e) {
-        WriteLogAs(QStringLiteral("TMainForm"), e.message(), LogKind::Warning);
-        return {};
-    }
+    return m_adminMenu && m_adminMenu->AdminMode();
 }
 
 void TMainForm::OpenModule(int tag)
@@ -675,8 +556,7 @@ void TMainForm::OpenModule(int tag)
         return;
     }
     if (tag == 3) {
-        if (OnShowInfo)
-            OnShowInfo();
+        ShowInfo();
         return;
     }
     const rights::TPolicy* policy = RightManager.PolicyOfTag(tag);
@@ -690,19 +570,9 @@ void TMainForm::OpenModule(int tag)
     notAvailable(policy->Caption);
 }
 
-void TMainForm::AddPendingLink(const QString& link)
-{
-    m_pendingLinks << link;
-}
-
 void TMainForm::AddCommandLine(const QStringList& args)
 {
-    for (const QString& a : args) {
-        if (!a.startsWith(QString::fromLatin1(mainform::kLinkScheme), Qt::CaseInsensitive))
-            continue;
-        WriteLogAs(QStringLiteral("TMainForm"), QStringLiteral("CommandLine ") + a);
-        AddPendingLink(a);
-    }
+    m_links.AddCommandLine(args);
     if (m_rightsLoaded)
         QTimer::singleShot(10, this, [this] { OpenPendingLinks(); });
 }
@@ -711,50 +581,21 @@ QList<int> TMainForm::OpenPendingLinks()
 {
     if (!m_rightsLoaded)
         return {};
-    return mainform::OpenPendingLinks(m_pendingLinks, RightManager, LMS.UserName(),
-                                      [this](int tag, const QStringList& args) {
-                                          const rights::TPolicy* p = RightManager.PolicyOfTag(tag);
-                                          Usage.Add(0, tag, p ? p->Caption : QString());
-                                          if (ModuleOpener)
-                                              ModuleOpener(tag, args);
-                                          else
-                                              notAvailable(p ? p->Caption : QString::number(tag));
-                                      });
-}
-
-QToolButton* TMainForm::StatusButton(mainform::TStatusType type) const
-{
-    switch (type) {
-    case mainform::TStatusType::Edi: return m_edi;
-    case mainform::TStatusType::OpenTrans: return m_ot;
-    case mainform::TStatusType::Fakturierung: return m_fakt;
-    }
-    return nullptr;
-}
-
-void TMainForm::SetStatus(int type, const QString& text)
-{
-    if (type < 0 || type > 2)
-        return;
-    const auto t = mainform::TStatusType(type);
-    const mainform::TStatusLook look = mainform::StatusLook(t, text);
-    QToolButton* b = StatusButton(t);
-    b->setToolTip(look.hint);
-    b->setStyleSheet(look.colour.isValid()
-                         ? QStringLiteral("QToolButton { background-color: %1; }").arg(look.colour.name())
-                         : QString());
-    if (t == mainform::TStatusType::Fakturierung) {
-        for (QMdiSubWindow* sub : m_mdi->subWindowList())
-            if (auto* listener = dynamic_cast<IBillingStatusListener*>(sub->widget()))
-                listener->SetBillingActive(!text.isEmpty());
-    }
+    return m_links.Open(RightManager, LMS.UserName(), [this](int tag, const QStringList& args) {
+        const rights::TPolicy* p = RightManager.PolicyOfTag(tag);
+        Usage.Add(0, tag, p ? p->Caption : QString());
+        if (ModuleOpener)
+            ModuleOpener(tag, args);
+        else
+            notAvailable(p ? p->Caption : QString::number(tag));
+    });
 }
 
 void TMainForm::BuildVFilterMenu()
 {
     m_vfilter->clear();
     const auto entries = mainform::VFilterEntries(LMS.UserVFilterAll);
-    m_vfilterAction->setVisible(!entries.empty());
+    m_vfilter->menuAction()->setVisible(!entries.empty());
     auto* group = new QActionGroup(m_vfilter);
     int i = 0;
     for (const auto& e : entries) {
@@ -840,35 +681,19 @@ void TMainForm::fontLarger()
 
 void TMainForm::remoteSupport()
 {
-    QString db;
-    QString user;
-    if (TShared_DM* dm = TShared_DM::instance(); dm && dm->Connected()) {
-        db = dm->database().params().database;
-        user = dm->database().params().user;
+    mainform::TRemoteSupportInfo info;
+    info.computer = QHostInfo::localHostName();
+    info.windowsUser = WorkstationUserName();
+    info.sso = LMS.IsSSO;
+    info.release = ReleaseText();
+    if (TShared_DM* dm = TShared_DM::instance()) {
+        info.address = dm->LocalAddress();
+        if (dm->Connected()) {
+            info.database = dm->database().params().database;
+            info.user = dm->database().params().user;
+        }
     }
-    const QString text = QStringLiteral("Remote-Support aktiviert für ~~\nComputer   \t%1\nWin-User   \t%2\n"
-                                        "IP-Adresse \t%3~~\nKV-User    \t%4%5\nRelease    \t%6\nDB-Server  \t%7")
-                             .arg(QHostInfo::localHostName(), WorkstationUserName(),
-                                  TShared_DM::instance() ? TShared_DM::instance()->LocalAddress() : QString(), user,
-                                  LMS.IsSSO ? QStringLiteral(" (SSO)") : QStringLiteral(" (KV-Login)"), ReleaseText(), db);
-    MessageOk(text, this);
-}
-
-void TMainForm::systemPassword()
-{
-    // The connection password is never shown: only whether it is set and readable.
-    QString text;
-    try {
-        const QString stored = Config()->ReadConfig(QStringLiteral("Info"), QStringLiteral("GP1"));
-        const QString plain = UnscramblePassword(stored);
-        text = stored.isEmpty() ? QStringLiteral("Kein System-Passwort hinterlegt.")
-               : plain.isEmpty() ? QStringLiteral("Das System-Passwort kann nicht entschlüsselt werden.")
-                                 : QStringLiteral("System-Passwort ist hinterlegt (%1 Zeichen, verschlüsselt).")
-                                       .arg(plain.size());
-    } catch (const Error& e) {
-        text = e.message();
-    }
-    MessageOk(text, this);
+    MessageOk(mainform::RemoteSupportText(info), this);
 }
 
 void TMainForm::WriteUsageStatistics()
@@ -884,42 +709,18 @@ void TMainForm::WriteUsageStatistics()
     Usage.Write(dm->database(), s);
 }
 
-namespace {
-const char* const kLmsKeys[] = {"LMS.LastProfileIndex", "LMS.LastKategorieIndex", "LMS.LastItemIndex",
-                                "LMS.LastItemView",     "LMS.LastItemSort",       "LMS.ShortCutKategorieIndex",
-                                "LMS.ShortCutProfileIndex"};
-} // namespace
-
-void TMainForm::saveState()
+QList<QAction*> TMainForm::stateSwitches() const
 {
-    IniFile& ini = UserIni();
-    const QString section = QStringLiteral("HauptForm");
-    ini.writeString(section, QStringLiteral("Geometry"), QString::fromLatin1(saveGeometry().toBase64()));
-    const int values[] = {LMS.LastProfileIndex, LMS.LastKategorieIndex, LMS.LastItemIndex, LMS.LastItemView,
-                          LMS.LastItemSort,     LMS.ShortCutKategorieIndex, LMS.ShortCutProfileIndex};
-    for (size_t i = 0; i < std::size(kLmsKeys); ++i)
-        ini.writeInteger(section, QString::fromLatin1(kLmsKeys[i]), values[i]);
-    ini.writeString(section, QStringLiteral("LMS.UserName"), LMS.UserName());
-    for (QAction* a : {m_modulleiste, m_tabLayout, m_skalierung, m_linkbarAction})
-        ini.writeInteger(section, a->objectName() + QStringLiteral(".Checked"), a->isChecked() ? 1 : 0);
+    return {m_modulleiste, m_tabLayout, m_skalierung, m_linkbarAction};
 }
 
 void TMainForm::restoreState()
 {
     try {
-        IniFile& ini = UserIni();
-        const QString section = QStringLiteral("HauptForm");
-        restoreGeometry(QByteArray::fromBase64(ini.readString(section, QStringLiteral("Geometry")).toLatin1()));
-        int* targets[] = {&LMS.LastProfileIndex, &LMS.LastKategorieIndex, &LMS.LastItemIndex, &LMS.LastItemView,
-                          &LMS.LastItemSort,     &LMS.ShortCutKategorieIndex, &LMS.ShortCutProfileIndex};
-        for (size_t i = 0; i < std::size(kLmsKeys); ++i)
-            *targets[i] = ini.readInteger(section, QString::fromLatin1(kLmsKeys[i]), *targets[i]);
-        LMS.SetUserName(ini.readString(section, QStringLiteral("LMS.UserName")));
-        for (QAction* a : {m_modulleiste, m_tabLayout, m_skalierung, m_linkbarAction})
-            a->setChecked(ini.readBool(section, a->objectName() + QStringLiteral(".Checked"), a->isChecked()));
+        restoreGeometry(mainform::RestoreWindowState(UserIni(), LMS, stateSwitches()));
     } catch (const Error& e) {
         // Without a settings folder the window starts with its defaults.
-        WriteLogAs(QStringLiteral("TMainForm"), e.message(), LogKind::Warning);
+        WriteLogAs(kLogSender, e.message(), LogKind::Warning);
     }
 }
 
@@ -931,11 +732,6 @@ void TMainForm::showMaskPage()
             for (int i = 0; i < pages->count(); ++i)
                 if (pages->tabText(i).remove(u'&') == QLatin1String("Maske"))
                     pages->setCurrentIndex(i);
-}
-
-TOBK_DataSource* TMainForm::DataSourceFocusCurrent()
-{
-    return DataSourceFocus::instance().current();
 }
 
 TOBK_Connection* TMainForm::Connection()
@@ -956,7 +752,7 @@ void TMainForm::LogInAnew()
         dm->Disconnect();
     m_rightsLoaded = false;
     LMS.SetLoggedIn(false);
-    clearDynamicMenus();
+    m_moduleMenus->Clear();
     ShowLauncher();
 }
 
@@ -972,10 +768,10 @@ void TMainForm::closeEvent(QCloseEvent* event)
     m_closing = true;
     WriteUsageStatistics(); // failures are ignored
     try {
-        saveState();
+        mainform::SaveWindowState(UserIni(), saveGeometry(), LMS, stateSwitches());
     } catch (const Error& e) {
         // Closing goes on: the window's layout is only a convenience.
-        WriteLogAs(QStringLiteral("TMainForm"), e.message(), LogKind::Warning);
+        WriteLogAs(kLogSender, e.message(), LogKind::Warning);
     }
     LMS.Hide();
     event->accept();
@@ -983,7 +779,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 void TMainForm::RebindToolbars()
 {
-    m_data->Bind(DataSourceFocusCurrent());
+    m_data->Bind(DataSourceFocus::instance().current());
     activeWindowChanged();
 }
 
@@ -1047,7 +843,7 @@ void TMainForm::activeWindowChanged()
     if (child) {
         child->ApplyZoom();
         // The bars serve the active window: its focused data source, else its first one.
-        TOBK_DataSource* focused = DataSourceFocusCurrent();
+        TOBK_DataSource* focused = DataSourceFocus::instance().current();
         bool inChild = false;
         for (QObject* o = focused; o && !inChild; o = o->parent())
             inChild = o == child;
@@ -1083,7 +879,7 @@ IniFile* TMainForm::UserSettings()
     try {
         return &UserIni();
     } catch (const Error& e) {
-        WriteLogAs(QStringLiteral("TMainForm"), e.message(), LogKind::Warning);
+        WriteLogAs(kLogSender, e.message(), LogKind::Warning);
         return nullptr;
     }
 }
@@ -1097,7 +893,6 @@ QString TMainForm::DocumentationAddress()
 {
     return mainform::DocumentationStartPage();
 }
-
 
 bool TMainForm::TableLayoutIndividual() const
 {
@@ -1126,7 +921,7 @@ void TMainForm::installLayoutSwitch()
 void TMainForm::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        TOBK_DataSource* source = m_data->Source() ? m_data->Source() : DataSourceFocusCurrent();
+        TOBK_DataSource* source = m_data->Source() ? m_data->Source() : DataSourceFocus::instance().current();
         Dataset* d = source ? source->dataset() : nullptr;
         if (d && d->isEditing()) {
             try {
@@ -1164,85 +959,11 @@ QStringList TMainForm::AllLinks() const
     return links;
 }
 
-bool TMainForm::HandleException(const QString& exceptionClass, const QString& message)
-{
-    WriteLogAs(QStringLiteral("TMainForm"), message, LogKind::Warning);
-    return HandleCrashReport(exceptionClass, mainform::CrashReportLines(exceptionClass, message, LMS.UserName(),
-                                                                        AllLinks(), mainform::CurrentStack()));
-}
-
-bool TMainForm::HandleCrashReport(const QString& exceptionClass, const QStringList& report)
-{
-    bool exceptionSwitch = false;
-    QString reportFile;
-    if (const IConfigPtr cfg = FindConfig()) {
-        exceptionSwitch = cfg->TBotSwitch(2);
-        try {
-            reportFile = cfg->BugReportFile();
-        } catch (const Error& e) {
-            // No log folder: the report cannot be stored (said below).
-            WriteLogAs(QStringLiteral("TMainForm"), e.message(), LogKind::Warning);
-        }
-    }
-    switch (mainform::DecideCrashAction(exceptionClass, int(report.size()), exceptionSwitch,
-                                        m_closing || QCoreApplication::closingDown())) {
-    case mainform::TCrashAction::PrinterMessage:
-        MessageAbort(mainform::PrinterErrorText(), this);
-        return true;
-    case mainform::TCrashAction::Handled:
-        return true;
-    case mainform::TCrashAction::StoreAndSend: {
-        QSaveFile file(reportFile);
-        if (reportFile.isEmpty() || !file.open(QIODevice::WriteOnly) ||
-            file.write(report.join(u'\n').toUtf8()) < 0 || !file.commit()) {
-            WriteLogAs(QStringLiteral("TMainForm"), QStringLiteral("Bug-Report nicht gespeichert: ") + reportFile, LogKind::Warning);
-            return false;
-        }
-        mainform::SendCrashReportFile(reportFile, QStringLiteral("Bug"), LMS.UserName(), CrashFileSender);
-        return true;
-    }
-    case mainform::TCrashAction::NotHandled:
-        break;
-    }
-    return false;
-}
-
-void TMainForm::SendCrashReports()
-{
-    QString configured;
-    if (const IConfigPtr cfg = FindConfig()) {
-        try {
-            configured = cfg->BugReportFile();
-        } catch (const Error& e) {
-            WriteLogAs(QStringLiteral("TMainForm"), e.message(), LogKind::Warning);
-        }
-    }
-    mainform::SendCrashReportFile(AppPaths::installDir() + QStringLiteral("log/bugreport.txt"), QStringLiteral("OLD"),
-                                  LMS.UserName(), CrashFileSender);
-    if (!configured.isEmpty())
-        mainform::SendCrashReportFile(configured, QStringLiteral("Bug"), LMS.UserName(), CrashFileSender);
-}
-
-void TMainForm::openAddress(const QString& address)
-{
-    if (address.trimmed().isEmpty()) {
-        MessageOk(QStringLiteral("Keine Hilfe"), this);
-        return;
-    }
-    if (!mainform::OpenDocument(address))
-        MessageOk(mainform::DocumentRefusedText(address), this);
-}
-
 void TMainForm::Hilfe()
 {
-    int context = 0;
-    for (QWidget* w = QApplication::focusWidget(); w && context <= 0; w = w->parentWidget())
-        context = w->property("HelpContext").toInt();
-    if (context <= 0)
-        if (TMdiChildForm* child = ActiveChild())
-            context = child->property("HelpContext").toInt();
+    const int context = mainform::HelpContextOf(QApplication::focusWidget(), ActiveChild());
     if (context > 0)
-        openAddress(mainform::HelpContextAddress(mainform::HelpBaseAddress(), context));
+        mainform::OpenHelpAddress(mainform::HelpContextAddress(mainform::HelpBaseAddress(), context), this);
 }
 
 void TMainForm::Dokumentation()
@@ -1252,22 +973,7 @@ void TMainForm::Dokumentation()
         address = child->HelpPage();
     if (address.isEmpty())
         address = DocumentationAddress();
-    openAddress(address);
-}
-
-void TMainForm::ShowFirstStartPage()
-{
-    try {
-        IConfigPtr cfg = Config();
-        if (!cfg->IsNewRelease())
-            return;
-        cfg->MarkReleaseRead();
-        const QString page = mainform::DocumentationStartPage();
-        if (!page.isEmpty() && !mainform::OpenDocument(page))
-            WriteLogAs(QStringLiteral("TMainForm"), mainform::DocumentRefusedText(page), LogKind::Warning);
-    } catch (const Error& e) {
-        WriteLogAs(QStringLiteral("TMainForm"), e.message(), LogKind::Warning);
-    }
+    mainform::OpenHelpAddress(address, this);
 }
 
 void TMainForm::SetVertreterFilter(const QString& filter)
@@ -1300,7 +1006,7 @@ bool TMainForm::StoreProfiles()
         tx.commit();
         return true;
     } catch (const Error& e) {
-        WriteLogAs(QStringLiteral("TMainForm"), e.message(), LogKind::Warning);
+        WriteLogAs(kLogSender, e.message(), LogKind::Warning);
         MessageAbort(e.message(), this);
         return false;
     }
@@ -1314,26 +1020,16 @@ void TMainForm::SetLinkShortcut(const QString& ids)
 
 void TMainForm::applyLauncherLinkBar()
 {
-    QString ids;
-    if (LMS.ShortCutProfileIndex >= 0 && LMS.ShortCutProfileIndex < Profiles.Count()) {
-        const QStringList& lines = Profiles[LMS.ShortCutProfileIndex].Lines;
-        if (LMS.ShortCutKategorieIndex >= 0 && LMS.ShortCutKategorieIndex < lines.size())
-            ids = profileline::Value(lines[LMS.ShortCutKategorieIndex]);
-    }
-    SetLinkShortcut(ids);
+    SetLinkShortcut(mainform::LauncherLinkIds(Profiles, LMS.ShortCutProfileIndex, LMS.ShortCutKategorieIndex));
 }
 
 void TMainForm::applyLinkBar()
 {
     m_linkBar->clear();
     if (m_rightsLoaded) {
-        // The text after "=" of the category line: "|ID|ID...".
-        for (const QString& id : profileline::Ids(QStringLiteral("=") + m_linkShortcut)) {
-            const rights::TPolicy* p = RightManager.PolicyOfID(id);
-            if (!p || p->Tag <= 0 || !HasRight(id))
-                continue;
-            QAction* a = m_linkBar->addAction(QIcon(LMS.SmallImages.value(p->ImageIndex)), p->Caption);
-            connect(a, &QAction::triggered, this, [this, tag = p->Tag] { OpenModule(tag); });
+        for (const mainform::TLinkBarEntry& e : mainform::LinkBarEntries(m_linkShortcut, RightManager, LMS.UserName())) {
+            QAction* a = m_linkBar->addAction(QIcon(LMS.SmallImages.value(e.imageIndex)), e.caption);
+            connect(a, &QAction::triggered, this, [this, tag = e.tag] { OpenModule(tag); });
         }
     }
     m_linkBar->setVisible(m_linkbarAction->isChecked() && !m_linkBar->actions().isEmpty());
@@ -1343,16 +1039,8 @@ void TMainForm::printTable()
 {
     TMdiChildForm* child = ActiveChild();
     QWidget* grid = child ? child->Parts().mainGrid : nullptr;
-    if (!grid)
-        return;
-    QPrintDialog dialog(&CurrentPrinter(), this);
-    dialog.setWindowTitle(QStringLiteral("Tabellendruck ") + child->windowTitle());
-    if (Prompts().RunDialog(dialog) != QDialog::Accepted)
-        return;
-    const QPixmap shot = grid->grab();
-    QPainter painter(&CurrentPrinter());
-    const QRect page = painter.viewport();
-    painter.drawPixmap(page.topLeft(), shot.scaled(page.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (grid)
+        PrintPicture(grid->grab(), QStringLiteral("Tabellendruck ") + child->windowTitle(), this);
 }
 
 } // namespace kv

@@ -5,7 +5,10 @@
 #include "data/rights/Policy.h"
 #include "shell/launcher/Lms.h"
 #include "shell/launcher/MenuForm.h"
+#include "shell/mainform/CrashReports.h"
 #include "shell/mainform/DataPanel.h"
+#include "shell/mainform/DeepLinks.h"
+#include "shell/mainform/Footer.h"
 #include "shell/mainform/LoginFlow.h"
 #include "shell/mainform/MainFormTexts.h"
 #include "shell/mainform/RightsMenu.h"
@@ -24,7 +27,6 @@ class QMdiArea;
 class QLabel;
 class QMenu;
 class QAction;
-class QToolButton;
 class QToolBar;
 
 namespace kv {
@@ -36,7 +38,11 @@ class TModuleManager;
 class TMdiChildForm;
 class TDataPanel;
 class TShared_DM;
-namespace mainform { class TLoginController; }
+namespace mainform {
+class TAdminMenu;
+class TLoginController;
+class TModuleMenus;
+} // namespace mainform
 
 class TMainForm : public QMainWindow, public IModuleHost, public IChildHost {
     Q_OBJECT
@@ -67,9 +73,6 @@ public:
     // The login check of the launcher (on the shared connection).
     bool LMSCheckLogin(const QString& userName, const QString& newPassword2, const QString& newPassword,
                        const QString& dbName, const QString& dbPath, const QString& password);
-    // Grants, the "Datei" submenus and the standard profile.
-    void LoadRights();
-    void AfterLogin();
     // Single sign-on: the account of the workstation's user (before the launcher opens) and
     // its login without the login window.
     void LMSBeforeExecute();
@@ -79,22 +82,19 @@ public:
     bool HasRight(const QString& id) const;
     bool IsAdminMode() const override;
     bool Plant2Filter() const override { return m_plant2; }
-    bool isRefaMann() const { return HasRight(QStringLiteral("046.010.")); }
-    QString AppDataDir() const;
 
     void OpenModule(int tag);
     // Links from the command line or from a second program copy; opened after the login.
-    void AddPendingLink(const QString& link);
+    mainform::TLinkQueue& Links() { return m_links; }
     void AddCommandLine(const QStringList& args);
-    QStringList PendingLinks() const { return m_pendingLinks; }
     QList<int> OpenPendingLinks();
 
-    // Type 0 EDI, 1 invoicing, 2 openTRANS.
-    void SetStatus(int type, const QString& text);
-    QToolButton* StatusButton(mainform::TStatusType type) const;
+    // Status text, database and the status lights (fed by the workstation messages).
+    mainform::TFooter& Footer() { return *m_footer; }
     QString RecordInfo() const { return m_data->RecordInfo(); }
     QMenu* DateiMenu() const { return m_datei; }
     QMenu* VFilterMenu() const { return m_vfilter; }
+    // The "Vertreterfilter" menu from the account's list of alternative filters.
     void BuildVFilterMenu();
 
     // Entry points business windows call; each says plainly when its module is missing.
@@ -114,14 +114,8 @@ public:
     // Record count of the focused data source: "Anzahl der Datensätze" (shown and returned).
     QString RecordCount() { return m_data->RecordCount(); }
 
-    // The crash report handler: true when the exception needs no further report.
-    bool HandleException(const QString& exceptionClass, const QString& message);
-    // The handler's decision on a report made: short ones are done, long ones stored and sent.
-    bool HandleCrashReport(const QString& exceptionClass, const QStringList& report);
-    // Sends the pending crash report files ("OLD" and "Bug"); a file stays until it was sent.
-    void SendCrashReports();
-    // How a report file is sent; the messaging bot unless a test replaces it.
-    std::function<bool(const QString& file)> CrashFileSender;
+    // The crash report handler (the application object hands it every exception).
+    mainform::TCrashHandler& Crash() { return *m_crash; }
 
     // "kordavent://" + policy caption + link arguments; "Kein Link möglich." without one.
     QString BuildLink(QWidget* window, bool longForm) const;
@@ -132,7 +126,6 @@ public:
     // active window or the start page.
     void Hilfe();
     void Dokumentation();
-    void ShowFirstStartPage();
 
     // The active business window (nullptr with none).
     TMdiChildForm* ActiveChild() const;
@@ -197,19 +190,18 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    static TOBK_DataSource* DataSourceFocusCurrent();
     static QString AdminPassword();
     mainform::TLoginController loginController(TShared_DM& dm);
+    // Grants, the "Datei" submenus and the standard profile.
+    void LoadRights();
+    void AfterLogin();
     void buildMenus();
     void buildFooter();
-    void showDatabase();
-    void clearDynamicMenus();
     void notAvailable(const QString& name);
     void showStatusText(const QString& text);
     void fontLarger();
     void remoteSupport();
-    void systemPassword();
-    void saveState();
+    QList<QAction*> stateSwitches() const;
     void restoreState();
     void activeWindowChanged();
     void showMaskPage();
@@ -217,12 +209,13 @@ private:
     void applyLinkBar();
     void applyLauncherLinkBar();
     void printTable();
-    void openAddress(const QString& address);
 
     QMdiArea* m_mdi = nullptr;
-    QLabel* m_status = nullptr;
-    QLabel* m_database = nullptr;
-    QLabel* m_recordInfo = nullptr;
+    std::unique_ptr<mainform::TFooter> m_footer;
+    std::unique_ptr<mainform::TCrashHandler> m_crash;
+    std::unique_ptr<mainform::TModuleMenus> m_moduleMenus;
+    std::unique_ptr<mainform::TAdminMenu> m_adminMenu;
+    mainform::TLinkQueue m_links;
     QToolBar* m_tools = nullptr;
     QWidget* m_topPanel = nullptr;
     TDataPanel* m_data = nullptr;
@@ -243,18 +236,10 @@ private:
     QString m_linkShortcut;
     bool m_inActivation = false;
     std::function<void(TOBK_Query&)> m_prevBeforeOpen;
-    QToolButton* m_edi = nullptr;
-    QToolButton* m_ot = nullptr;
-    QToolButton* m_fakt = nullptr;
     QMenu* m_datei = nullptr;
     QMenu* m_optionen = nullptr;
     QMenu* m_admin = nullptr;
     QMenu* m_vfilter = nullptr;
-    QAction* m_vfilterAction = nullptr;
-    QAction* m_sysdba = nullptr;
-    QAction* m_recordInfoAction = nullptr;
-    QList<QAction*> m_dynamic;
-    QStringList m_pendingLinks;
     bool m_rightsLoaded = false;
     bool m_plant2 = false;
     bool m_launcherScheduled = false;

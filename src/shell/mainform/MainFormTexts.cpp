@@ -81,4 +81,12 @@ QString RecordCountText(const QString& prefix, int count)
     return prefix + QStringLiteral("Anzahl der Datensätze: %1").arg(count);
 }
 
+QString RemoteSupportText(const TRemoteSupportInfo& info)
+{
+    return QStringLiteral("Remote-Support aktiviert für ~~\nComputer   \t%1\nWin-User   \t%2\n"
+                          "IP-Adresse \t%3~~\nKV-User    \t%4%5\nRelease    \t%6\nDB-Server  \t%7")
+        .arg(info.computer, info.windowsUser, info.address, info.user,
+             info.sso ? QStringLiteral(" (SSO)") : QStringLiteral(" (KV-Login)"), info.release, info.database);
+}
+
 } // namespace kv::mainform

@@ -40,4 +40,16 @@ int NextFontSize(int current);
 // The record count result.
 QString RecordCountText(const QString& prefix, int count);
 
+// What "Remote-Support" tells the supporter about this workstation and its login.
+struct TRemoteSupportInfo {
+    QString computer;
+    QString windowsUser;
+    QString address;
+    QString user;     // the database user; empty while not connected
+    bool sso = false;
+    QString release;
+    QString database; // empty while not connected
+};
+QString RemoteSupportText(const TRemoteSupportInfo& info);
+
 } // namespace kv::mainform

@@ -198,22 +198,22 @@ TEST_F(MainFormConfigTest, PendingReportFilesAreSentAndOnlySentOnesRemoved)
     kv::TMainForm form;
     form.LMS.SetUserName(QStringLiteral("MEIER"));
     QStringList sent;
-    form.CrashFileSender = [&](const QString& file) {
+    form.Crash().sender = [&](const QString& file) {
         sent << file;
         return !file.startsWith(QFileInfo(old).absolutePath()); // the old folder's send fails
     };
-    form.SendCrashReports();
+    form.Crash().SendPending();
     ASSERT_EQ(sent.size(), 2);
     EXPECT_TRUE(QFile::exists(old));
     EXPECT_FALSE(QFile::exists(bug));
 
     // The next login tries the one that is left.
     sent.clear();
-    form.CrashFileSender = [&](const QString& file) {
+    form.Crash().sender = [&](const QString& file) {
         sent << file;
         return true;
     };
-    form.SendCrashReports();
+    form.Crash().SendPending();
     EXPECT_EQ(sent.size(), 1);
     EXPECT_FALSE(QFile::exists(old));
 }
@@ -221,7 +221,7 @@ TEST_F(MainFormConfigTest, PendingReportFilesAreSentAndOnlySentOnesRemoved)
 TEST_F(MainFormConfigTest, PrinterErrorsGetThePrinterHint)
 {
     kv::TMainForm form;
-    EXPECT_TRUE(form.HandleException(QStringLiteral("EPrinter"), QStringLiteral("Drucker nicht bereit")));
+    EXPECT_TRUE(form.Crash().HandleException(QStringLiteral("EPrinter"), QStringLiteral("Drucker nicht bereit")));
     EXPECT_EQ(alerts.texts().last(), QStringLiteral("Drucker-Fehler: Bitte stellen Sie im Menü einen gültigen Drucker ein."));
 }
 
@@ -231,27 +231,27 @@ TEST_F(MainFormConfigTest, LongReportsAreStoredSentAndKeptWhenSendingFails)
     form.LMS.SetUserName(QStringLiteral("MEIER"));
     QStringList report = mf::CrashReportLines(QStringLiteral("EKordavent"), QStringLiteral("Division durch Null"),
                                               QStringLiteral("MEIER"), {}, {});
-    EXPECT_TRUE(form.HandleCrashReport(QStringLiteral("EKordavent"), report)); // short: done
+    EXPECT_TRUE(form.Crash().HandleReport(QStringLiteral("EKordavent"), report)); // short: done
     while (report.size() < 150)
         report << QStringLiteral("frame %1").arg(report.size());
     const QString bug = kv::Config()->BugReportFile();
 
     // Without the switch a long report is left to the caller.
-    EXPECT_FALSE(form.HandleCrashReport(QStringLiteral("EKordavent"), report));
+    EXPECT_FALSE(form.Crash().HandleReport(QStringLiteral("EKordavent"), report));
     EXPECT_FALSE(QFile::exists(bug));
 
     tmp.write(QStringLiteral("prog/Kordavent.cfg"), "[TBot]\nException=1\n");
     Sender bot;
     bot.result = false;
-    form.CrashFileSender = bot.fn();
-    EXPECT_TRUE(form.HandleCrashReport(QStringLiteral("EKordavent"), report));
+    form.Crash().sender = bot.fn();
+    EXPECT_TRUE(form.Crash().HandleReport(QStringLiteral("EKordavent"), report));
     ASSERT_EQ(bot.files.size(), 1);
     EXPECT_EQ(QFileInfo(bot.files[0]).fileName(), QStringLiteral("MEIER_(Division_durch_Null)_.txt"));
     EXPECT_TRUE(bot.contents[0].contains(QStringLiteral("frame 149")));
     EXPECT_TRUE(QFile::exists(bug)); // not sent: kept for the next login
 
     bot.result = true;
-    form.SendCrashReports();
+    form.Crash().SendPending();
     EXPECT_EQ(bot.files.size(), 2);
     EXPECT_FALSE(QFile::exists(bug));
 }
@@ -315,7 +315,7 @@ TEST_F(MainFormConfigTest, HelpDocumentationAndFirstStartPage)
     // The start page opens once per new release.
     kv::Config()->ResetReleaseRead();
     opened.clear();
-    form.ShowFirstStartPage();
-    form.ShowFirstStartPage();
+    mf::ShowFirstStartPage();
+    mf::ShowFirstStartPage();
     EXPECT_EQ(opened, QStringList{QStringLiteral("https://doku.example.org/start")});
 }

@@ -84,19 +84,19 @@ TEST_F(MainWindowDb, LoginBuildsTheMenusAndEachLoginReplacesThem)
     EXPECT_TRUE(found);
 
     // Status buttons and usage statistics at close.
-    form.SetStatus(0, QStringLiteral("2 EDI-Dateien"));
-    EXPECT_EQ(form.StatusButton(kv::mainform::TStatusType::Edi)->toolTip(), QStringLiteral("2 EDI-Dateien"));
-    EXPECT_TRUE(form.StatusButton(kv::mainform::TStatusType::Edi)->styleSheet().contains(QStringLiteral("#ff8040")));
-    form.SetStatus(0, {});
-    EXPECT_EQ(form.StatusButton(kv::mainform::TStatusType::Edi)->toolTip(), QStringLiteral("Keine EDI-Daten."));
+    form.Footer().Lights.Set(0, QStringLiteral("2 EDI-Dateien"));
+    EXPECT_EQ(form.Footer().Button(kv::mainform::TStatusType::Edi)->toolTip(), QStringLiteral("2 EDI-Dateien"));
+    EXPECT_TRUE(form.Footer().Button(kv::mainform::TStatusType::Edi)->styleSheet().contains(QStringLiteral("#ff8040")));
+    form.Footer().Lights.Set(0, {});
+    EXPECT_EQ(form.Footer().Button(kv::mainform::TStatusType::Edi)->toolTip(), QStringLiteral("Keine EDI-Daten."));
 
     // Deep links: a granted module is opened, another one is not.
     QList<int> opened;
     form.ModuleOpener = [&](int tag, const QStringList&) { opened << tag; };
     const auto* granted = catalogue.PolicyOfID(ids[0]);
     const auto* refused = catalogue.PolicyOfID(ids[1]);
-    form.AddPendingLink(QStringLiteral("kordavent://%1/7").arg(refused->Caption));
-    form.AddPendingLink(QStringLiteral("kordavent://%1/7").arg(granted->Caption));
+    form.Links().Add(QStringLiteral("kordavent://%1/7").arg(refused->Caption));
+    form.Links().Add(QStringLiteral("kordavent://%1/7").arg(granted->Caption));
     EXPECT_EQ(form.OpenPendingLinks(), QList<int>{form.RightManager.PolicyOfID(ids[0])->Tag});
     EXPECT_EQ(opened.size(), 1);
 
