@@ -585,6 +585,11 @@ QVariant Expression::evaluate(ExpressionScope& scope) const
     return m_root ? kv::report::evaluate(*m_root, scope) : QVariant();
 }
 
+bool Expression::isVariable(const QString& upperName) const
+{
+    return m_root && m_root->op == Op::Variable && m_root->a.compare(upperName, Qt::CaseInsensitive) == 0;
+}
+
 TextTemplate TextTemplate::parse(const QString& text)
 {
     TextTemplate t;
@@ -638,6 +643,34 @@ bool TextTemplate::uses(const QString& upperName) const
                 if (n == upperName)
                     return true;
     return false;
+}
+
+bool TextTemplate::usesOnlyAlone(const QString& upperName) const
+{
+    for (const Part& p : m_parts)
+        if (!p.literal && !p.expression.isVariable(upperName))
+            for (const QString& n : p.expression.names())
+                if (n == upperName)
+                    return false;
+    return true;
+}
+
+QStringList TextTemplate::evaluateAround(ExpressionScope& scope, const QString& upperName, const QString& mask) const
+{
+    QStringList pieces;
+    QString current;
+    for (const Part& p : m_parts) {
+        if (p.literal) {
+            current += p.text;
+        } else if (p.expression.isVariable(upperName)) {
+            pieces << current;
+            current.clear();
+        } else {
+            current += DisplayText(p.expression.evaluate(scope), mask);
+        }
+    }
+    pieces << current;
+    return pieces;
 }
 
 const Expression* TextTemplate::single() const
