@@ -175,7 +175,9 @@ void ExportPdf(const PreparedReport& report, const QString& path, const PdfOptio
         throw ReportError(QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden.").arg(path));
     for (int i = 0; i < report.pageCount(); ++i) {
         if (i > 0) {
-            writer.setPageSize(pageSize(report.pages[std::size_t(i)]));
+            // The page layout only where the size changes (mixed documents), not per page.
+            if (report.pages[std::size_t(i)].size != report.pages[std::size_t(i) - 1].size)
+                writer.setPageSize(pageSize(report.pages[std::size_t(i)]));
             writer.newPage();
         }
         RenderPage(painter, report, i);

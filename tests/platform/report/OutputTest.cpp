@@ -173,6 +173,36 @@ TEST(ReportOutput, CompositeJobPrintsThreeStreamsToTheirPrinters)
     EXPECT_EQ(cancelled.prepared(QStringLiteral("A4")), nullptr);
 }
 
+// Appended reports of other paper sizes keep their size page by page in the PDF.
+TEST(ReportOutput, PdfPagesKeepTheSizeOfTheirReport)
+{
+    kvtest::TempDir dir;
+    auto pages = [](const char* size, int count) {
+        Report report(reporttest::def((QByteArray("<report name=\"R\"><page size=\"") + size
+                                       + "\"/><data name=\"D\" dataset=\"d\" height=\"20\" startNewPage=\"1\">"
+                                         "<text name=\"T\" x=\"0\" y=\"0\" w=\"40\" h=\"6\">[d.\"nr\"]</text></data></report>").constData()));
+        std::vector<QVariantList> data;
+        for (int i = 1; i <= count; ++i)
+            data.push_back({i});
+        report.addDataSource(QStringLiteral("d"), reporttest::rows({QStringLiteral("nr")}, data));
+        return report.prepare();
+    };
+    PreparedReport all = pages("A4", 1);
+    all.append(pages("A5", 2));
+    all.append(pages("A4", 1));
+    all.append(pages("100x150", 1));
+    ASSERT_EQ(all.pageCount(), 5);
+    const QString pdf = dir.file(QStringLiteral("gemischt.pdf"));
+    ExportPdf(all, pdf);
+    const QString info = QString::fromUtf8(reporttest::run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                                                     QStringLiteral("-l"), QStringLiteral("5"), pdf}));
+    // Points, as pdfinfo rounds them: A4, A5, A5, A4, 100 x 150 mm.
+    const char* expected[] = {"595 x 842", "420 x 595", "420 x 595", "595 x 842", "283 x 425"};
+    for (int p = 0; p < 5; ++p)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("Page +%1 size: +%2 pts").arg(p + 1).arg(QLatin1String(expected[p]))).match(info).hasMatch())
+            << "page " << p + 1 << "\n" << info.toStdString();
+}
+
 TEST(ReportOutput, PaperSourcesByName)
 {
     EXPECT_EQ(PaperSourceId(QString()), QPrinter::Auto);
