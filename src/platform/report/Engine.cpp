@@ -637,6 +637,7 @@ private:
     void emitBand(const Band& band, bool holdBack = false)
     {
         BandOut out;
+        out.items = std::move(m_spareItems); // the buffer of the last band placed directly
         out.seq = m_seq++;
         m_renderSeq = out.seq;
         const bool shown = render(band, m_def.page.printableWidth(), out);
@@ -644,6 +645,10 @@ private:
         if (shown) {
             if (holdBack) hold(std::move(out));
             else place(std::move(out));
+        }
+        if (out.items.capacity() > 0) {
+            out.items.clear();
+            m_spareItems = std::move(out.items);
         }
         if (band.child)
             emitBand(*band.child, holdBack);
@@ -655,6 +660,9 @@ private:
             endPage();
         PreparedPage page;
         page.size = m_def.page.pageSize();
+        // Pages of a list are alike: room for as many items as the last one held.
+        if (!m_out.pages.empty())
+            page.items.reserve(m_out.pages.back().items.size());
         m_out.pages.push_back(std::move(page));
         ++m_pageNo;
         m_y = m_def.page.top;
@@ -994,7 +1002,8 @@ private:
     int m_renderSeq = -1;           // the band being rendered
     QHash<int, int> m_landed;
     QHash<QString, IReportDataSource*> m_sourceBySpelling;
-    std::vector<TotalText> m_totals;       // band render order -> page it was placed on
+    std::vector<TotalText> m_totals;
+    std::vector<PreparedItem> m_spareItems;       // band render order -> page it was placed on
     double m_y = 0, m_bottom = 0, m_contentStart = 0;
 };
 
