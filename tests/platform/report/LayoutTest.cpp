@@ -162,6 +162,28 @@ TEST(ReportLayout, BeforeDrawHookSeesThePageCount)
     }
 }
 
+// Data sources are found by the name as written in the definition, in any spelling, and a
+// source replaced between two runs is the one read in the second.
+TEST(ReportLayout, DataSourcesByAnySpellingAndReplacedBetweenRuns)
+{
+    Report report(def(R"(<report name="Quellen"><page size="A5"/>
+  <data name="Erste" dataset="a" height="10"><text name="A" x="0" y="0" w="40" h="5">[a."nr"] [A."wert"]</text></data>
+  <data name="Zweite" dataset="B" height="10"><text name="B" x="0" y="0" w="40" h="5">[b."nr"]/[B."nr"]</text></data>
+</report>)"));
+    report.addDataSource(QStringLiteral("A"), rows(fields(), numbered(2)));
+    auto second = rows(fields(), numbered(3));
+    report.setDataSource(QStringLiteral("b"), second.get());
+    PreparedReport r = report.prepare();
+    EXPECT_EQ(texts(r, 0, "A"), (QStringList{QStringLiteral("1 10"), QStringLiteral("2 20")}));
+    EXPECT_EQ(texts(r, 0, "B"), (QStringList{QStringLiteral("1/1"), QStringLiteral("2/2"), QStringLiteral("3/3")}));
+
+    auto replaced = rows(fields(), {{7, QString(), 70}, {8, QString(), 80}});
+    report.setDataSource(QStringLiteral("a"), replaced.get());
+    r = report.prepare();
+    EXPECT_EQ(texts(r, 0, "A"), (QStringList{QStringLiteral("7 70"), QStringLiteral("8 80")}));
+    EXPECT_EQ(texts(r, 0, "B").size(), 3);
+}
+
 TEST(ReportLayout, EmptyDataPrintsHeaderAndFooterOnOnePage)
 {
     Report report(def(kList));
