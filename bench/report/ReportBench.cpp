@@ -1,6 +1,7 @@
 // A 1,000-page list and 500 A5 labels (DataMatrix + Code 128) to PDF through the report
 // engine, against the floor: the same texts and symbols painted directly with QPainter
-// into QPdfWriter at the same positions.
+// into QPdfWriter at the same positions. Fonts, fontconfig and zint are warmed up once
+// before any timing, so the first measured run pays nothing the others do not.
 #include "platform/report/Barcode.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Render.h"
@@ -199,14 +200,36 @@ void BM_LabelsPdf_Floor(benchmark::State& state)
     }
 }
 
-} // namespace
+// One small document through each side before any timing: font files, fontconfig, the
+// glyph caches of every font used and zint's tables are then loaded for both alike.
+void warmUp()
+{
+    const QString path = tempDir().filePath(QStringLiteral("aufwaermen.pdf"));
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(1200);
+        QPainter p(&writer);
+        for (auto [size, bold] : {std::pair{8.0, false}, std::pair{11.0, true}, std::pair{11.0, false}, std::pair{14.0, true}}) {
+            FontStyle style;
+            style.size = size;
+            style.bold = bold;
+            p.setFont(ToQFont(style));
+            p.drawText(QRectF(0, 0, 5000, 500), Qt::AlignLeft | Qt::AlignTop,
+                       QStringLiteral("Seite 0123456789 von Artikelliste Warenanhänger Sachnummer Füllmenge Stk EUR FS-,. x mm braun Faltschachtel A JUN"));
+        }
+    }
+    EncodeBarcode(BarcodeKind::Code128, plate(0).toLatin1(), false);
+    EncodeBarcode(BarcodeKind::DataMatrix, "[)>\x1E" "06\x1DP" + part(0).toLatin1() + "\x1E\x04", false);
+}
 
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    warmUp();
     return kvbench::RunPairs(argc, argv,
                              {{"ListPdf1000Pages", BM_ListPdf_Report, BM_ListPdf_Floor, 1.2, 2, true},
                               {"LabelsPdf500", BM_LabelsPdf_Report, BM_LabelsPdf_Floor, 1.2, 3, true}});

@@ -47,6 +47,7 @@ constexpr double kEps = 0.001;
 
 struct CompiledObject {
     TextTemplate text;
+    bool totalLater = false;        // page count filled in after the pass
     Expression field;               // pictures
     Expression visibleIf;
     QImage inlineImage;
@@ -59,9 +60,18 @@ struct CompiledBand {
     std::vector<const ReportObject*> order; // objects by y, so shifting sees stretched ones first
 };
 
+// Text whose page count is filled in once the last page is known: the pieces around it.
+struct TotalText {
+    std::size_t item = 0;           // index in BandOut::items, then in the page's items
+    int page = 0;                   // 0-based, once placed
+    QStringList pieces;
+    QString mask;
+};
+
 struct BandOut {
     double height = 0;
     std::vector<PreparedItem> items;
+    std::vector<TotalText> totals;
     int seq = -1;                   // render order of a band that may move to a later page
     std::vector<int> inner;         // render order of the bands a column cell holds
 };
@@ -91,6 +101,9 @@ public:
     PreparedReport run()
     {
         compile();
+        // A before-draw hook sees the finished text, page count included.
+        if (m_totalLater && m_r.m_beforeDraw)
+            m_twoPass = true;
         if (m_twoPass) {
             m_final = false;
             pass();
@@ -98,12 +111,19 @@ public:
         }
         m_final = true;
         pass();
+        if (!m_twoPass) {
+            for (const TotalText& t : m_totals)
+                m_out.pages[std::size_t(t.page)].items[t.item].text = t.pieces.join(DisplayText(m_out.pageCount(), t.mask));
+        }
         return std::move(m_out);
     }
 
     QVariant field(const QString& dataset, const QString& fieldName) override
     {
-        IReportDataSource* ds = m_r.m_sources.value(dataset.toUpper());
+        // By the name as written: no upper-case copy for every value read.
+        IReportDataSource* ds = m_sourceBySpelling.value(dataset);
+        if (!ds && (ds = m_r.m_sources.value(dataset.toUpper())))
+            m_sourceBySpelling.insert(dataset, ds);
         if (!ds)
             throw ExpressionError(QStringLiteral("Datenquelle \"%1\" ist nicht zugeordnet").arg(dataset));
         auto frozen = m_frozen.constFind(ds);
@@ -207,8 +227,16 @@ private:
             co.visibleIf = compileExpr(o.visibleIf, objName);
             if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode) {
                 co.text = guarded(objName, [&] { return TextTemplate::parse(o.text); });
-                if (co.text.uses(QStringLiteral("TOTALPAGES")))
-                    m_twoPass = true;
+                const QString total = QStringLiteral("TOTALPAGES");
+                if (co.text.uses(total)) {
+                    // Page header and footer are placed where they stand: the page count
+                    // can follow at the end without laying out every page twice.
+                    co.totalLater = o.kind == ObjectKind::Text && !o.autoSize && !o.stretch
+                                    && (band.kind == BandKind::PageHeader || band.kind == BandKind::PageFooter)
+                                    && co.text.usesOnlyAlone(total);
+                    m_totalLater = m_totalLater || co.totalLater;
+                    m_twoPass = m_twoPass || !co.totalLater;
+                }
                 // Outside page header and footer a band can be laid out before it moves on.
                 if ((co.text.uses(QStringLiteral("PAGE#")) || co.text.uses(QStringLiteral("PAGE")))
                     && band.kind != BandKind::PageHeader && band.kind != BandKind::PageFooter)
@@ -356,7 +384,7 @@ private:
         return index;
     }
 
-    bool renderObject(const Band& band, const ReportObject& o, PreparedItem& item)
+    bool renderObject(const Band& band, const ReportObject& o, PreparedItem& item, QStringList* totalPieces)
     {
         const CompiledObject& co = m_objects[&o];
         bool visible = o.visible;
@@ -365,8 +393,12 @@ private:
         if (!visible && !m_r.m_beforeDraw)
             return false;
         QString text;
-        if (visible && (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode))
+        if (visible && co.totalLater && !m_twoPass) {
+            *totalPieces = co.text.evaluateAround(*this, QStringLiteral("TOTALPAGES"), o.format);
+            text = totalPieces->join(QString());
+        } else if (visible && (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode)) {
             text = co.text.evaluate(*this, o.format);
+        }
         QRectF rect = o.rect;
         QImage hookImage;
         if (m_r.m_beforeDraw) {
@@ -442,9 +474,12 @@ private:
         std::vector<Growth> growths;
         for (const ReportObject* o : cb.order) {
             PreparedItem item;
-            const QString objName = o->name.isEmpty() ? band.name : o->name;
-            if (!guarded(objName, [&] { return renderObject(band, *o, item); }))
+            QStringList totalPieces;
+            const QString& objName = o->name.isEmpty() ? band.name : o->name;
+            if (!guarded(objName, [&] { return renderObject(band, *o, item, &totalPieces); }))
                 continue;
+            if (!totalPieces.isEmpty())
+                out.totals.push_back({out.items.size(), 0, std::move(totalPieces), o->format});
             double shift = 0;
             for (const Growth& g : growths)
                 if (item.rect.top() >= g.bottom - kEps && item.rect.left() < g.right && item.rect.right() > g.left)
@@ -476,6 +511,11 @@ private:
     {
         landed(out);
         auto& items = m_out.pages.back().items;
+        for (TotalText& t : out.totals) {
+            t.item += items.size();
+            t.page = m_out.pageCount() - 1;
+            m_totals.push_back(std::move(t));
+        }
         for (PreparedItem& i : out.items) {
             i.rect.translate(m_def.page.left + x, y);
             items.push_back(std::move(i));
@@ -597,6 +637,7 @@ private:
     void emitBand(const Band& band, bool holdBack = false)
     {
         BandOut out;
+        out.items = std::move(m_spareItems); // the buffer of the last band placed directly
         out.seq = m_seq++;
         m_renderSeq = out.seq;
         const bool shown = render(band, m_def.page.printableWidth(), out);
@@ -604,6 +645,10 @@ private:
         if (shown) {
             if (holdBack) hold(std::move(out));
             else place(std::move(out));
+        }
+        if (out.items.capacity() > 0) {
+            out.items.clear();
+            m_spareItems = std::move(out.items);
         }
         if (band.child)
             emitBand(*band.child, holdBack);
@@ -615,6 +660,9 @@ private:
             endPage();
         PreparedPage page;
         page.size = m_def.page.pageSize();
+        // Pages of a list are alike: room for as many items as the last one held.
+        if (!m_out.pages.empty())
+            page.items.reserve(m_out.pages.back().items.size());
         m_out.pages.push_back(std::move(page));
         ++m_pageNo;
         m_y = m_def.page.top;
@@ -878,6 +926,7 @@ private:
         m_out.title = m_def.title;
         m_out.page = m_def.page;
         m_imageByKey.clear();
+        m_totals.clear();
         m_imageByBytes.clear();
         m_imageByPath.clear();
         m_symbolByKey.clear();
@@ -929,6 +978,7 @@ private:
     const Band* m_pageHeader = nullptr;
     const Band* m_pageFooter = nullptr;
     bool m_twoPass = false;
+    bool m_totalLater = false;      // some page header or footer text waits for the page count
     bool m_final = true;
     bool m_hasSummary = false;
     int m_total = 0;
@@ -950,7 +1000,10 @@ private:
     int m_pageNo = 0;
     int m_seq = 0;                  // bands rendered in this pass
     int m_renderSeq = -1;           // the band being rendered
-    QHash<int, int> m_landed;       // band render order -> page it was placed on
+    QHash<int, int> m_landed;
+    QHash<QString, IReportDataSource*> m_sourceBySpelling;
+    std::vector<TotalText> m_totals;
+    std::vector<PreparedItem> m_spareItems;       // band render order -> page it was placed on
     double m_y = 0, m_bottom = 0, m_contentStart = 0;
 };
 

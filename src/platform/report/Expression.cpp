@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <unordered_map>
 
 namespace kv::report {
 
@@ -480,91 +482,132 @@ QString groupThousands(const QString& digits)
     return out;
 }
 
-QString formatSection(const QString& mask, double value)
-{
-    // value >= 0 here. Split the mask at the first '.' outside quotes.
-    qsizetype point = -1;
+// What a mask section says, worked out once per mask (see FormatFloat's cache).
+struct SectionMask {
+    struct Tok { bool digit; bool zero; QString lit; };
     bool thousands = false;
+    int maxDec = 0, minDec = 0, minInt = 0, placeholders = 0;
+    std::vector<Tok> toks;          // integer part
+    QString prefix, suffix;         // grouped numbers: literals around the placeholders
+    QString tail;                   // literal text behind the decimal placeholders ("0.00 EUR")
+};
+
+SectionMask parseSection(const QString& mask)
+{
+    SectionMask m;
+    // Split the mask at the first '.' outside quotes.
+    qsizetype point = -1;
     QChar quote;
     for (qsizetype i = 0; i < mask.size(); ++i) {
         const QChar c = mask[i];
         if (!quote.isNull()) { if (c == quote) quote = QChar(); continue; }
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) { quote = c; continue; }
         if (c == QLatin1Char('.') && point < 0) point = i;
-        if (c == QLatin1Char(',') && (point < 0)) thousands = true;
+        if (c == QLatin1Char(',') && (point < 0)) m.thousands = true;
     }
     const QString intMask = point < 0 ? mask : mask.left(point);
     const QString fracMask = point < 0 ? QString() : mask.mid(point + 1);
-    int maxDec = 0, minDec = 0;
+    // Digits inside quotes are text ("0.0 'x0'"), not decimal places.
+    quote = QChar();
     for (QChar c : fracMask) {
-        if (c == QLatin1Char('0')) { ++maxDec; minDec = maxDec; }
-        else if (c == QLatin1Char('#')) ++maxDec;
+        if (!quote.isNull()) { if (c == quote) quote = QChar(); continue; }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) quote = c;
+        else if (c == QLatin1Char('0')) { ++m.maxDec; m.minDec = m.maxDec; }
+        else if (c == QLatin1Char('#')) ++m.maxDec;
     }
-    QString fixed = QString::number(value, 'f', maxDec);
-    QString intDigits = fixed.section(QLatin1Char('.'), 0, 0);
-    QString frac = maxDec > 0 ? fixed.section(QLatin1Char('.'), 1, 1) : QString();
-    while (frac.size() > minDec && frac.endsWith(QLatin1Char('0')))
+    // Integer placeholders, right to left; literals kept where digits stand left of them.
+    quote = QChar();
+    for (QChar c : intMask) {
+        if (!quote.isNull()) { if (c == quote) quote = QChar(); else m.toks.push_back({false, false, QString(c)}); continue; }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) { quote = c; continue; }
+        if (c == QLatin1Char('0') || c == QLatin1Char('#')) m.toks.push_back({true, c == QLatin1Char('0'), {}});
+        else if (c != QLatin1Char(',')) m.toks.push_back({false, false, QString(c)});
+    }
+    int firstZero = -1;
+    for (const SectionMask::Tok& t : m.toks)
+        if (t.digit) {
+            if (t.zero && firstZero < 0) firstZero = m.placeholders;
+            ++m.placeholders;
+        }
+    m.minInt = firstZero < 0 ? 0 : m.placeholders - firstZero;
+    bool seenDigit = false;
+    for (const SectionMask::Tok& t : m.toks) {
+        if (t.digit) seenDigit = true;
+        else (seenDigit ? m.suffix : m.prefix) += t.lit;
+    }
+    quote = QChar();
+    for (QChar c : fracMask) {
+        if (!quote.isNull()) { if (c == quote) quote = QChar(); else m.tail += c; continue; }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) { quote = c; continue; }
+        if (c != QLatin1Char('0') && c != QLatin1Char('#')) m.tail += c;
+    }
+    return m;
+}
+
+QString formatSection(const SectionMask& m, double value)
+{
+    // value >= 0 here.
+    const QString fixed = QString::number(value, 'f', m.maxDec);
+    const qsizetype dot = fixed.indexOf(QLatin1Char('.'));
+    QString intDigits = dot < 0 ? fixed : fixed.left(dot);
+    QString frac = m.maxDec > 0 && dot >= 0 ? fixed.mid(dot + 1) : QString();
+    while (frac.size() > m.minDec && frac.endsWith(QLatin1Char('0')))
         frac.chop(1);
     if (intDigits == QLatin1String("0"))
         intDigits.clear();
-
-    // Integer placeholders, right to left; literals kept where digits stand left of them.
-    struct Tok { bool digit; bool zero; QString lit; };
-    std::vector<Tok> toks;
-    quote = QChar();
-    for (QChar c : intMask) {
-        if (!quote.isNull()) { if (c == quote) quote = QChar(); else toks.push_back({false, false, QString(c)}); continue; }
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) { quote = c; continue; }
-        if (c == QLatin1Char('0') || c == QLatin1Char('#')) toks.push_back({true, c == QLatin1Char('0'), {}});
-        else if (c != QLatin1Char(',')) toks.push_back({false, false, QString(c)});
-    }
-    int placeholders = 0, firstZero = -1;
-    for (const Tok& t : toks)
-        if (t.digit) {
-            if (t.zero && firstZero < 0) firstZero = placeholders;
-            ++placeholders;
-        }
-    const int minInt = firstZero < 0 ? 0 : placeholders - firstZero;
-    while (intDigits.size() < minInt)
+    while (intDigits.size() < m.minInt)
         intDigits.prepend(QLatin1Char('0'));
 
     QString intText;
-    if (thousands) {
+    if (m.thousands) {
         // Grouped numbers: literals before/after the placeholders stay, digits are grouped.
-        QString prefix, suffix;
-        bool seenDigit = false;
-        for (const Tok& t : toks) {
-            if (t.digit) seenDigit = true;
-            else (seenDigit ? suffix : prefix) += t.lit;
-        }
-        intText = prefix + groupThousands(intDigits) + suffix;
+        intText = m.prefix + groupThousands(intDigits) + m.suffix;
     } else {
         qsizetype d = intDigits.size();
-        int slot = placeholders;
-        for (auto it = toks.rbegin(); it != toks.rend(); ++it) {
+        int slot = m.placeholders;
+        for (auto it = m.toks.rbegin(); it != m.toks.rend(); ++it) {
             if (it->digit) {
                 --slot;
                 if (slot == 0 && d > 0) { intText.prepend(intDigits.left(d)); d = 0; }
                 else if (d > 0) intText.prepend(intDigits[--d]);
-            } else if (d > 0 || slot == placeholders || slot == 0) {
+            } else if (d > 0 || slot == m.placeholders || slot == 0) {
                 intText.prepend(it->lit);
             }
         }
-        if (placeholders == 0)
+        if (m.placeholders == 0)
             intText.prepend(intDigits);
     }
-    QString fracText;
     if (!frac.isEmpty())
-        fracText = QLatin1Char(',') + frac;
-    // Literal text behind the decimal placeholders ("0.00 EUR")
-    QString tail;
-    quote = QChar();
-    for (QChar c : fracMask) {
-        if (!quote.isNull()) { if (c == quote) quote = QChar(); else tail += c; continue; }
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) { quote = c; continue; }
-        if (c != QLatin1Char('0') && c != QLatin1Char('#')) tail += c;
+        intText += QLatin1Char(',') + frac;
+    return intText + m.tail;
+}
+
+// A mask as FormatFloat uses it: sections "pos;neg;zero" (empty ones absent) and the
+// decimals of the first section, which round the value.
+struct FloatMask {
+    std::vector<std::optional<SectionMask>> sections;
+    double scale = 1;
+};
+
+FloatMask parseFloatMask(const QString& mask)
+{
+    QStringList parts;
+    {
+        QString cur;
+        QChar quote;
+        for (QChar c : mask) {
+            if (!quote.isNull()) { if (c == quote) quote = QChar(); }
+            else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) quote = c;
+            else if (c == QLatin1Char(';')) { parts << cur; cur.clear(); continue; }
+            cur += c;
+        }
+        parts << cur;
     }
-    return intText + fracText + tail;
+    FloatMask m;
+    for (const QString& part : parts)
+        m.sections.push_back(part.isEmpty() && !m.sections.empty() ? std::nullopt : std::optional<SectionMask>(parseSection(part)));
+    m.scale = std::pow(10.0, m.sections[0]->maxDec);
+    return m;
 }
 
 } // namespace
@@ -583,6 +626,11 @@ Expression Expression::parse(const QString& text)
 QVariant Expression::evaluate(ExpressionScope& scope) const
 {
     return m_root ? kv::report::evaluate(*m_root, scope) : QVariant();
+}
+
+bool Expression::isVariable(const QString& upperName) const
+{
+    return m_root && m_root->op == Op::Variable && m_root->a.compare(upperName, Qt::CaseInsensitive) == 0;
 }
 
 TextTemplate TextTemplate::parse(const QString& text)
@@ -640,6 +688,34 @@ bool TextTemplate::uses(const QString& upperName) const
     return false;
 }
 
+bool TextTemplate::usesOnlyAlone(const QString& upperName) const
+{
+    for (const Part& p : m_parts)
+        if (!p.literal && !p.expression.isVariable(upperName))
+            for (const QString& n : p.expression.names())
+                if (n == upperName)
+                    return false;
+    return true;
+}
+
+QStringList TextTemplate::evaluateAround(ExpressionScope& scope, const QString& upperName, const QString& mask) const
+{
+    QStringList pieces;
+    QString current;
+    for (const Part& p : m_parts) {
+        if (p.literal) {
+            current += p.text;
+        } else if (p.expression.isVariable(upperName)) {
+            pieces << current;
+            current.clear();
+        } else {
+            current += DisplayText(p.expression.evaluate(scope), mask);
+        }
+    }
+    pieces << current;
+    return pieces;
+}
+
 const Expression* TextTemplate::single() const
 {
     return m_parts.size() == 1 && !m_parts[0].literal ? &m_parts[0].expression : nullptr;
@@ -649,34 +725,25 @@ QString FormatFloat(const QString& mask, double value)
 {
     if (mask.isEmpty())
         return DisplayText(value);
-    QStringList sections;
-    {
-        QString cur;
-        QChar quote;
-        for (QChar c : mask) {
-            if (!quote.isNull()) { if (c == quote) quote = QChar(); }
-            else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) quote = c;
-            else if (c == QLatin1Char(';')) { sections << cur; cur.clear(); continue; }
-            cur += c;
-        }
-        sections << cur;
+    // A report formats thousands of values with the same few masks: each is read once per
+    // thread. The cache is dropped when masks built from data would make it grow.
+    thread_local std::unordered_map<QString, FloatMask> cache;
+    auto it = cache.find(mask);
+    if (it == cache.end()) {
+        if (cache.size() >= 64)
+            cache.clear();
+        it = cache.emplace(mask, parseFloatMask(mask)).first;
     }
-    int maxDec = 0;
-    const QString& first = sections[0];
-    const qsizetype point = first.indexOf(QLatin1Char('.'));
-    if (point >= 0)
-        for (qsizetype i = point + 1; i < first.size(); ++i)
-            if (first[i] == QLatin1Char('0') || first[i] == QLatin1Char('#')) ++maxDec;
-    const double scale = std::pow(10.0, maxDec);
-    const double rounded = std::round(value * scale) / scale;
-    if (rounded == 0 && sections.size() > 2 && !sections[2].isEmpty())
-        return formatSection(sections[2], 0);
+    const FloatMask& m = it->second;
+    const double rounded = std::round(value * m.scale) / m.scale;
+    if (rounded == 0 && m.sections.size() > 2 && m.sections[2])
+        return formatSection(*m.sections[2], 0);
     if (rounded < 0) {
-        if (sections.size() > 1 && !sections[1].isEmpty())
-            return formatSection(sections[1], -rounded);
-        return QLatin1Char('-') + formatSection(sections[0], -rounded);
+        if (m.sections.size() > 1 && m.sections[1])
+            return formatSection(*m.sections[1], -rounded);
+        return QLatin1Char('-') + formatSection(*m.sections[0], -rounded);
     }
-    return formatSection(sections[0], std::fabs(rounded));
+    return formatSection(*m.sections[0], std::fabs(rounded));
 }
 
 QString FormatDateTime(const QString& mask, const QDateTime& value)

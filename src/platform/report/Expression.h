@@ -4,6 +4,7 @@
 // FormatDateTime, Copy, Trim, Chr, Round, ...). Text objects hold templates in which each
 // [expression] is replaced by its formatted value.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -41,6 +42,8 @@ public:
     bool isEmpty() const { return !m_root; }
     // Names of variables the expression reads (upper case), for two-pass detection.
     const std::vector<QString>& names() const { return m_names; }
+    // True when the whole expression is the one variable `upperName` (e.g. [TOTALPAGES]).
+    bool isVariable(const QString& upperName) const;
 
 private:
     std::shared_ptr<const detail::Node> m_root;
@@ -54,6 +57,12 @@ public:
     QString evaluate(ExpressionScope& scope, const QString& mask = {}) const;
     bool isConstant() const { return m_parts.size() <= 1 && (m_parts.empty() || m_parts[0].literal); }
     bool uses(const QString& upperName) const;
+    // True when every part reading `upperName` is that variable alone, so its value can be
+    // put into the text later (page count known only at the end).
+    bool usesOnlyAlone(const QString& upperName) const;
+    // The text cut where the variable `upperName` stands alone: pieces joined by its
+    // formatted value give evaluate()'s result. Parts reading it otherwise are evaluated.
+    QStringList evaluateAround(ExpressionScope& scope, const QString& upperName, const QString& mask = {}) const;
     // The only expression when the template is exactly one "[...]" (pictures, barcodes).
     const Expression* single() const;
 

@@ -78,6 +78,7 @@ void RenderPage(QPainter& p, const PreparedReport& report, int page)
     QPaintDevice* device = p.device();
     const Scale s{device->logicalDpiX() / 25.4, device->logicalDpiY() / 25.4};
     const FontStyle* lastFont = nullptr;
+    const QColor* textPen = nullptr; // the pen is still this text colour: no new pen per text
     for (const PreparedItem& i : report.pages[std::size_t(page)].items) {
         const QRectF r = s.rect(i.rect);
         if (i.fill.isValid() && i.kind != ObjectKind::Line)
@@ -89,12 +90,18 @@ void RenderPage(QPainter& p, const PreparedReport& report, int page)
                     p.setFont(ToQFont(i.font));
                     lastFont = &i.font;
                 }
-                p.setPen(i.color);
+                if (!textPen || *textPen != i.color) {
+                    p.setPen(i.color);
+                    textPen = &i.color;
+                }
                 p.drawText(r, i.align | (i.wordWrap ? Qt::TextWordWrap : 0), i.text);
             }
+            if (i.frame)
+                textPen = nullptr;
             drawFrame(p, s, i);
             break;
         case ObjectKind::Picture:
+            textPen = nullptr;
             if (i.image >= 0 && i.image < report.images.size()) {
                 const QImage& img = report.images[i.image];
                 QRectF target = r;
@@ -108,10 +115,12 @@ void RenderPage(QPainter& p, const PreparedReport& report, int page)
             drawFrame(p, s, i);
             break;
         case ObjectKind::Barcode:
+            textPen = nullptr;
             if (i.symbol >= 0 && i.symbol < int(report.symbols.size()))
                 drawSymbol(p, r, report.symbols[std::size_t(i.symbol)]);
             break;
         case ObjectKind::Line: {
+            textPen = nullptr;
             QPen pen(i.color);
             pen.setWidthF(i.frameWidth * s.x);
             p.setPen(pen);
@@ -119,6 +128,7 @@ void RenderPage(QPainter& p, const PreparedReport& report, int page)
             break;
         }
         case ObjectKind::Rect: {
+            textPen = nullptr;
             QPen pen(i.color);
             pen.setWidthF(i.frameWidth * s.x);
             p.setPen(pen);
@@ -165,7 +175,9 @@ void ExportPdf(const PreparedReport& report, const QString& path, const PdfOptio
         throw ReportError(QStringLiteral("Die PDF-Datei \"%1\" kann nicht geschrieben werden.").arg(path));
     for (int i = 0; i < report.pageCount(); ++i) {
         if (i > 0) {
-            writer.setPageSize(pageSize(report.pages[std::size_t(i)]));
+            // The page layout only where the size changes (mixed documents), not per page.
+            if (report.pages[std::size_t(i)].size != report.pages[std::size_t(i) - 1].size)
+                writer.setPageSize(pageSize(report.pages[std::size_t(i)]));
             writer.newPage();
         }
         RenderPage(painter, report, i);

@@ -2,6 +2,7 @@
 #include "platform/report/Expression.h"
 
 #include <QDateTime>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -92,9 +93,17 @@ TEST(ReportExpressions, FormatMasks)
         {"0.00;(0.00);'null'", 0, "null"},
         {"#,###", 1234, "1.234"},
         {"0", 2.5, "3"},
+        {"0.0 'x0'", 2.25, "2,3 x0"},
+        {"'Nr. '0.0", 2.25, "Nr. 2,3"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatFloat(QString::fromUtf8(c.mask), c.value), QString::fromUtf8(c.expected)) << c.mask << " " << c.value;
+    // Masks are read once and kept: many masks (built from data, say) and then the first ones
+    // again, each with new values, still format as their own.
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 150; ++i)
+            ASSERT_EQ(FormatFloat(QStringLiteral("#,##0.0 'M%1'").arg(i), 1000.0 * i + round),
+                      QStringLiteral("%1,0 M%2").arg(QLocale(QLocale::German).toString(1000 * i + round)).arg(i));
 
     // The object's mask applies to every number in its text; dates take date masks.
     EXPECT_EQ(eval(QStringLiteral("[pos.\"menge\"] Stk"), QStringLiteral("#,##0")), QStringLiteral("1.250 Stk"));

@@ -7,6 +7,8 @@
 
 #include <QBuffer>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace kv::report;
@@ -81,6 +83,105 @@ TEST(ReportLayout, PageBreaksAndTotalPages)
         EXPECT_EQ(footer[0]->text, QStringLiteral("Seite %1 von 4").arg(p + 1));
         EXPECT_DOUBLE_EQ(footer[0]->rect.top(), 80.0);
     }
+}
+
+// The page count stands in page header, footer or a data band, alone or inside a larger
+// expression, with a format mask: every page shows the final count; the page-begin hook
+// runs once per page where the count can be filled in at the end, twice where the layout
+// has to be made again with it.
+TEST(ReportLayout, PageCountKnownOnlyAtTheEnd)
+{
+    struct Case {
+        const char* name;
+        const char* header;         // inside <pageHeader height="10">
+        const char* footer;         // inside <pageFooter height="10">
+        const char* row;            // inside the data band
+        int pageBegins;
+        std::function<QStringList(int page)> expected; // texts of "Zahl" on a page (0-based)
+    };
+    const Case cases[] = {
+        {"footer", "", R"(<text name="Zahl" x="0" y="0" w="80" h="5">Seite [PAGE#] von [TOTALPAGES]</text>)", "", 4,
+         [](int p) { return QStringList{QStringLiteral("Seite %1 von 4").arg(p + 1)}; }},
+        {"footer with mask", "",
+         R"(<text name="Zahl" x="0" y="0" w="80" h="5" format="000">Seite [PAGE#] von [TOTALPAGES]</text>)", "", 4,
+         [](int p) { return QStringList{QStringLiteral("Seite 00%1 von 004").arg(p + 1)}; }},
+        {"header twice", R"(<text name="Zahl" x="0" y="0" w="80" h="5">[TOTALPAGES] Seiten, [totalpages] gesamt</text>)",
+         "", "", 4, [](int) { return QStringList{QStringLiteral("4 Seiten, 4 gesamt")}; }},
+        {"inside an expression", "",
+         R"(<text name="Zahl" x="0" y="0" w="80" h="5">[IIF(PAGE# = TOTALPAGES, 'Ende', 'weiter')]</text>)", "", 8,
+         [](int p) { return QStringList{p == 3 ? QStringLiteral("Ende") : QStringLiteral("weiter")}; }},
+        {"measured footer", "",
+         R"(<text name="Zahl" x="0" y="0" w="80" h="5" autoSize="1">Seite [PAGE#] von [TOTALPAGES]</text>)", "", 8,
+         [](int p) { return QStringList{QStringLiteral("Seite %1 von 4").arg(p + 1)}; }},
+        {"data band", "", "", R"(<text name="Zahl" x="30" y="0" w="20" h="5">[d."nr"]/[TOTALPAGES]</text>)", 8,
+         [](int p) {
+             QStringList out;
+             for (int nr = p * 6 + 1; nr <= std::min(20, p * 6 + 6); ++nr)
+                 out << QStringLiteral("%1/4").arg(nr);
+             return out;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray xml = QByteArray(R"(<report name="Liste">
+  <page width="100" height="100" left="10" top="10" right="10" bottom="10"/>
+  <pageHeader height="10">)") + c.header + R"(</pageHeader>
+  <pageFooter height="10">)" + c.footer + R"(</pageFooter>
+  <data name="Zeilen" dataset="d" height="10"><text name="Nr" x="0" y="0" w="20" h="5">[d."nr"]</text>)"
+                               + c.row + "</data></report>";
+        Report report(def(xml.constData()));
+        report.addDataSource(QStringLiteral("d"), rows(fields(), numbered(20)));
+        int pageBegins = 0;
+        report.setPageBeginHook([&](PageContext&) { ++pageBegins; });
+        const PreparedReport r = report.prepare();
+        ASSERT_EQ(r.pageCount(), 4);
+        EXPECT_EQ(pageBegins, c.pageBegins);
+        for (int p = 0; p < 4; ++p) {
+            EXPECT_EQ(texts(r, p, "Zahl"), c.expected(p)) << "page " << p + 1;
+            EXPECT_EQ(texts(r, p, "Nr").size(), p < 3 ? 6 : 2) << "page " << p + 1;
+        }
+    }
+}
+
+// A before-draw hook sees the text it draws, page count included.
+TEST(ReportLayout, BeforeDrawHookSeesThePageCount)
+{
+    Report report(def(kList));
+    report.addDataSource(QStringLiteral("d"), rows(fields(), numbered(20)));
+    QStringList seen;
+    report.setBeforeDrawHook([&](DrawContext& ctx) {
+        if (ctx.object.name == QLatin1String("Seite"))
+            seen << ctx.text;
+    });
+    const PreparedReport r = report.prepare();
+    ASSERT_EQ(r.pageCount(), 4);
+    ASSERT_GE(seen.size(), 4);
+    for (int p = 0; p < 4; ++p) {
+        EXPECT_EQ(seen[seen.size() - 4 + p], QStringLiteral("Seite %1 von 4").arg(p + 1));
+        EXPECT_EQ(texts(r, p, "Seite"), QStringList{QStringLiteral("Seite %1 von 4").arg(p + 1)});
+    }
+}
+
+// Data sources are found by the name as written in the definition, in any spelling, and a
+// source replaced between two runs is the one read in the second.
+TEST(ReportLayout, DataSourcesByAnySpellingAndReplacedBetweenRuns)
+{
+    Report report(def(R"(<report name="Quellen"><page size="A5"/>
+  <data name="Erste" dataset="a" height="10"><text name="A" x="0" y="0" w="40" h="5">[a."nr"] [A."wert"]</text></data>
+  <data name="Zweite" dataset="B" height="10"><text name="B" x="0" y="0" w="40" h="5">[b."nr"]/[B."nr"]</text></data>
+</report>)"));
+    report.addDataSource(QStringLiteral("A"), rows(fields(), numbered(2)));
+    auto second = rows(fields(), numbered(3));
+    report.setDataSource(QStringLiteral("b"), second.get());
+    PreparedReport r = report.prepare();
+    EXPECT_EQ(texts(r, 0, "A"), (QStringList{QStringLiteral("1 10"), QStringLiteral("2 20")}));
+    EXPECT_EQ(texts(r, 0, "B"), (QStringList{QStringLiteral("1/1"), QStringLiteral("2/2"), QStringLiteral("3/3")}));
+
+    auto replaced = rows(fields(), {{7, QString(), 70}, {8, QString(), 80}});
+    report.setDataSource(QStringLiteral("a"), replaced.get());
+    r = report.prepare();
+    EXPECT_EQ(texts(r, 0, "A"), (QStringList{QStringLiteral("7 70"), QStringLiteral("8 80")}));
+    EXPECT_EQ(texts(r, 0, "B").size(), 3);
 }
 
 TEST(ReportLayout, EmptyDataPrintsHeaderAndFooterOnOnePage)

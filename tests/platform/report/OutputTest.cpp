@@ -173,12 +173,94 @@ TEST(ReportOutput, CompositeJobPrintsThreeStreamsToTheirPrinters)
     EXPECT_EQ(cancelled.prepared(QStringLiteral("A4")), nullptr);
 }
 
+// Appended reports of other paper sizes keep their size page by page in the PDF.
+TEST(ReportOutput, PdfPagesKeepTheSizeOfTheirReport)
+{
+    kvtest::TempDir dir;
+    auto pages = [](const char* size, int count) {
+        Report report(reporttest::def((QByteArray("<report name=\"R\"><page size=\"") + size
+                                       + "\"/><data name=\"D\" dataset=\"d\" height=\"20\" startNewPage=\"1\">"
+                                         "<text name=\"T\" x=\"0\" y=\"0\" w=\"40\" h=\"6\">[d.\"nr\"]</text></data></report>").constData()));
+        std::vector<QVariantList> data;
+        for (int i = 1; i <= count; ++i)
+            data.push_back({i});
+        report.addDataSource(QStringLiteral("d"), reporttest::rows({QStringLiteral("nr")}, data));
+        return report.prepare();
+    };
+    PreparedReport all = pages("A4", 1);
+    all.append(pages("A5", 2));
+    all.append(pages("A4", 1));
+    all.append(pages("100x150", 1));
+    ASSERT_EQ(all.pageCount(), 5);
+    const QString pdf = dir.file(QStringLiteral("gemischt.pdf"));
+    ExportPdf(all, pdf);
+    const QString info = QString::fromUtf8(reporttest::run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                                                     QStringLiteral("-l"), QStringLiteral("5"), pdf}));
+    // Points, as pdfinfo rounds them: A4, A5, A5, A4, 100 x 150 mm.
+    const char* expected[] = {"595 x 842", "420 x 595", "420 x 595", "595 x 842", "283 x 425"};
+    for (int p = 0; p < 5; ++p)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("Page +%1 size: +%2 pts").arg(p + 1).arg(QLatin1String(expected[p]))).match(info).hasMatch())
+            << "page " << p + 1 << "\n" << info.toStdString();
+}
+
 TEST(ReportOutput, PaperSourcesByName)
 {
     EXPECT_EQ(PaperSourceId(QString()), QPrinter::Auto);
     EXPECT_EQ(PaperSourceId(QStringLiteral("Schacht 2")), QPrinter::Lower);
     EXPECT_EQ(PaperSourceId(QStringLiteral("4")), 4);
     EXPECT_THROW(PaperSourceId(QStringLiteral("Keller")), ReportError);
+}
+
+// Texts drawn after frames, lines and symbols (which set pens of their own) keep their colour.
+TEST(ReportOutput, TextsKeepTheirColoursBetweenOtherObjects)
+{
+    PreparedReport r;
+    r.name = QStringLiteral("Farben");
+    PreparedPage page;
+    page.size = QSizeF(100, 160);
+    auto add = [&](ObjectKind kind, double y, QColor color, int frame = 0) {
+        PreparedItem i;
+        i.kind = kind;
+        i.name = QStringLiteral("T%1").arg(page.items.size());
+        i.rect = QRectF(5, y, 90, 15);
+        i.text = kind == ObjectKind::Text ? QStringLiteral("MMMM") : QString();
+        i.font.size = 36;
+        i.font.bold = true;
+        i.color = color;
+        i.frame = frame;
+        i.frameWidth = 1;
+        page.items.push_back(i);
+        return int(page.items.size()) - 1;
+    };
+    std::vector<std::pair<int, QColor>> texts;
+    texts.push_back({add(ObjectKind::Text, 0, Qt::red), Qt::red});
+    texts.push_back({add(ObjectKind::Text, 20, Qt::blue, FrameAll), Qt::blue});
+    texts.push_back({add(ObjectKind::Text, 40, Qt::red), Qt::red});
+    add(ObjectKind::Line, 60, Qt::green);
+    texts.push_back({add(ObjectKind::Text, 80, Qt::red), Qt::red});
+    add(ObjectKind::Rect, 100, Qt::blue);
+    texts.push_back({add(ObjectKind::Text, 120, Qt::red), Qt::red});
+    texts.push_back({add(ObjectKind::Text, 140, Qt::black), Qt::black});
+    r.pages.push_back(page);
+    const double dpi = 100;
+    const QImage img = RenderPageImage(r, 0, dpi);
+    for (const auto& [index, colour] : texts) {
+        // Inside the glyphs (clear of the frame line), count pixels of each colour.
+        const QRectF mm = page.items[std::size_t(index)].rect.adjusted(2, 2, -2, -2);
+        const QRect px(qRound(mm.x() / 25.4 * dpi), qRound(mm.y() / 25.4 * dpi), qRound(mm.width() / 25.4 * dpi),
+                       qRound(mm.height() / 25.4 * dpi));
+        int own = 0, other = 0;
+        for (int y = px.top(); y <= px.bottom(); ++y)
+            for (int x = px.left(); x <= px.right(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (c == colour)
+                    ++own;
+                else if (c.saturation() > 150 && c.value() > 100 && (colour.saturation() < 150 || qAbs(c.hue() - colour.hue()) > 30))
+                    ++other; // a clear colour of another hue (edges are lighter shades of the own)
+            }
+        EXPECT_GT(own, 50) << "item " << index;
+        EXPECT_EQ(other, 0) << "item " << index;
+    }
 }
 
 TEST(ReportOutput, PngPerPage)
