@@ -30,7 +30,7 @@ using namespace Firebird;
 
 namespace kvbench {
 bool Smoke() { return false; }
-int Sized(int full, int smoke) { return Smoke() ? smoke : full; }
+int Sized(int full, int smoke) { return Smoke() ? smoke : full / std::max(1, qEnvironmentVariableIntValue("KV_DIV")); }
 }
 
 namespace {

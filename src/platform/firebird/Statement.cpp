@@ -525,7 +525,8 @@ struct StatementImpl {
     const ParamGroup* group(const QString& name) const
     {
         for (const ParamGroup& g : groups)
-            if (g.name == name)
+            if (g.name.size() == name.size() &&
+                std::memcmp(g.name.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) == 0)
                 return &g;
         for (const ParamGroup& g : groups)
             if (g.name.compare(name, Qt::CaseInsensitive) == 0)
