@@ -626,7 +626,8 @@ qint64 Row::asInt64(int index) const
     const auto t = m_row->types[size_t(index)];
     if (t == SQL_SHORT || t == SQL_LONG || t == SQL_INT64) {
         const qint64 v = m_row->integer(index);
-        return m_row->columns[index].scale > 0 ? v / detail::pow10(m_row->columns[index].scale) : v;
+        const int scale = std::as_const(m_row->columns)[index].scale;
+        return scale > 0 ? v / detail::pow10(scale) : v;
     }
     const QVariant v = m_row->value(index);
     if (v.typeId() == QMetaType::Double)
@@ -652,7 +653,7 @@ Decimal Row::asDecimal(int index) const
         return {};
     const auto t = m_row->types[size_t(index)];
     if (t == SQL_SHORT || t == SQL_LONG || t == SQL_INT64)
-        return {m_row->integer(index), m_row->columns[index].scale};
+        return {m_row->integer(index), std::as_const(m_row->columns)[index].scale};
     Decimal d;
     const QVariant v = m_row->value(index);
     if (v.typeId() == QMetaType::Double)
