@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "../support/Runner.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -28,15 +30,10 @@
 
 using namespace Firebird;
 
-namespace kvbench {
-bool Smoke() { return false; }
-int Sized(int full, int smoke) { return Smoke() ? smoke : full / std::max(1, qEnvironmentVariableIntValue("KV_DIV")); }
-}
-
 namespace {
 
-int insertRows() { return kvbench::Sized(100000, 200); }
-int fetchRows() { return kvbench::Sized(1000000, 500); }
+int insertRows() { return kvbench::Sized(100000, 100); }
+int fetchRows() { return kvbench::Sized(1000000, 1000); }
 
 QTemporaryDir& dir()
 {
@@ -331,8 +328,9 @@ void fetch(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(insert<OursInsert>)->Name("insert/Ours")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(insert<FloorInsert>)->Name("insert/Floor")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(fetch<OursFetch>)->Name("fetch/Ours")->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(fetch<FloorFetch>)->Name("fetch/Floor")->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return kvbench::RunPairs(argc, argv,
+                             {{"Insert100000", insert<OursInsert>, insert<FloorInsert>, 1.05, 3},
+                              {"Fetch1000000", fetch<OursFetch>, fetch<FloorFetch>, 1.05, 3}});
+}
