@@ -7,9 +7,12 @@
 #include <ibase.h>
 
 #include <QHash>
+#include <QStringEncoder>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace kv::fb {
@@ -281,7 +284,7 @@ struct RowData {
 
     void setText(int i, const QByteArray& b)
     {
-        const Column& c = columns[i];
+        const Column& c = std::as_const(columns)[i];
         unsigned char* p = data(i);
         if (b.size() > c.size)
             throw FbError(QStringLiteral("Text ist zu lang für Parameter %1 (%2 > %3 Bytes).")
@@ -296,12 +299,43 @@ struct RowData {
         }
     }
 
+    // Text straight into the message without a temporary UTF-8 copy when it surely fits
+    // (three bytes a UTF-16 unit at most); anything else, malformed text included, takes the
+    // general path so the result and the errors stay those of QString::toUtf8().
+    void setString(int i, QStringView s)
+    {
+        const Column& c = std::as_const(columns)[i];
+        if (s.size() * 3 <= c.size) {
+            const bool varying = types[size_t(i)] == SQL_VARYING;
+            unsigned char* p = data(i);
+            char* out = reinterpret_cast<char*>(varying ? p + 2 : p);
+            QStringEncoder utf8(QStringConverter::Utf8);
+            const qsizetype n = utf8.appendToBuffer(out, s) - out;
+            if (!utf8.hasError()) {
+                if (varying) {
+                    const quint16 len = quint16(n);
+                    std::memcpy(p, &len, 2);
+                } else {
+                    std::memset(out + n, ' ', size_t(c.size - n));
+                }
+                return;
+            }
+        }
+        setText(i, s.toUtf8());
+    }
+
     void setScaled(int i, const QVariant& v)
     {
-        const Column& c = columns[i];
+        const Column& c = std::as_const(columns)[i];
         Decimal d;
-        if (v.metaType() == QMetaType::fromType<Decimal>())
-            d = v.value<Decimal>().rescaled(c.scale);
+        // The common kinds read straight from the variant: this runs for every row bound.
+        const int id = v.typeId();
+        if (id == QMetaType::Int)
+            d = Decimal{*static_cast<const int*>(v.constData()), 0}.rescaled(c.scale);
+        else if (id == QMetaType::LongLong)
+            d = Decimal{*static_cast<const qlonglong*>(v.constData()), 0}.rescaled(c.scale);
+        else if (v.metaType() == QMetaType::fromType<Decimal>())
+            d = static_cast<const Decimal*>(v.constData())->rescaled(c.scale);
         else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
             d = Decimal::fromDouble(v.toDouble(), c.scale);
         else if (v.typeId() == QMetaType::QString) {
@@ -389,16 +423,13 @@ struct RowData {
     {
         if (i < 0 || i >= columns.size())
             throw FbError(QStringLiteral("Parameter %1 gibt es nicht.").arg(i + 1));
-        if (v.isNull() && v.typeId() != QMetaType::QString && v.typeId() != QMetaType::QByteArray) {
-            setNull(i);
-            return;
-        }
-        if (!v.isValid()) {
+        const int id = v.typeId();
+        if (id == QMetaType::UnknownType || (v.isNull() && id != QMetaType::QString && id != QMetaType::QByteArray)) {
             setNull(i);
             return;
         }
         nullFlag(i) = 0;
-        const Column& c = columns[i];
+        const Column& c = std::as_const(columns)[i];
         unsigned char* p = data(i);
         switch (types[size_t(i)]) {
         case SQL_SHORT:
@@ -434,8 +465,10 @@ struct RowData {
         }
         case SQL_TEXT:
         case SQL_VARYING:
-            if (v.typeId() == QMetaType::QByteArray)
-                setText(i, v.toByteArray());
+            if (id == QMetaType::QString)
+                setString(i, *static_cast<const QString*>(v.constData()));
+            else if (id == QMetaType::QByteArray)
+                setText(i, *static_cast<const QByteArray*>(v.constData()));
             else if (v.metaType() == QMetaType::fromType<Decimal>())
                 setText(i, v.value<Decimal>().toString().toUtf8());
             else if (v.typeId() == QMetaType::Double)
@@ -474,11 +507,48 @@ struct RowData {
     }
 };
 
+// The positions one parameter name stands for (":nr" may be used more than once).
+struct ParamGroup {
+    QString name; // as first written in the text
+    std::vector<int> positions;
+};
+
 struct StatementImpl {
     Transaction* transaction = nullptr;
     IStatement* stmt = nullptr;
     QString sql;
     QStringList paramNames; // per position
+    std::vector<ParamGroup> groups; // distinct names, in order of first use
+
+    // Callers bind by name on every execute: an exact match (the usual spelling) is a plain
+    // compare; other spellings of the name match case-insensitively.
+    const ParamGroup* group(const QString& name) const
+    {
+        for (const ParamGroup& g : groups)
+            if (g.name.size() == name.size() &&
+                std::memcmp(g.name.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) == 0)
+                return &g;
+        for (const ParamGroup& g : groups)
+            if (g.name.compare(name, Qt::CaseInsensitive) == 0)
+                return &g;
+        return nullptr;
+    }
+
+    void groupNames()
+    {
+        groups.clear();
+        for (int i = 0; i < paramNames.size(); ++i) {
+            const QString& n = paramNames[i];
+            if (n.isEmpty())
+                continue;
+            auto it = std::find_if(groups.begin(), groups.end(),
+                                   [&](const ParamGroup& g) { return g.name.compare(n, Qt::CaseInsensitive) == 0; });
+            if (it == groups.end())
+                groups.push_back({n, {i}});
+            else
+                it->positions.push_back(i);
+        }
+    }
     RowData in, out;
     StatementType type = StatementType::Unknown;
     bool executed = false;  // rows affected can be asked for
@@ -487,6 +557,7 @@ struct StatementImpl {
     void freeStatement()
     {
         executed = false;
+        groups.clear();
         in.reset();
         out.reset();
         if (stmt) {
@@ -555,7 +626,8 @@ qint64 Row::asInt64(int index) const
     const auto t = m_row->types[size_t(index)];
     if (t == SQL_SHORT || t == SQL_LONG || t == SQL_INT64) {
         const qint64 v = m_row->integer(index);
-        return m_row->columns[index].scale > 0 ? v / detail::pow10(m_row->columns[index].scale) : v;
+        const int scale = std::as_const(m_row->columns)[index].scale;
+        return scale > 0 ? v / detail::pow10(scale) : v;
     }
     const QVariant v = m_row->value(index);
     if (v.typeId() == QMetaType::Double)
@@ -581,7 +653,7 @@ Decimal Row::asDecimal(int index) const
         return {};
     const auto t = m_row->types[size_t(index)];
     if (t == SQL_SHORT || t == SQL_LONG || t == SQL_INT64)
-        return {m_row->integer(index), m_row->columns[index].scale};
+        return {m_row->integer(index), std::as_const(m_row->columns)[index].scale};
     Decimal d;
     const QVariant v = m_row->value(index);
     if (v.typeId() == QMetaType::Double)
@@ -687,6 +759,7 @@ void Statement::prepare(const QString& sql)
         m_impl->in.columns[i].name = m_impl->paramNames[i];
         m_impl->in.setNull(i);
     }
+    m_impl->groupNames();
     m_impl->in.hasRow = true;
 }
 
@@ -700,9 +773,9 @@ const QList<Column>& Statement::params() const { return m_impl->in.columns; }
 QStringList Statement::paramNames() const
 {
     QStringList out;
-    for (const QString& n : m_impl->paramNames)
-        if (!n.isEmpty() && !out.contains(n, Qt::CaseInsensitive))
-            out.append(n);
+    out.reserve(qsizetype(m_impl->groups.size()));
+    for (const detail::ParamGroup& g : m_impl->groups)
+        out.append(g.name);
     return out;
 }
 
@@ -715,15 +788,11 @@ void Statement::setParam(int index, const QVariant& value)
 
 void Statement::setParam(const QString& name, const QVariant& value)
 {
-    bool found = false;
-    for (int i = 0; i < m_impl->paramNames.size(); ++i) {
-        if (m_impl->paramNames[i].compare(name, Qt::CaseInsensitive) == 0) {
-            m_impl->in.setValue(i, value);
-            found = true;
-        }
-    }
-    if (!found)
+    const detail::ParamGroup* g = m_impl->group(name);
+    if (!g)
         throw FbError(QStringLiteral("Parameter %1 nicht gefunden.").arg(name));
+    for (int i : g->positions)
+        m_impl->in.setValue(i, value);
 }
 
 void Statement::clearParams()
