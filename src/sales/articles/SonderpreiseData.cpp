@@ -294,6 +294,13 @@ QString TSonderpreiseData::ComponentLookupSql()
                           " order by s.artikelnr, s.breite, s.laenge, s.hoehe");
 }
 
+QStringList TSonderpreiseData::ComponentLookupOrderings()
+{
+    return {QStringLiteral("Artikelnr=artikelnr,breite,laenge,hoehe"), QStringLiteral("ArtikelName=3,breite,laenge,hoehe"),
+            QStringLiteral("Material=Material,breite,laenge,hoehe"), QStringLiteral("Nr=nr"),
+            QStringLiteral("Kdn.Art.Nr=artikelnr_extern")};
+}
+
 void TSonderpreiseData::AddLookups()
 {
     const auto add = [](TOBK_Query& q, const char* field, const char* caption, const char* searchField,
@@ -321,11 +328,12 @@ void TSonderpreiseData::AddLookups()
             lookup.setSql(ShipToLookupSql());
             lookup.setParam(QStringLiteral("kdnr"), m_articles->value(QStringLiteral("KDNR")).toInt());
         };
-    add(*m_set, "SET_POSITION", "Auswahl Artikelnr.", "NR", ComponentLookupSql()).OnOBKAssignQueryEvent =
-        [this](TOBK_LookupField&, TOBK_Query& lookup) {
-            lookup.setSql(ComponentLookupSql());
-            lookup.setParam(QStringLiteral("kdnr"), m_articles->value(QStringLiteral("KDNR")).toInt());
-        };
+    TOBK_LookupField& component = add(*m_set, "SET_POSITION", "Auswahl Artikelnr.", "NR", ComponentLookupSql());
+    component.OnOBKAssignQueryEvent = [this](TOBK_LookupField&, TOBK_Query& lookup) {
+        lookup.setSql(ComponentLookupSql());
+        lookup.setProperty("lookupOrderings", ComponentLookupOrderings()); // offered by the selection window
+        lookup.setParam(QStringLiteral("kdnr"), m_articles->value(QStringLiteral("KDNR")).toInt());
+    };
 }
 
 kv::fb::Transaction& TSonderpreiseData::Tx() const

@@ -58,6 +58,7 @@ public:
     static QString SetComponentsSql();
     static QString ShipToLookupSql();    // ":kdnr" the article's customer
     static QString ComponentLookupSql(); // ":kdnr" the set's customer
+    static QStringList ComponentLookupOrderings(); // what the selection window offers
     // "Nr", "Kdnr", "Artikelnr", "Verkaufsdatum"; anything else gives "Nr".
     static QString OrderByOf(const QString& ordering);
     static QStringList Orderings();

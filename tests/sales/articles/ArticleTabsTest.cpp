@@ -6,9 +6,11 @@
 
 #include "base/Error.h"
 #include "platform/dataset/Field.h"
+#include "platform/dbwidgets/Lookup.h"
 #include "sales/articles/ArticleTabsData.h"
 #include "shell/mainform/Documents.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -562,6 +564,74 @@ TEST_F(ArticleTabsTest, LookupsOfTheListAndTheSetComponents)
     EXPECT_TRUE(nrs.contains(a.nr));
     EXPECT_TRUE(nrs.contains(foreignArticle.nr));
     EXPECT_FALSE(nrs.contains(hidden.nr));
+}
+
+} // namespace
+
+namespace {
+
+// The set-component selection window offers five orderings; each one orders the rows. Four
+// articles of one customer in three article groups give every ordering another order.
+TEST_F(ArticleTabsTest, TheComponentLookupOffersFiveOrderings)
+{
+    const auto customer = build::customer(*db);
+    const int zett = build::article(*db, {.name = QStringLiteral("Zett"), .material = QStringLiteral("Mitte")});
+    const int anker = build::article(*db, {.name = QStringLiteral("Anker"), .material = QStringLiteral("Zulu")});
+    const int mitte = build::article(*db, {.name = QStringLiteral("Mitte"), .material = QStringLiteral("Alpha")});
+    const auto art = [&](int group, double breite, const char* extern_) {
+        return build::customerArticle(*db, {.kdnr = customer.nr, .artikelnr = group, .breite = breite,
+                                            .artikelnrExtern = QLatin1String(extern_)})
+            .nr;
+    };
+    const int a1 = art(anker, 50, "K-9");
+    const int a2 = art(zett, 200, "K-1");
+    const int a3 = art(zett, 100, "K-5");
+    const int a4 = art(mitte, 10, "K-7");
+    openTabs();
+    ASSERT_TRUE(at(a1));
+    data->SetComponents().open();
+    kv::TOBK_LookupField* def = data->SetComponents().lookupFor(QStringLiteral("SET_POSITION"));
+    ASSERT_NE(def, nullptr);
+    kv::TOBK_Query lookup(*connection);
+    lookup.setSql(def->QuerySql);
+    def->OnOBKAssignQueryEvent(*def, lookup);
+    EXPECT_FALSE(lookup.sql().contains(QString::number(customer.nr))) << "the customer is a parameter";
+    kv::TLookUpForm1 form(*def, lookup, false, false);
+    form.openQuery(true);
+    auto* box = form.findChild<QComboBox*>(QStringLiteral("Sortierung"));
+    ASSERT_NE(box, nullptr);
+
+    struct Case {
+        const char* caption;
+        const char* searchColumn;
+        QList<int> rows;
+    };
+    const Case cases[] = {
+        {"Artikelnr", "artikelnr", {a3, a2, a1, a4}},
+        {"ArtikelName", "ArtikelName", {a1, a4, a3, a2}},
+        {"Material", "Material", {a4, a3, a2, a1}},
+        {"Nr", "nr", {a1, a2, a3, a4}},
+        {"Kdn.Art.Nr", "artikelnr_extern", {a2, a3, a4, a1}},
+    };
+    ASSERT_EQ(box->count(), int(std::size(cases)));
+    // Backwards, so that every step changes the order.
+    for (int i = int(std::size(cases)) - 1; i >= 0; --i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(box->itemText(i), QLatin1String(c.caption));
+        box->setCurrentIndex(i);
+        Q_EMIT box->activated(i);
+        EXPECT_EQ(lookup.OrderingItemNo, i + 1) << c.caption;
+        EXPECT_EQ(form.orderingColumn(), QLatin1String(c.searchColumn)) << c.caption;
+        QList<int> nrs;
+        lookup.fetchAll();
+        for (int r = 0; r < lookup.rowCount(); ++r)
+            nrs << lookup.valueAt(r, lookup.fieldByName(QStringLiteral("NR")).index()).toInt();
+        EXPECT_EQ(nrs, c.rows) << c.caption;
+    }
+    // The search follows the chosen ordering's column.
+    Q_EMIT box->activated(4);
+    ASSERT_TRUE(form.search(QStringLiteral("K-5")));
+    EXPECT_EQ(lookup.value(QStringLiteral("NR")).toInt(), a3);
 }
 
 } // namespace
