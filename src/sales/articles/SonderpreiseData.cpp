@@ -376,9 +376,19 @@ void TSonderpreiseData::ApplyFilter()
         where.prepend(VertreterFilterSql());
         m_articles->setParam(QStringLiteral("vertreter_filter"), m_user.vertreterFilter);
     }
-    for (auto it = m_criteriaParams.cbegin(); it != m_criteriaParams.cend(); ++it)
-        m_articles->setParam(it.key(), it.value());
+    if (!m_detailSearch.isEmpty())
+        where << m_detailSearch;
+    for (const QVariantMap* params : {&m_criteriaParams, &m_detailParams})
+        for (auto it = params->cbegin(); it != params->cend(); ++it)
+            m_articles->setParam(it.key(), it.value());
     m_articles->setFilterWhere(where.join(QStringLiteral(" and ")));
+}
+
+void TSonderpreiseData::SetDetailSearch(const QString& condition, const QVariantMap& params)
+{
+    m_detailSearch = condition;
+    m_detailParams = params;
+    ApplyFilter();
 }
 
 void TSonderpreiseData::Reopen()

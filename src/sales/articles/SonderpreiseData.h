@@ -118,6 +118,10 @@ public:
     // Ship-to addresses that received the article: title and rows "kdnr name / v_nr v_name …".
     QString ShipToTitle(int nr, int count) const;
     QStringList ShipTo(int nr) const;
+    // A condition on the rows of the tabs (for the list's search), with its parameters; takes
+    // effect when the list is opened or searched next.
+    void SetDetailSearch(const QString& condition, const QVariantMap& params);
+    QString DetailSearch() const { return m_detailSearch; }
 
 private:
     void AddLookups();
@@ -146,6 +150,8 @@ private:
     ArticleMeasures m_measures;
     int m_measuresOf = -1;
     QVariantMap m_criteriaParams;
+    QString m_detailSearch;
+    QVariantMap m_detailParams;
 };
 
 } // namespace kv::sales::articles
