@@ -1,5 +1,6 @@
 #include "sales/articles/Sonderpreise.h"
 
+#include "base/Prompts.h"
 #include "core/helpers/Alerts.h"
 #include "data/rights/Policy.h"
 #include "data/services/ModuleServices.h"
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QDialog>
 #include <QEvent>
 #include <QGridLayout>
 #include <QPlainTextEdit>
@@ -317,11 +319,18 @@ TSonderpreise::TSonderpreise(TOBK_Connection& connection, IModuleHost& host, QWi
             const QImage image = m_tabs->CurrentPicture();
             if (image.isNull())
                 return;
-            auto* view = new QLabel(nullptr, Qt::Window);
-            view->setAttribute(Qt::WA_DeleteOnClose);
-            view->setWindowTitle(QStringLiteral("Bild"));
-            view->setPixmap(QPixmap::fromImage(image));
-            view->show();
+            // The picture in its own size, scrolled when larger than the screen.
+            QDialog view(this);
+            view.setObjectName(QStringLiteral("Zoom"));
+            view.setWindowTitle(QStringLiteral("Bild"));
+            auto* label = new QLabel(&view);
+            label->setObjectName(QStringLiteral("ZoomPicture"));
+            label->setPixmap(QPixmap::fromImage(image));
+            auto* scroll = new QScrollArea(&view);
+            scroll->setWidget(label);
+            auto* viewLay = new QVBoxLayout(&view);
+            viewLay->addWidget(scroll);
+            Prompts().RunDialog(view);
         });
         buttons->addStretch(1);
         auto* lay = new QHBoxLayout(page);
