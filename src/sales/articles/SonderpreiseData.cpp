@@ -977,18 +977,29 @@ int TSonderpreiseData::UpdatePieceWeights(const QList<int>& marked)
               .arg(marked.size());
     if (!AlertForm()->Confirm(question))
         return 0;
+    const int count = WritePieceWeights(marked);
+    AlertForm()->Info(QStringLiteral("Es wurde das Stückgewicht von %1 Artikeln aktualisiert.").arg(count));
+    return count;
+}
+
+int TSonderpreiseData::WritePieceWeights(const QList<int>& marked)
+{
     QList<int> nrs = marked;
     if (nrs.isEmpty()) {
-        m_articles->fetchAll();
+        // Page by page while each page is still held: a long list keeps only some thousand
+        // rows, and reading an evicted one fetches its page again.
         const int nrField = m_articles->fieldByName(QStringLiteral("NR")).index();
-        for (int row = 0; row < m_articles->rowCount(); ++row)
-            nrs << m_articles->valueAt(row, nrField).toInt();
+        for (int row = 0;;) {
+            for (; row < m_articles->rowCount(); ++row)
+                nrs << m_articles->valueAt(row, nrField).toInt();
+            if (m_articles->allFetched() || m_articles->fetchMore(m_articles->pageSize()) == 0)
+                break;
+        }
     }
     kv::fb::Statement st(Tx(), QStringLiteral("execute procedure update_stueckgewicht(?)"));
     for (int nr : nrs)
         Run(st, {nr});
     Reopen();
-    AlertForm()->Info(QStringLiteral("Es wurde das Stückgewicht von %1 Artikeln aktualisiert.").arg(nrs.size()));
     return int(nrs.size());
 }
 

@@ -105,6 +105,9 @@ public:
     // ---- commands
     bool Copy();                                      // "Artikel kopieren"
     int UpdatePieceWeights(const QList<int>& marked); // "Aktualisierung Stückgewicht"
+    // Its work without the questions: the marked (else every listed) article, then the list
+    // read again; the number of articles.
+    int WritePieceWeights(const QList<int>& marked);
     bool GotoArticle(const QString& text);
     bool ApplyQuickFilter(QuickFilter kind, const QString& text, const QString& statusHint = {});
     // After a save (the window runs them with its timers).
