@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr int kOrders = 200000;
+const int kOrders = kvbench::Sized(200000, 300);
+const int kScrollRows = kvbench::Sized(10000, 200);
 constexpr int kPositionsPerOrder = 5;
 
 const char* kOrdersSql = "select a.* from t_auftrag a order by a.nr";
@@ -89,7 +90,7 @@ void BM_MasterDetailFirst50_Bare(benchmark::State& state)
 }
 
 // Reads the rows once so that both sides start with the same warm page cache.
-void warmUp(Db& db, const char* sql)
+void warmUp(Db& db, const QString& sql)
 {
     kv::fb::Transaction tr(*db.fb);
     kv::fb::Cursor c(tr, sql);
@@ -99,7 +100,7 @@ void warmUp(Db& db, const char* sql)
 void BM_Scroll10000_Dataset(benchmark::State& state)
 {
     Db db(databasePath());
-    warmUp(db, "select first 10000 a.* from t_auftrag a order by a.nr");
+    warmUp(db, QStringLiteral("select first %1 a.* from t_auftrag a order by a.nr").arg(kScrollRows));
     int maxRowsHeld = 0;
     for (auto _ : state) {
         kv::TOBK_Query q(*db.conn);
@@ -109,12 +110,12 @@ void BM_Scroll10000_Dataset(benchmark::State& state)
         q.open();
         int n = 1;
         const int cols = q.fieldCount();
-        while (n < 10000 && q.next()) {
+        while (n < kScrollRows && q.next()) {
             readRow(cols, [&](int c) { return q.valueAt(q.currentRow(), c); });
             ++n;
         }
         maxRowsHeld = q.rowCount();
-        if (n != 10000) state.SkipWithError("fewer rows than expected");
+        if (n != kScrollRows) state.SkipWithError("fewer rows than expected");
     }
     state.counters["rows_fetched"] = maxRowsHeld;
 }
@@ -122,10 +123,10 @@ void BM_Scroll10000_Dataset(benchmark::State& state)
 void BM_Scroll10000_Bare(benchmark::State& state)
 {
     Db db(databasePath());
-    warmUp(db, "select first 10000 a.* from t_auftrag a order by a.nr");
+    warmUp(db, QStringLiteral("select first %1 a.* from t_auftrag a order by a.nr").arg(kScrollRows));
     kv::fb::Transaction tr(*db.fb);
     for (auto _ : state) {
-        kv::fb::Cursor c(tr, "select first 10000 a.* from t_auftrag a order by a.nr");
+        kv::fb::Cursor c(tr, QStringLiteral("select first %1 a.* from t_auftrag a order by a.nr").arg(kScrollRows));
         while (c.next()) readRow(c.columnCount(), [&](int i) { return c.value(i); });
     }
 }
@@ -171,11 +172,10 @@ void BM_ScrollMillion_Bare(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_MasterDetailFirst50_Dataset)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_MasterDetailFirst50_Bare)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Scroll10000_Dataset)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Scroll10000_Bare)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ScrollMillion_Dataset)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ScrollMillion_Bare)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return kvbench::RunPairs(argc, argv,
+                             {{"MasterDetailFirst50", BM_MasterDetailFirst50_Dataset, BM_MasterDetailFirst50_Bare, 1.5},
+                              {"Scroll10000Orders", BM_Scroll10000_Dataset, BM_Scroll10000_Bare, 1.3, 3},
+                              {"ScrollMillionPositions", BM_ScrollMillion_Dataset, BM_ScrollMillion_Bare, 1.3, 1}});
+}
