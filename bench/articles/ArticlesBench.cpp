@@ -115,31 +115,46 @@ void BM_ArticleListFirst50_Window(benchmark::State& state)
     }
 }
 
-void BM_ArticleListFirst50_Bare(benchmark::State& state)
-{
-    kvbench::Db db(databasePath());
-    kv::fb::TransactionOptions o;
-    o.autoCommit = true;
-    kv::fb::Transaction tr(*db.fb, o);
-    using kv::sales::articles::TSonderpreiseData;
-    const QString sql = TSonderpreiseData::ArticlesSql() + QStringLiteral(" order by ")
-        + TSonderpreiseData::OrderByOf(QStringLiteral("Nr"));
-    const QString scalesSql = TSonderpreiseData::ScalesSql()
-        + QStringLiteral(" where sp.id=? order by gueltig desc, sp.menge, sp.gueltig_bis desc, sp.gueltig_von desc");
-    for (auto _ : state) {
-        kv::fb::Statement st(tr, sql);
+// The bare side: the list's statement text with its bound parameters through kv::fb.
+struct BareSide {
+    BareSide() : db(databasePath()), tr(*db.fb, Options()) {}
+    static kv::fb::TransactionOptions Options()
+    {
+        kv::fb::TransactionOptions o;
+        o.autoCommit = true;
+        return o;
+    }
+    // Reads up to `limit` rows of the list (0: all), every value; the article numbers into `nrs`.
+    int List(int limit, QList<int>* nrs)
+    {
+        using kv::sales::articles::TSonderpreiseData;
+        kv::fb::Statement st(tr, TSonderpreiseData::ArticlesSql() + QStringLiteral(" order by ")
+                                     + TSonderpreiseData::OrderByOf(QStringLiteral("Nr")));
         st.setParam(QStringLiteral("anzeige"), 1);
         st.setParam(QStringLiteral("umsatz_seit"), UmsatzSeit());
         kv::fb::Cursor c(st);
         int rows = 0;
-        QVariant first;
-        while (rows < 50 && c.next()) {
+        while ((limit == 0 || rows < limit) && c.next()) {
             readRow(c.columnCount(), [&](int i) { return c.value(i); });
-            if (rows == 0)
-                first = c.value(0);
+            if (nrs)
+                *nrs << c.value(0).toInt();
             ++rows;
         }
-        kv::fb::Cursor prices(tr, scalesSql, {first});
+        return rows;
+    }
+    kvbench::Db db;
+    kv::fb::Transaction tr;
+};
+
+void BM_ArticleListFirst50_Bare(benchmark::State& state)
+{
+    BareSide b;
+    const QString scalesSql = kv::sales::articles::TSonderpreiseData::ScalesSql()
+        + QStringLiteral(" where sp.id=? order by gueltig desc, sp.menge, sp.gueltig_bis desc, sp.gueltig_von desc");
+    for (auto _ : state) {
+        QList<int> nrs;
+        const int rows = b.List(50, &nrs);
+        kv::fb::Cursor prices(b.tr, scalesSql, {nrs.value(0)});
         int scaleRows = 0;
         while (prices.next()) {
             readRow(prices.columnCount(), [&](int i) { return prices.value(i); });
@@ -149,7 +164,6 @@ void BM_ArticleListFirst50_Bare(benchmark::State& state)
             state.SkipWithError("unexpected row count");
     }
 }
-
 
 // "Aktualisierung Stückgewicht" of every listed article (the active ones): the whole list
 // fetched, the weight procedure run for each article, the list read again. The list is open
@@ -169,36 +183,16 @@ void BM_PieceWeights_Window(benchmark::State& state)
 
 void BM_PieceWeights_Bare(benchmark::State& state)
 {
-    kvbench::Db db(databasePath());
-    kv::fb::TransactionOptions o;
-    o.autoCommit = true;
-    kv::fb::Transaction tr(*db.fb, o);
-    using kv::sales::articles::TSonderpreiseData;
-    const QString sql = TSonderpreiseData::ArticlesSql() + QStringLiteral(" order by ")
-        + TSonderpreiseData::OrderByOf(QStringLiteral("Nr"));
-    const auto list = [&](int limit, QList<int>* nrs) {
-        kv::fb::Statement st(tr, sql);
-        st.setParam(QStringLiteral("anzeige"), 1);
-        st.setParam(QStringLiteral("umsatz_seit"), UmsatzSeit());
-        kv::fb::Cursor c(st);
-        int rows = 0;
-        while ((limit == 0 || rows < limit) && c.next()) {
-            readRow(c.columnCount(), [&](int i) { return c.value(i); });
-            if (nrs)
-                *nrs << c.value(0).toInt();
-            ++rows;
-        }
-        return rows;
-    };
+    BareSide b;
     for (auto _ : state) {
         QList<int> nrs;
-        list(0, &nrs);
-        kv::fb::Statement weight(tr, QStringLiteral("execute procedure update_stueckgewicht(?)"));
+        b.List(0, &nrs);
+        kv::fb::Statement weight(b.tr, QStringLiteral("execute procedure update_stueckgewicht(?)"));
         for (int nr : nrs) {
             weight.setParam(0, nr);
             weight.execute();
         }
-        list(50, nullptr);
+        b.List(50, nullptr);
         if (nrs.size() != ListedArticles())
             state.SkipWithError("unexpected article count");
     }
