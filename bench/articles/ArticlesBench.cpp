@@ -1,6 +1,8 @@
 // The customer articles window's list as it opens: the first 50 articles with every derived
 // and indicator column through TSonderpreiseData, and the price scales of the first article,
-// against the same two statements with the same parameters run bare. The database gets the
+// against the same two statements with the same parameters run bare; and the piece-weight
+// update of every listed article against the list statement, the weight procedure per
+// article and the list's first page run bare. The database gets the
 // full schema, 50,000 customer articles of 500 customers with two scales each and 100,000
 // delivery positions; set KV_BENCH_DB to keep and reuse it.
 #include "../support/BenchDatabase.h"
@@ -63,23 +65,41 @@ QString databasePath()
 
 using kvbench::readRow;
 
+// Every tenth article is inactive: the list shows the others.
+int ListedArticles()
+{
+    return kArticles - kArticles / 10;
+}
+
 QDateTime UmsatzSeit()
 {
     return QDateTime(QDate::currentDate().addDays(-366), QTime(0, 0));
 }
 
+// The window's side: its transaction (auto-commit, no wait) and a user with every right.
+struct WindowSide {
+    static kv::fb::TransactionOptions Options()
+    {
+        kv::fb::TransactionOptions o;
+        o.autoCommit = true;
+        o.wait = false;
+        return o;
+    }
+    WindowSide() : db(databasePath()), tr(*db.conn, Options())
+    {
+        user.userName = QStringLiteral("BENCH");
+        user.hasRight = [](const QString&) { return true; };
+    }
+    kvbench::Db db;
+    kv::TOBK_Transaction tr;
+    kv::sales::articles::ArticleUser user;
+};
+
 void BM_ArticleListFirst50_Window(benchmark::State& state)
 {
-    kvbench::Db db(databasePath());
-    kv::fb::TransactionOptions o;
-    o.autoCommit = true;
-    o.wait = false;
-    kv::TOBK_Transaction tr(*db.conn, o);
-    kv::sales::articles::ArticleUser user;
-    user.userName = QStringLiteral("BENCH");
-    user.hasRight = [](const QString&) { return true; };
+    WindowSide w;
     for (auto _ : state) {
-        kv::sales::articles::TSonderpreiseData data(*db.conn, tr, user);
+        kv::sales::articles::TSonderpreiseData data(*w.db.conn, w.tr, w.user);
         kv::TOBK_Query& q = data.Articles();
         q.setPageSize(50); // the rows a grid shows at once
         data.Open();
@@ -95,31 +115,46 @@ void BM_ArticleListFirst50_Window(benchmark::State& state)
     }
 }
 
-void BM_ArticleListFirst50_Bare(benchmark::State& state)
-{
-    kvbench::Db db(databasePath());
-    kv::fb::TransactionOptions o;
-    o.autoCommit = true;
-    kv::fb::Transaction tr(*db.fb, o);
-    using kv::sales::articles::TSonderpreiseData;
-    const QString sql = TSonderpreiseData::ArticlesSql() + QStringLiteral(" order by ")
-        + TSonderpreiseData::OrderByOf(QStringLiteral("Nr"));
-    const QString scalesSql = TSonderpreiseData::ScalesSql()
-        + QStringLiteral(" where sp.id=? order by gueltig desc, sp.menge, sp.gueltig_bis desc, sp.gueltig_von desc");
-    for (auto _ : state) {
-        kv::fb::Statement st(tr, sql);
+// The bare side: the list's statement text with its bound parameters through kv::fb.
+struct BareSide {
+    BareSide() : db(databasePath()), tr(*db.fb, Options()) {}
+    static kv::fb::TransactionOptions Options()
+    {
+        kv::fb::TransactionOptions o;
+        o.autoCommit = true;
+        return o;
+    }
+    // Reads up to `limit` rows of the list (0: all), every value; the article numbers into `nrs`.
+    int List(int limit, QList<int>* nrs)
+    {
+        using kv::sales::articles::TSonderpreiseData;
+        kv::fb::Statement st(tr, TSonderpreiseData::ArticlesSql() + QStringLiteral(" order by ")
+                                     + TSonderpreiseData::OrderByOf(QStringLiteral("Nr")));
         st.setParam(QStringLiteral("anzeige"), 1);
         st.setParam(QStringLiteral("umsatz_seit"), UmsatzSeit());
         kv::fb::Cursor c(st);
         int rows = 0;
-        QVariant first;
-        while (rows < 50 && c.next()) {
+        while ((limit == 0 || rows < limit) && c.next()) {
             readRow(c.columnCount(), [&](int i) { return c.value(i); });
-            if (rows == 0)
-                first = c.value(0);
+            if (nrs)
+                *nrs << c.value(0).toInt();
             ++rows;
         }
-        kv::fb::Cursor prices(tr, scalesSql, {first});
+        return rows;
+    }
+    kvbench::Db db;
+    kv::fb::Transaction tr;
+};
+
+void BM_ArticleListFirst50_Bare(benchmark::State& state)
+{
+    BareSide b;
+    const QString scalesSql = kv::sales::articles::TSonderpreiseData::ScalesSql()
+        + QStringLiteral(" where sp.id=? order by gueltig desc, sp.menge, sp.gueltig_bis desc, sp.gueltig_von desc");
+    for (auto _ : state) {
+        QList<int> nrs;
+        const int rows = b.List(50, &nrs);
+        kv::fb::Cursor prices(b.tr, scalesSql, {nrs.value(0)});
         int scaleRows = 0;
         while (prices.next()) {
             readRow(prices.columnCount(), [&](int i) { return prices.value(i); });
@@ -130,9 +165,47 @@ void BM_ArticleListFirst50_Bare(benchmark::State& state)
     }
 }
 
+// "Aktualisierung Stückgewicht" of every listed article (the active ones): the whole list
+// fetched, the weight procedure run for each article, the list read again. The list is open
+// before the clock starts, as it is when the user picks the command.
+void BM_PieceWeights_Window(benchmark::State& state)
+{
+    WindowSide w;
+    kv::sales::articles::TSonderpreiseData data(*w.db.conn, w.tr, w.user);
+    data.Articles().setPageSize(50);
+    data.Open();
+    for (auto _ : state) {
+        const int updated = data.WritePieceWeights({});
+        if (updated != ListedArticles())
+            state.SkipWithError("unexpected article count");
+    }
+}
+
+void BM_PieceWeights_Bare(benchmark::State& state)
+{
+    BareSide b;
+    for (auto _ : state) {
+        QList<int> nrs;
+        b.List(0, &nrs);
+        kv::fb::Statement weight(b.tr, QStringLiteral("execute procedure update_stueckgewicht(?)"));
+        for (int nr : nrs) {
+            weight.setParam(0, nr);
+            weight.execute();
+        }
+        b.List(50, nullptr);
+        if (nrs.size() != ListedArticles())
+            state.SkipWithError("unexpected article count");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return kvbench::RunPairs(argc, argv, {{"ArticleListFirst50", BM_ArticleListFirst50_Window, BM_ArticleListFirst50_Bare, 1.3}});
+    // The update of every listed article runs once per repetition on the wall clock (most of
+    // it is the engine's).
+    return kvbench::RunPairs(
+        argc, argv,
+        {{"ArticleListFirst50", BM_ArticleListFirst50_Window, BM_ArticleListFirst50_Bare, 1.3},
+         {"PieceWeightsAllListed", BM_PieceWeights_Window, BM_PieceWeights_Bare, 1.3, 1, true}});
 }

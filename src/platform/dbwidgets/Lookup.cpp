@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -103,6 +104,31 @@ QList<LookupOrdering> BuiltInOrderings(int nr)
     return {};
 }
 
+namespace {
+
+// A lookup query may carry its own orderings in the property "lookupOrderings", "Name=columns"
+// each ("Nr=nr", "ArtikelName=3,breite"); the window offers them by name. The search column is
+// the first column, or the name when the first column is a position.
+QList<LookupOrdering> OwnOrderings(const QStringList& lines, QStringList* captions)
+{
+    QList<LookupOrdering> out;
+    for (const QString& line : lines) {
+        const QString caption = line.section(u'=', 0, 0).trimmed();
+        const QString columns = line.section(u'=', 1).trimmed();
+        if (caption.isEmpty() || columns.isEmpty()) continue;
+        const QString first = columns.section(u',', 0, 0).trimmed().section(u' ', 0, 0).section(u'.', -1);
+        bool position = false;
+        first.toInt(&position);
+        out << LookupOrdering{position ? caption : first, columns, int(out.size()) + 1};
+        *captions << caption;
+    }
+    return out;
+}
+
+const char* const kOrderingBox = "Sortierung";
+
+} // namespace
+
 void PrepareBuiltInLookup(TOBK_LookupField& def, TOBK_Query& q)
 {
     if (def.PreparedQueryNr == 1) {
@@ -128,7 +154,9 @@ TLookUpForm1::TLookUpForm1(TOBK_LookupField& def, TOBK_Query& q, bool listOnly, 
 {
     setObjectName(QStringLiteral("TLookUpForm1"));
     setWindowTitle(def.Caption);
-    m_orderings = BuiltInOrderings(def.PreparedQueryNr);
+    QStringList ownCaptions;
+    const QStringList own = q.property("lookupOrderings").toStringList();
+    m_orderings = own.isEmpty() ? BuiltInOrderings(def.PreparedQueryNr) : OwnOrderings(own, &ownCaptions);
     if (m_orderings.isEmpty() && !def.SearchField.isEmpty())
         m_orderings << LookupOrdering{def.SearchField, def.SearchField, 1};
 
@@ -148,6 +176,15 @@ TLookUpForm1::TLookUpForm1(TOBK_LookupField& def, TOBK_Query& q, bool listOnly, 
     top->addSpacing(12);
     top->addWidget(filterLabel);
     top->addWidget(m_filter, 2);
+    QComboBox* orderingBox = nullptr;
+    if (!ownCaptions.isEmpty()) {
+        orderingBox = new QComboBox(this);
+        orderingBox->setObjectName(QLatin1String(kOrderingBox));
+        orderingBox->setToolTip(QStringLiteral("Sortierung"));
+        orderingBox->addItems(ownCaptions);
+        top->addSpacing(12);
+        top->addWidget(orderingBox, 1);
+    }
 
     m_grid = new TOBK_Grid(this);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -222,7 +259,10 @@ TLookUpForm1::TLookUpForm1(TOBK_LookupField& def, TOBK_Query& q, bool listOnly, 
         m_query.OrderingItemNo = item;
         m_query.setOrderBy(m_orderings[item - 1].columns);
         m_grid->setOrderingField(m_orderings[item - 1].name);
+        if (orderingBox) orderingBox->setCurrentIndex(item - 1);
     }
+    if (orderingBox)
+        connect(orderingBox, &QComboBox::activated, this, [this](int index) { setOrderingItem(index + 1); });
 }
 
 TLookUpForm1::~TLookUpForm1() = default;
@@ -269,6 +309,10 @@ void TLookUpForm1::setOrderingItem(int itemNo)
     m_query.OrderingItemNo = itemNo;
     m_query.setOrderBy(m_orderings[itemNo - 1].columns);
     m_grid->setOrderingField(m_orderings[itemNo - 1].name);
+    if (auto* box = findChild<QComboBox*>(QLatin1String(kOrderingBox))) {
+        const QSignalBlocker block(box);
+        box->setCurrentIndex(itemNo - 1);
+    }
     if (!m_query.isActive()) return;
     // The lookup query has no key: the row the user was on is found again by its search value.
     const Field* f = m_query.findField(m_def.SearchField);

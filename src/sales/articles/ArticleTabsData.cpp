@@ -5,6 +5,7 @@
 #include "data/services/ArticleTexts.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/SearchCriteria.h"
 #include "platform/dataset/TOBK_Query.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
@@ -39,6 +40,51 @@ TOBK_Query* MakeQuery(TOBK_Connection& connection, TOBK_Transaction& transaction
 QDateTime Midnight(const QDate& d)
 {
     return QDateTime(d, QTime(0, 0));
+}
+
+// The tabs whose rows can narrow the list: the tab's column that names the article and the
+// article list's column it matches.
+struct SearchLink {
+    ArticleTab tab;
+    FertigungPage page;
+    const char* detail;
+    const char* master;
+};
+const SearchLink kSearchLinks[] = {
+    {ArticleTab::Preise, FertigungPage::Produktion, "ID", "s.nr"},
+    {ArticleTab::Bilder, FertigungPage::Produktion, "SONPR_NR", "s.nr"},
+    {ArticleTab::Dokumente, FertigungPage::Produktion, "REF_NR", "s.nr"},
+    {ArticleTab::Artikelset, FertigungPage::Produktion, "SONPR_NR", "s.nr"},
+    {ArticleTab::Fertigung, FertigungPage::Verarbeitung, "SONPR_NR", "s.nr"},
+    {ArticleTab::Artikelgruppe, FertigungPage::Produktion, "NR", "s.artikelnr"},
+    {ArticleTab::Preisakt, FertigungPage::Produktion, "SONPR_NR", "s.nr"},
+    {ArticleTab::Rahmenauftrag, FertigungPage::Produktion, "SONPR_NR", "s.nr"},
+};
+
+SearchKind KindOf(const Field& f)
+{
+    using kv::fb::SqlType;
+    if (f.isText())
+        return SearchKind::Text;
+    if (f.scale() > 0)
+        return SearchKind::Number;
+    switch (f.type()) {
+    case SqlType::SmallInt:
+    case SqlType::Integer:
+    case SqlType::BigInt:
+        return SearchKind::Integer;
+    case SqlType::Float:
+    case SqlType::Double:
+        return SearchKind::Number;
+    case SqlType::Date:
+        return SearchKind::Date;
+    case SqlType::Time:
+        return SearchKind::Time;
+    case SqlType::Timestamp:
+        return f.dateOnly ? SearchKind::Date : SearchKind::DateTime;
+    default:
+        return SearchKind::Text;
+    }
 }
 
 } // namespace
@@ -243,6 +289,11 @@ ArticleTabsData::ArticleTabsData(TSonderpreiseData& articles, TOBK_Connection& c
     connect(master, &Dataset::currentRowChanged, this, [this] { FollowArticle(); });
     connect(master, &Dataset::rowsReset, this, [this] { FollowArticle(); });
     connect(master, &Dataset::stateChanged, this, [this] { FollowSearch(); });
+    // The list is read again while it leaves search mode only when the search was run.
+    connect(master, &Dataset::rowsReset, this, [this] {
+        if (m_listSearching && m_articles.Articles().state() != DatasetState::Search)
+            m_listSearched = true;
+    });
     WireVerarbeitung();
     ApplyRights();
 }
@@ -330,29 +381,150 @@ void ArticleTabsData::Show(ArticleTab tab, FertigungPage page)
         ApplyRights();
         FollowArticle();
         // While the list is searched there is no article to show: the tab waits in search mode.
-        if (article->state() == DatasetState::Search)
-            wanted->enterSearch();
-        else
+        // A tab without criteria of its own opens when the list leaves search mode.
+        if (article->state() == DatasetState::Search) {
+            if (Searchable(tab, page))
+                wanted->enterSearch();
+        } else {
             wanted->open();
+        }
     }
     FollowSearch();
 }
 
 void ArticleTabsData::FollowSearch()
 {
+    TOBK_Query* article = &m_articles.Articles();
+    TOBK_Query* q = QueryOf(m_visible, m_page);
+    const bool searching = article->state() == DatasetState::Search;
+    if (searching && !m_listSearching) {
+        // A cancel puts every tab's criteria back as they were now.
+        m_listSearching = true;
+        m_listSearched = false;
+        m_criteriaBefore.clear();
+        for (const SearchLink& l : kSearchLinks) {
+            TOBK_Query* t = QueryOf(l.tab, l.page);
+            m_criteriaBefore.insert(t, t->criteria());
+        }
+    } else if (!searching && m_listSearching) {
+        m_listSearching = false;
+        const bool searched = m_listSearched;
+        if (!searched) {
+            for (auto it = m_criteriaBefore.cbegin(); it != m_criteriaBefore.cend(); ++it) {
+                it.key()->cancelSearch();
+                it.key()->clearCriteria();
+                for (auto c = it.value().cbegin(); c != it.value().cend(); ++c)
+                    it.key()->setCriterion(c.key(), c.value());
+            }
+            UpdateDetailSearch();
+        }
+        // After a search the visible tab keeps its criteria and shows the matching rows.
+        if (q && q != article && q->state() == DatasetState::Search) {
+            if (searched && m_searchError.isEmpty())
+                q->applySearch();
+            else
+                q->cancelSearch();
+        }
+        if (q && q != article && !q->isActive())
+            q->open();
+        if (searched && !m_searchError.isEmpty())
+            AlertForm()->Warning(m_searchError);
+        return;
+    }
     // While the list is searched the visible tab shows its search mode too, and leaves it with
     // the list.
-    TOBK_Query* q = QueryOf(m_visible, m_page);
-    if (!q || q == &m_articles.Articles() || !q->isActive())
+    if (!q || q == article || !q->isActive())
         return;
-    const bool searching = m_articles.Articles().state() == DatasetState::Search;
-    if (searching && q->state() == DatasetState::Browse)
+    if (searching && q->state() == DatasetState::Browse && Searchable(m_visible, m_page))
         q->enterSearch();
     else if (!searching && q->state() == DatasetState::Search) {
         q->cancelSearch();
         if (!q->isActive())
             q->open();
     }
+}
+
+bool ArticleTabsData::Searchable(ArticleTab tab, FertigungPage page)
+{
+    for (const SearchLink& l : kSearchLinks)
+        if (l.tab == tab && (tab != ArticleTab::Fertigung || l.page == page))
+            return true;
+    return false;
+}
+
+void ArticleTabsData::SetSearchCriterion(TOBK_Query& tabQuery, const QString& field, const QString& text)
+{
+    tabQuery.setCriterion(field, text);
+    UpdateDetailSearch();
+}
+
+void ArticleTabsData::SetSearchCriterion(ArticleTab tab, const QString& field, const QString& text,
+                                         FertigungPage page)
+{
+    if (!Searchable(tab, page))
+        return;
+    SetSearchCriterion(*QueryOf(tab, page), field, text);
+}
+
+void ArticleTabsData::ApplySearch()
+{
+    UpdateDetailSearch();
+    if (!m_searchError.isEmpty())
+        throw kv::Error(m_searchError);
+    m_articles.Articles().applySearch();
+}
+
+void ArticleTabsData::UpdateDetailSearch()
+{
+    // An article is kept when the tab's own statement has a row of it matching every
+    // criterion. The tab's statement is read as a derived table with numbered columns, so
+    // computed columns are searched like plain ones; every value is a parameter.
+    QStringList conditions;
+    QVariantMap params;
+    int counter = 0;
+    m_searchError.clear();
+    for (const SearchLink& l : kSearchLinks) {
+        TOBK_Query* q = QueryOf(l.tab, l.page);
+        const QMap<QString, QString> criteria = q->criteria();
+        if (criteria.isEmpty())
+            continue;
+        q->prepare();
+        QStringList columns;
+        int link = -1;
+        for (int i = 0; i < q->fieldCount(); ++i) {
+            if (q->field(i).isCalculated())
+                continue;
+            columns << QStringLiteral("c%1").arg(i);
+            if (q->field(i).fieldName().compare(QLatin1String(l.detail), Qt::CaseInsensitive) == 0)
+                link = i;
+        }
+        if (link < 0)
+            continue;
+        QStringList where{QStringLiteral("t.c%1 = %2").arg(link).arg(QLatin1String(l.master))};
+        for (auto it = criteria.cbegin(); it != criteria.cend(); ++it) {
+            const Field* f = q->findField(it.key());
+            if (!f || f->isCalculated())
+                continue;
+            SearchColumn column;
+            column.expr = QStringLiteral("t.c%1").arg(f->index());
+            column.kind = KindOf(*f);
+            try {
+                const SearchCondition c = buildSearchCondition(column, it.value(), QStringLiteral("KV_TAB"), &counter);
+                if (c.sql.isEmpty())
+                    continue;
+                where << c.sql;
+                for (auto p = c.params.cbegin(); p != c.params.cend(); ++p)
+                    params.insert(p.key().toUpper(), p.value());
+            } catch (const kv::Error& e) {
+                m_searchError = e.message();
+            }
+        }
+        if (where.size() > 1)
+            conditions << QStringLiteral("exists (select 1 from (") + q->sqlParts().compose({}, false)
+                              + QStringLiteral(") t (") + columns.join(QLatin1Char(',')) + QStringLiteral(") where ")
+                              + where.join(QStringLiteral(" and ")) + QStringLiteral(")");
+    }
+    m_articles.SetDetailSearch(conditions.join(QStringLiteral(" and ")), params);
 }
 
 bool ArticleTabsData::HasData(ArticleTab tab) const

@@ -10,6 +10,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <QHash>
+#include <QMap>
+
 #include <functional>
 
 namespace kv {
@@ -97,6 +100,17 @@ public:
     // The editable tabs follow the window's editing right (read again on activation).
     void ApplyRights();
 
+    // ---- Search: while the list is searched the visible tab takes criteria too, and the list
+    // keeps only articles with a row of that tab matching them. Tabs of figures (sales, stock,
+    // production plan, links) have no criteria of their own.
+    static bool Searchable(ArticleTab tab, FertigungPage page = FertigungPage::Produktion);
+    void SetSearchCriterion(TOBK_Query& tabQuery, const QString& field, const QString& text);
+    void SetSearchCriterion(ArticleTab tab, const QString& field, const QString& text,
+                            FertigungPage page = FertigungPage::Produktion);
+    // Runs the list's search with the tabs' criteria; a value that fits no column throws its
+    // German message and the list stays in search mode.
+    void ApplySearch();
+
     QDate today = QDate::currentDate();
 
     // ---- "Umsatz"
@@ -143,6 +157,7 @@ public:
 private:
     void FollowArticle();
     void FollowSearch();
+    void UpdateDetailSearch();
     void WireVerarbeitung();
     QVariant Current(const char* column) const;
 
@@ -162,6 +177,12 @@ private:
     ArticleTab m_visible = ArticleTab::Preise;
     FertigungPage m_page = FertigungPage::Produktion;
     bool m_perMonth = true;
+    // The list's search: the tabs' criteria when it began (a cancel puts them back), whether
+    // it was run, and what did not fit a column.
+    QHash<TOBK_Query*, QMap<QString, QString>> m_criteriaBefore;
+    bool m_listSearching = false;
+    bool m_listSearched = false;
+    QString m_searchError;
 };
 
 } // namespace kv::sales::articles

@@ -1,5 +1,6 @@
 #include "sales/articles/Sonderpreise.h"
 
+#include "base/Prompts.h"
 #include "core/helpers/Alerts.h"
 #include "data/rights/Policy.h"
 #include "data/services/ModuleServices.h"
@@ -23,11 +24,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QDialog>
 #include <QEvent>
 #include <QGridLayout>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
 #include <QFormLayout>
@@ -50,6 +53,48 @@ void Grey(QStyleOptionViewItem& o, const QColor& color)
     o.palette.setColor(QPalette::Text, color);
     o.palette.setColor(QPalette::HighlightedText, color);
 }
+
+// The search row of a tab: one edit per column the tab shows; each criterion narrows the
+// article list, Enter runs the list's search.
+class TabSearchPanel : public QWidget {
+public:
+    TabSearchPanel(ArticleTabsData& tabs, TOBK_Query& query, std::function<void()> run, QWidget* parent)
+        : QWidget(parent), m_tabs(tabs), m_query(query), m_run(std::move(run))
+    {
+        setObjectName(QStringLiteral("tabSearch_") + query.objectName());
+        m_layout = new QGridLayout(this);
+        m_layout->setContentsMargins(4, 4, 4, 4);
+        m_layout->setRowStretch(99, 1);
+    }
+    void Rebuild()
+    {
+        while (QLayoutItem* item = m_layout->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        int n = 0;
+        for (int i = 0; i < m_query.fieldCount(); ++i) {
+            const Field& f = m_query.field(i);
+            if (!f.visible || f.isCalculated() || f.type() == kv::fb::SqlType::Blob)
+                continue;
+            const QString name = f.fieldName();
+            auto* edit = new QLineEdit(m_query.criterion(name), this);
+            edit->setObjectName(QStringLiteral("search_") + name);
+            connect(edit, &QLineEdit::textEdited, this,
+                    [this, name](const QString& text) { m_tabs.SetSearchCriterion(m_query, name, text); });
+            connect(edit, &QLineEdit::returnPressed, this, [this] { m_run(); });
+            m_layout->addWidget(new QLabel(f.displayLabel.isEmpty() ? name : f.displayLabel, this), (n / 4) * 2, n % 4);
+            m_layout->addWidget(edit, (n / 4) * 2 + 1, n % 4);
+            ++n;
+        }
+    }
+
+private:
+    ArticleTabsData& m_tabs;
+    TOBK_Query& m_query;
+    std::function<void()> m_run;
+    QGridLayout* m_layout;
+};
 
 int FieldIndex(TOBK_Query& q, const char* name)
 {
@@ -274,15 +319,22 @@ TSonderpreise::TSonderpreise(TOBK_Connection& connection, IModuleHost& host, QWi
             const QImage image = m_tabs->CurrentPicture();
             if (image.isNull())
                 return;
-            auto* view = new QLabel(nullptr, Qt::Window);
-            view->setAttribute(Qt::WA_DeleteOnClose);
-            view->setWindowTitle(QStringLiteral("Bild"));
-            view->setPixmap(QPixmap::fromImage(image));
-            view->show();
+            // The picture in its own size, scrolled when larger than the screen.
+            QDialog view(this);
+            view.setObjectName(QStringLiteral("Zoom"));
+            view.setWindowTitle(QStringLiteral("Bild"));
+            auto* label = new QLabel(&view);
+            label->setObjectName(QStringLiteral("ZoomPicture"));
+            label->setPixmap(QPixmap::fromImage(image));
+            auto* scroll = new QScrollArea(&view);
+            scroll->setWidget(label);
+            auto* viewLay = new QVBoxLayout(&view);
+            viewLay->addWidget(scroll);
+            Prompts().RunDialog(view);
         });
         buttons->addStretch(1);
         auto* lay = new QHBoxLayout(page);
-        lay->addWidget(m_pictureGrid, 2);
+        lay->addWidget(SearchStack(m_pictureGrid, m_tabs->QueryOf(ArticleTab::Bilder)), 2);
         lay->addWidget(m_picture, 1);
         lay->addLayout(buttons);
         const auto showPicture = [this] {
@@ -506,8 +558,26 @@ QWidget* TSonderpreise::GridPage(TOBK_Grid*& grid, TOBK_Query* query, QWidget* a
         above->setParent(page);
         lay->addWidget(above);
     }
-    lay->addWidget(grid);
+    lay->addWidget(SearchStack(grid, query));
     return page;
+}
+
+QWidget* TSonderpreise::SearchStack(TOBK_Grid* grid, TOBK_Query* query)
+{
+    // While the tab's query is searched its grid gives way to the search row.
+    auto* stack = new QStackedWidget(grid->parentWidget());
+    auto* panel = new TabSearchPanel(*m_tabs, *query, [this] { Run([this] { m_tabs->ApplySearch(); }); }, stack);
+    stack->addWidget(grid);
+    stack->addWidget(panel);
+    connect(query, &Dataset::stateChanged, stack, [stack, grid, panel](DatasetState state) {
+        if (state == DatasetState::Search) {
+            panel->Rebuild();
+            stack->setCurrentWidget(panel);
+        } else {
+            stack->setCurrentWidget(grid);
+        }
+    });
+    return stack;
 }
 
 void TSonderpreise::TabChanged(int index)

@@ -64,6 +64,7 @@ private:
     void UpdateTabImages();
     void UpdateTextPreview();
     QWidget* GridPage(TOBK_Grid*& grid, TOBK_Query* query, QWidget* above = nullptr);
+    QWidget* SearchStack(TOBK_Grid* grid, TOBK_Query* query);
 
     IModuleHost& m_host;
     TSonderpreiseData* m_data = nullptr;

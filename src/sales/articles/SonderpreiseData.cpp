@@ -294,6 +294,13 @@ QString TSonderpreiseData::ComponentLookupSql()
                           " order by s.artikelnr, s.breite, s.laenge, s.hoehe");
 }
 
+QStringList TSonderpreiseData::ComponentLookupOrderings()
+{
+    return {QStringLiteral("Artikelnr=artikelnr,breite,laenge,hoehe"), QStringLiteral("ArtikelName=3,breite,laenge,hoehe"),
+            QStringLiteral("Material=Material,breite,laenge,hoehe"), QStringLiteral("Nr=nr"),
+            QStringLiteral("Kdn.Art.Nr=artikelnr_extern")};
+}
+
 void TSonderpreiseData::AddLookups()
 {
     const auto add = [](TOBK_Query& q, const char* field, const char* caption, const char* searchField,
@@ -321,11 +328,12 @@ void TSonderpreiseData::AddLookups()
             lookup.setSql(ShipToLookupSql());
             lookup.setParam(QStringLiteral("kdnr"), m_articles->value(QStringLiteral("KDNR")).toInt());
         };
-    add(*m_set, "SET_POSITION", "Auswahl Artikelnr.", "NR", ComponentLookupSql()).OnOBKAssignQueryEvent =
-        [this](TOBK_LookupField&, TOBK_Query& lookup) {
-            lookup.setSql(ComponentLookupSql());
-            lookup.setParam(QStringLiteral("kdnr"), m_articles->value(QStringLiteral("KDNR")).toInt());
-        };
+    TOBK_LookupField& component = add(*m_set, "SET_POSITION", "Auswahl Artikelnr.", "NR", ComponentLookupSql());
+    component.OnOBKAssignQueryEvent = [this](TOBK_LookupField&, TOBK_Query& lookup) {
+        lookup.setSql(ComponentLookupSql());
+        lookup.setProperty("lookupOrderings", ComponentLookupOrderings()); // offered by the selection window
+        lookup.setParam(QStringLiteral("kdnr"), m_articles->value(QStringLiteral("KDNR")).toInt());
+    };
 }
 
 kv::fb::Transaction& TSonderpreiseData::Tx() const
@@ -368,9 +376,19 @@ void TSonderpreiseData::ApplyFilter()
         where.prepend(VertreterFilterSql());
         m_articles->setParam(QStringLiteral("vertreter_filter"), m_user.vertreterFilter);
     }
-    for (auto it = m_criteriaParams.cbegin(); it != m_criteriaParams.cend(); ++it)
-        m_articles->setParam(it.key(), it.value());
+    if (!m_detailSearch.isEmpty())
+        where << m_detailSearch;
+    for (const QVariantMap* params : {&m_criteriaParams, &m_detailParams})
+        for (auto it = params->cbegin(); it != params->cend(); ++it)
+            m_articles->setParam(it.key(), it.value());
     m_articles->setFilterWhere(where.join(QStringLiteral(" and ")));
+}
+
+void TSonderpreiseData::SetDetailSearch(const QString& condition, const QVariantMap& params)
+{
+    m_detailSearch = condition;
+    m_detailParams = params;
+    ApplyFilter();
 }
 
 void TSonderpreiseData::Reopen()
@@ -959,18 +977,29 @@ int TSonderpreiseData::UpdatePieceWeights(const QList<int>& marked)
               .arg(marked.size());
     if (!AlertForm()->Confirm(question))
         return 0;
+    const int count = WritePieceWeights(marked);
+    AlertForm()->Info(QStringLiteral("Es wurde das Stückgewicht von %1 Artikeln aktualisiert.").arg(count));
+    return count;
+}
+
+int TSonderpreiseData::WritePieceWeights(const QList<int>& marked)
+{
     QList<int> nrs = marked;
     if (nrs.isEmpty()) {
-        m_articles->fetchAll();
+        // Page by page while each page is still held: a long list keeps only some thousand
+        // rows, and reading an evicted one fetches its page again.
         const int nrField = m_articles->fieldByName(QStringLiteral("NR")).index();
-        for (int row = 0; row < m_articles->rowCount(); ++row)
-            nrs << m_articles->valueAt(row, nrField).toInt();
+        for (int row = 0;;) {
+            for (; row < m_articles->rowCount(); ++row)
+                nrs << m_articles->valueAt(row, nrField).toInt();
+            if (m_articles->allFetched() || m_articles->fetchMore(m_articles->pageSize()) == 0)
+                break;
+        }
     }
     kv::fb::Statement st(Tx(), QStringLiteral("execute procedure update_stueckgewicht(?)"));
     for (int nr : nrs)
         Run(st, {nr});
     Reopen();
-    AlertForm()->Info(QStringLiteral("Es wurde das Stückgewicht von %1 Artikeln aktualisiert.").arg(nrs.size()));
     return int(nrs.size());
 }
 

@@ -58,6 +58,7 @@ public:
     static QString SetComponentsSql();
     static QString ShipToLookupSql();    // ":kdnr" the article's customer
     static QString ComponentLookupSql(); // ":kdnr" the set's customer
+    static QStringList ComponentLookupOrderings(); // what the selection window offers
     // "Nr", "Kdnr", "Artikelnr", "Verkaufsdatum"; anything else gives "Nr".
     static QString OrderByOf(const QString& ordering);
     static QStringList Orderings();
@@ -104,6 +105,9 @@ public:
     // ---- commands
     bool Copy();                                      // "Artikel kopieren"
     int UpdatePieceWeights(const QList<int>& marked); // "Aktualisierung Stückgewicht"
+    // Its work without the questions: the marked (else every listed) article, then the list
+    // read again; the number of articles.
+    int WritePieceWeights(const QList<int>& marked);
     bool GotoArticle(const QString& text);
     bool ApplyQuickFilter(QuickFilter kind, const QString& text, const QString& statusHint = {});
     // After a save (the window runs them with its timers).
@@ -117,6 +121,10 @@ public:
     // Ship-to addresses that received the article: title and rows "kdnr name / v_nr v_name …".
     QString ShipToTitle(int nr, int count) const;
     QStringList ShipTo(int nr) const;
+    // A condition on the rows of the tabs (for the list's search), with its parameters; takes
+    // effect when the list is opened or searched next.
+    void SetDetailSearch(const QString& condition, const QVariantMap& params);
+    QString DetailSearch() const { return m_detailSearch; }
 
 private:
     void AddLookups();
@@ -145,6 +153,8 @@ private:
     ArticleMeasures m_measures;
     int m_measuresOf = -1;
     QVariantMap m_criteriaParams;
+    QString m_detailSearch;
+    QVariantMap m_detailParams;
 };
 
 } // namespace kv::sales::articles

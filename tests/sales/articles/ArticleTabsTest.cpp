@@ -6,15 +6,18 @@
 
 #include "base/Error.h"
 #include "platform/dataset/Field.h"
+#include "platform/dbwidgets/Lookup.h"
 #include "sales/articles/ArticleTabsData.h"
 #include "shell/mainform/Documents.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 using kv::sales::articles::ArticleTab;
@@ -562,6 +565,230 @@ TEST_F(ArticleTabsTest, LookupsOfTheListAndTheSetComponents)
     EXPECT_TRUE(nrs.contains(a.nr));
     EXPECT_TRUE(nrs.contains(foreignArticle.nr));
     EXPECT_FALSE(nrs.contains(hidden.nr));
+}
+
+} // namespace
+
+namespace {
+
+// The set-component selection window offers five orderings; each one orders the rows. Four
+// articles of one customer in three article groups give every ordering another order.
+TEST_F(ArticleTabsTest, TheComponentLookupOffersFiveOrderings)
+{
+    const auto customer = build::customer(*db);
+    const int zett = build::article(*db, {.name = QStringLiteral("Zett"), .material = QStringLiteral("Mitte")});
+    const int anker = build::article(*db, {.name = QStringLiteral("Anker"), .material = QStringLiteral("Zulu")});
+    const int mitte = build::article(*db, {.name = QStringLiteral("Mitte"), .material = QStringLiteral("Alpha")});
+    const auto art = [&](int group, double breite, const char* extern_) {
+        return build::customerArticle(*db, {.kdnr = customer.nr, .artikelnr = group, .breite = breite,
+                                            .artikelnrExtern = QLatin1String(extern_)})
+            .nr;
+    };
+    const int a1 = art(anker, 50, "K-9");
+    const int a2 = art(zett, 200, "K-1");
+    const int a3 = art(zett, 100, "K-5");
+    const int a4 = art(mitte, 10, "K-7");
+    openTabs();
+    ASSERT_TRUE(at(a1));
+    data->SetComponents().open();
+    kv::TOBK_LookupField* def = data->SetComponents().lookupFor(QStringLiteral("SET_POSITION"));
+    ASSERT_NE(def, nullptr);
+    kv::TOBK_Query lookup(*connection);
+    lookup.setSql(def->QuerySql);
+    def->OnOBKAssignQueryEvent(*def, lookup);
+    EXPECT_FALSE(lookup.sql().contains(QString::number(customer.nr))) << "the customer is a parameter";
+    kv::TLookUpForm1 form(*def, lookup, false, false);
+    form.openQuery(true);
+    auto* box = form.findChild<QComboBox*>(QStringLiteral("Sortierung"));
+    ASSERT_NE(box, nullptr);
+
+    struct Case {
+        const char* caption;
+        const char* searchColumn;
+        QList<int> rows;
+    };
+    const Case cases[] = {
+        {"Artikelnr", "artikelnr", {a3, a2, a1, a4}},
+        {"ArtikelName", "ArtikelName", {a1, a4, a3, a2}},
+        {"Material", "Material", {a4, a3, a2, a1}},
+        {"Nr", "nr", {a1, a2, a3, a4}},
+        {"Kdn.Art.Nr", "artikelnr_extern", {a2, a3, a4, a1}},
+    };
+    ASSERT_EQ(box->count(), int(std::size(cases)));
+    // Backwards, so that every step changes the order.
+    for (int i = int(std::size(cases)) - 1; i >= 0; --i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(box->itemText(i), QLatin1String(c.caption));
+        box->setCurrentIndex(i);
+        Q_EMIT box->activated(i);
+        EXPECT_EQ(lookup.OrderingItemNo, i + 1) << c.caption;
+        EXPECT_EQ(form.orderingColumn(), QLatin1String(c.searchColumn)) << c.caption;
+        QList<int> nrs;
+        lookup.fetchAll();
+        for (int r = 0; r < lookup.rowCount(); ++r)
+            nrs << lookup.valueAt(r, lookup.fieldByName(QStringLiteral("NR")).index()).toInt();
+        EXPECT_EQ(nrs, c.rows) << c.caption;
+    }
+    // The search follows the chosen ordering's column.
+    Q_EMIT box->activated(4);
+    ASSERT_TRUE(form.search(QStringLiteral("K-5")));
+    EXPECT_EQ(lookup.value(QStringLiteral("NR")).toInt(), a3);
+}
+
+} // namespace
+
+namespace {
+
+class ArticleSearchTest : public ArticleTabsTest {
+protected:
+    QList<int> listed()
+    {
+        QList<int> nrs;
+        articles().fetchAll();
+        const int nr = articles().fieldByName(QStringLiteral("NR")).index();
+        for (int r = 0; r < articles().rowCount(); ++r)
+            nrs << articles().valueAt(r, nr).toInt();
+        std::sort(nrs.begin(), nrs.end());
+        return nrs;
+    }
+};
+
+// Criteria typed into a tab while the list is searched keep only the articles with a matching
+// row on that tab; several criteria of one tab must hold for the same row.
+TEST_F(ArticleSearchTest, ACriterionOnATabNarrowsTheList)
+{
+    const int anker = build::article(*db, {.name = QStringLiteral("Anker")});
+    const auto cheap = build::customerArticle(*db, {.scales = {{.menge = 0, .preis = 12}, {.menge = 500, .preis = 9}}});
+    const auto dear = build::customerArticle(*db, {.kdnr = cheap.kdnr, .artikelnr = anker,
+                                                   .scales = {{.menge = 0, .preis = 99}, {.menge = 1000, .preis = 12}}});
+    const auto set = build::customerArticle(*db, {.kdnr = cheap.kdnr, .scales = {}});
+    build::setComponent(*db, {.set = set.nr, .component = dear.nr, .menge = 2});
+    kvtest::exec(*db, "insert into t_foto (nr, sonpr_nr, description) values (1, ?, 'Frontansicht')", {dear.nr});
+    kvtest::exec(*db, "insert into t_foto (nr, sonpr_nr, description) values (2, ?, 'Seite')", {cheap.nr});
+    kvtest::exec(*db, "insert into t_dokus (nr, ref_nr, doktyp, posnr, dokpfad) values (1, ?, 1, 1, '/z/a.pdf')",
+                 {cheap.nr});
+    // A document of another kind is not one of the tab's rows.
+    kvtest::exec(*db, "insert into t_dokus (nr, ref_nr, doktyp, posnr, dokpfad) values (2, ?, 2, 1, '/z/b.pdf')",
+                 {set.nr});
+
+    struct Criterion {
+        const char* field;
+        const char* text;
+    };
+    struct Case {
+        const char* what;
+        ArticleTab tab;
+        QList<Criterion> criteria;
+        QList<int> want;
+    };
+    const Case cases[] = {
+        {"a price", ArticleTab::Preise, {{"PREIS", "12"}}, {cheap.nr, dear.nr}},
+        {"a price above", ArticleTab::Preise, {{"PREIS", ">50"}}, {dear.nr}},
+        {"price and quantity of one scale", ArticleTab::Preise, {{"PREIS", "12"}, {"MENGE", "0"}}, {cheap.nr}},
+        {"no scale matches", ArticleTab::Preise, {{"PREIS", "12"}, {"MENGE", "500"}}, {}},
+        {"a component", ArticleTab::Artikelset, {{"SET_POSITION", "=="}}, {set.nr}},
+        {"a picture text", ArticleTab::Bilder, {{"DESCRIPTION", "front*"}}, {dear.nr}},
+        {"the article group's name", ArticleTab::Artikelgruppe, {{"NAME", "Anker"}}, {dear.nr}},
+        {"a document path", ArticleTab::Dokumente, {{"DOKPFAD", "*pdf"}}, {cheap.nr}},
+    };
+    for (const Case& c : cases) {
+        openTabs();
+        ASSERT_TRUE(at(cheap.nr)) << c.what;
+        tabs->Show(c.tab);
+        kv::TOBK_Query& q = *tabs->QueryOf(c.tab);
+        articles().enterSearch();
+        ASSERT_EQ(q.state(), kv::DatasetState::Search) << c.what;
+        for (const Criterion& k : c.criteria) {
+            // "==" stands for the component's number.
+            const QString text = QLatin1String(k.text) == QLatin1String("==") ? QString::number(dear.nr)
+                                                                              : QLatin1String(k.text);
+            tabs->SetSearchCriterion(c.tab, QLatin1String(k.field), text);
+        }
+        tabs->ApplySearch();
+        EXPECT_EQ(articles().state(), kv::DatasetState::Browse) << c.what;
+        EXPECT_EQ(listed(), c.want) << c.what;
+        EXPECT_NE(q.state(), kv::DatasetState::Search) << c.what;
+    }
+}
+
+TEST_F(ArticleSearchTest, AHostileCriterionStaysDataAndABadOneKeepsTheSearchOpen)
+{
+    const auto a = build::customerArticle(*db);
+    const auto b = build::customerArticle(*db, {.kdnr = a.kdnr});
+    kvtest::exec(*db, "update t_sonder_preise set vermerk=? where id=?", {QStringLiteral("x' or 1=1 --"), b.nr});
+    const int before = kvtest::count(*db, "select count(*) from t_sonderpreise");
+    const QString hostile[] = {
+        QStringLiteral("x' or 1=1 --"),
+        QStringLiteral("'; delete from t_sonderpreise; --"),
+        QStringLiteral(") or (1=1"),
+    };
+    for (const QString& text : hostile) {
+        openTabs();
+        tabs->Show(ArticleTab::Preise);
+        articles().enterSearch();
+        tabs->SetSearchCriterion(ArticleTab::Preise, QStringLiteral("VERMERK"), text);
+        EXPECT_FALSE(data->DetailSearch().contains(text)) << text.toStdString();
+        tabs->ApplySearch();
+        // Only the note that reads exactly like the first text matches.
+        EXPECT_EQ(listed(), text == hostile[0] ? QList<int>{b.nr} : QList<int>{}) << text.toStdString();
+        EXPECT_EQ(kvtest::count(*db, "select count(*) from t_sonderpreise"), before);
+    }
+
+    // A price that is no number: the German message, the list stays in search mode.
+    openTabs();
+    tabs->Show(ArticleTab::Preise);
+    articles().enterSearch();
+    tabs->SetSearchCriterion(ArticleTab::Preise, QStringLiteral("PREIS"), QStringLiteral("zwölf"));
+    try {
+        tabs->ApplySearch();
+        ADD_FAILURE() << "a bad price was searched";
+    } catch (const kv::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Suchbegriff"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(articles().state(), kv::DatasetState::Search);
+}
+
+TEST_F(ArticleSearchTest, LeavingSearchModeRestoresTheTabs)
+{
+    const auto a = build::customerArticle(*db, {.scales = {{.preis = 12}}});
+    const auto b = build::customerArticle(*db, {.kdnr = a.kdnr, .scales = {{.preis = 99}}});
+    openTabs();
+    ASSERT_TRUE(at(b.nr));
+    tabs->Show(ArticleTab::Preise);
+    kv::TOBK_Query& scales = *tabs->QueryOf(ArticleTab::Preise);
+
+    // Cancelled: criteria typed meanwhile are dropped, the list and the tab as before.
+    articles().enterSearch();
+    tabs->SetSearchCriterion(ArticleTab::Preise, QStringLiteral("PREIS"), QStringLiteral("12"));
+    articles().cancelSearch();
+    EXPECT_EQ(scales.state(), kv::DatasetState::Browse);
+    EXPECT_TRUE(scales.criteria().isEmpty());
+    EXPECT_TRUE(data->DetailSearch().isEmpty());
+    articles().refresh();
+    EXPECT_EQ(listed(), (QList<int>{a.nr, b.nr}));
+
+    // Run: the list keeps the matching article, the tab its rows; a new search starts with the
+    // criteria in force, and clearing them lists every article again.
+    articles().enterSearch();
+    tabs->SetSearchCriterion(ArticleTab::Preise, QStringLiteral("PREIS"), QStringLiteral("12"));
+    tabs->ApplySearch();
+    EXPECT_EQ(listed(), QList<int>{a.nr});
+    EXPECT_EQ(scales.state(), kv::DatasetState::Browse);
+    EXPECT_EQ(articles().value(QStringLiteral("NR")).toInt(), a.nr);
+    scales.fetchAll();
+    EXPECT_EQ(scales.rowCount(), 1);
+    articles().enterSearch();
+    EXPECT_EQ(scales.criterion(QStringLiteral("PREIS")), QStringLiteral("12"));
+    tabs->SetSearchCriterion(ArticleTab::Preise, QStringLiteral("PREIS"), QString());
+    tabs->ApplySearch();
+    EXPECT_EQ(listed(), (QList<int>{a.nr, b.nr}));
+    // Tabs of figures take no criteria: shown while searching they wait for an article and
+    // open with the list.
+    articles().enterSearch();
+    tabs->Show(ArticleTab::Umsatz);
+    EXPECT_FALSE(tabs->QueryOf(ArticleTab::Umsatz)->isActive());
+    articles().cancelSearch();
+    EXPECT_EQ(tabs->QueryOf(ArticleTab::Umsatz)->state(), kv::DatasetState::Browse);
 }
 
 } // namespace

@@ -703,6 +703,31 @@ TEST_F(SonderpreiseDataTest, PieceWeightUpdateOfMarkedArticles)
 
 namespace {
 
+// Without marks every listed article is updated, also when the list is longer than the rows
+// the query holds at once; an article the list does not show is left alone.
+TEST_F(SonderpreiseDataTest, PieceWeightUpdateOfEveryListedArticle)
+{
+    QList<int> listedNrs;
+    const auto first = build::customerArticle(*db, {.breite = 100, .laenge = 100});
+    listedNrs << first.nr;
+    for (int i = 0; i < 8; ++i)
+        listedNrs << build::customerArticle(*db, {.kdnr = first.kdnr, .breite = 100, .laenge = 100}).nr;
+    const auto hidden = build::customerArticle(*db, {.kdnr = first.kdnr, .breite = 100, .laenge = 100});
+    kvtest::exec(*db, "update t_sonderpreise set anzeige=0 where nr=?", {hidden.nr});
+    open();
+    articles().setPageSize(2);
+    articles().setMaxResidentRows(4);
+    articles().refresh();
+    prompts.Yes();
+    EXPECT_EQ(data->UpdatePieceWeights({}), 9);
+    EXPECT_EQ(prompts.texts(),
+              (QStringList{QString::fromUtf8("Wollen Sie das Stückgewicht aller Artikel in der Liste jetzt aktualisieren?"),
+                           QString::fromUtf8("Es wurde das Stückgewicht von 9 Artikeln aktualisiert.")}));
+    for (int nr : listedNrs)
+        EXPECT_EQ(committed("select ges_gewicht from t_sonderpreise where nr=?", {nr}).toDouble(), 650) << nr;
+    EXPECT_EQ(committed("select ges_gewicht from t_sonderpreise where nr=?", {hidden.nr}), "<null>");
+}
+
 TEST_F(SonderpreiseDataTest, ScalesShowPricesPerMetreAndSquareMetre)
 {
     const auto a =

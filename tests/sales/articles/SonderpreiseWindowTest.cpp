@@ -14,11 +14,22 @@
 #include "sales/articles/Sonderpreise.h"
 #include "sales/articles/SonderpreiseSetbaum.h"
 #include "sales/articles/SonderpreiseData.h"
+#include "shell/mainform/Documents.h"
 #include "support/Builders.h"
 #include "support/Statements.h"
 #include "support/WindowFixture.h"
 
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <algorithm>
 #include <QTabWidget>
 #include <QTest>
@@ -331,6 +342,203 @@ TEST_F(SonderpreiseWindowTest, DoubleClickOnABlanketOrderOpensTheBlanketOrders)
     EXPECT_EQ(windowCount(), before + 1);
     ASSERT_NE(active(), nullptr);
     EXPECT_TRUE(QString::fromLatin1(active()->metaObject()->className()).endsWith(QStringLiteral("TRahmenauftrag")));
+}
+
+} // namespace
+
+namespace {
+
+// The buttons of a tab, found by their text as the user sees them.
+QPushButton* Button(QWidget* page, const QString& text)
+{
+    for (QPushButton* b : page->findChildren<QPushButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+class ArticleFilesWindowTest : public SonderpreiseWindowTest {
+protected:
+    void SetUp() override
+    {
+        SonderpreiseWindowTest::SetUp();
+        host->AddPolicy(QStringLiteral("003.001."), QStringLiteral("Bearbeiten Artikel"), 0, true);
+    }
+    void TearDown() override
+    {
+        kv::mainform::SetDocumentOpener(nullptr);
+        SonderpreiseWindowTest::TearDown();
+    }
+    QWidget* page(ArticleTab tab)
+    {
+        window()->Pages()->setCurrentIndex(int(tab));
+        return window()->Pages()->currentWidget();
+    }
+    int rows(ArticleTab tab)
+    {
+        kv::TOBK_Query& q = *window()->Tabs().QueryOf(tab);
+        q.fetchAll();
+        return q.rowCount();
+    }
+};
+
+// "Bilder" through its buttons: the file dialog's answers come from the prompts double.
+TEST_F(ArticleFilesWindowTest, PicturesLoadSaveZoomAndDeleteThroughTheButtons)
+{
+    const auto a = build::customerArticle(*db);
+    QTemporaryDir dir;
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QImage blue(24, 16, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    const QString jpg = dir.filePath(QStringLiteral("teil.JPG"));
+    const QString bmp = dir.filePath(QStringLiteral("plan.BMP"));
+    const QString png = dir.filePath(QStringLiteral("teil.png"));
+    ASSERT_TRUE(red.save(jpg, "JPG"));
+    ASSERT_TRUE(blue.save(bmp, "BMP"));
+    ASSERT_TRUE(red.save(png, "PNG"));
+    ASSERT_NE(show(kv::sales::articles::kArtikelModule, QString::number(a.nr)), nullptr);
+    QWidget* bilder = page(ArticleTab::Bilder);
+    QPushButton* load = Button(bilder, QStringLiteral("Laden..."));
+    ASSERT_NE(load, nullptr);
+
+    struct Case {
+        const char* what;
+        QString path;
+        int rows;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"cancelled", QString(), 0, false},
+        {"not BMP or JPG", png, 0, true},
+        {"a .JPG file", jpg, 1, false},
+        {"a .BMP file", bmp, 2, false},
+    };
+    for (const Case& c : cases) {
+        const int warnings = int(prompts.texts(kv::PromptKind::Warning).size());
+        prompts.Path(c.path);
+        load->click();
+        EXPECT_EQ(prompts.pendingAnswers(), 0) << c.what;
+        EXPECT_EQ(kvtest::count(*db, "select count(*) from t_foto where sonpr_nr=?", {a.nr}), c.rows) << c.what;
+        EXPECT_EQ(int(prompts.texts(kv::PromptKind::Warning).size()) > warnings, c.warned) << c.what;
+    }
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Warning).value(0),
+              QString::fromUtf8("Es können nur Bilder im Format BMP oder JPG geladen werden."));
+
+    // Zoom shows the current picture in its own size.
+    kv::TOBK_Query& pictures = *window()->Tabs().QueryOf(ArticleTab::Bilder);
+    ASSERT_TRUE(pictures.locate({QStringLiteral("DESCRIPTION")}, {QStringLiteral("plan")}));
+    QSize zoomed;
+    prompts.Dialog([&](QDialog& d) {
+        if (auto* label = d.findChild<QLabel*>(QStringLiteral("ZoomPicture")))
+            zoomed = label->pixmap().size();
+        return int(QDialog::Accepted);
+    });
+    Button(bilder, QStringLiteral("Zoom"))->click();
+    EXPECT_EQ(zoomed, QSize(24, 16));
+
+    // Saved where the dialog says, as a picture of the same size; a cancel writes nothing.
+    const QString target = dir.filePath(QStringLiteral("kopie.bmp"));
+    prompts.Path(target);
+    Button(bilder, QStringLiteral("Speichern..."))->click();
+    EXPECT_EQ(QImage(target).size(), QSize(24, 16));
+    const int files = int(QDir(dir.path()).entryList(QDir::Files).size());
+    prompts.Path(QString());
+    Button(bilder, QStringLiteral("Speichern..."))->click();
+    EXPECT_EQ(int(QDir(dir.path()).entryList(QDir::Files).size()), files);
+
+    // Deleting asks once: No keeps the picture, Yes removes it.
+    prompts.No();
+    Button(bilder, QString::fromUtf8("Löschen"))->click();
+    EXPECT_EQ(kvtest::count(*db, "select count(*) from t_foto where sonpr_nr=?", {a.nr}), 2);
+    prompts.Yes();
+    Button(bilder, QString::fromUtf8("Löschen"))->click();
+    EXPECT_EQ(prompts.pendingAnswers(), 0);
+    EXPECT_EQ(kvtest::count(*db, "select count(*) from t_foto where sonpr_nr=? and description='plan'", {a.nr}), 0);
+    EXPECT_EQ(kvtest::count(*db, "select count(*) from t_foto where sonpr_nr=?", {a.nr}), 1);
+}
+
+// "Dokumente": added through the file dialog, opened through the desktop's handler as a file
+// address; a file that has gone gives the German message and is not handed on.
+TEST_F(ArticleFilesWindowTest, DocumentsAddAndOpenThroughTheButtons)
+{
+    const auto a = build::customerArticle(*db);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Zeichnung 7.pdf"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+    }
+    QList<QUrl> opened;
+    kv::mainform::SetDocumentOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    ASSERT_NE(show(kv::sales::articles::kArtikelModule, QString::number(a.nr)), nullptr);
+    QWidget* dokumente = page(ArticleTab::Dokumente);
+    QPushButton* add = Button(dokumente, QString::fromUtf8("Hinzufügen..."));
+    QPushButton* open = Button(dokumente, QString::fromUtf8("Öffnen"));
+    ASSERT_NE(add, nullptr);
+    ASSERT_NE(open, nullptr);
+
+    prompts.Path(QString());
+    add->click();
+    EXPECT_EQ(rows(ArticleTab::Dokumente), 0) << "cancelled";
+    prompts.Path(file);
+    add->click();
+    EXPECT_EQ(kvtest::count(*db, "select count(*) from t_dokus where ref_nr=? and doktyp=1 and posnr=1 and dokpfad=?",
+                            {a.nr, file}),
+              1);
+    ASSERT_EQ(rows(ArticleTab::Dokumente), 1);
+
+    open->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(file));
+    EXPECT_TRUE(prompts.texts(kv::PromptKind::Warning).isEmpty());
+
+    ASSERT_TRUE(QFile::remove(file));
+    open->click();
+    EXPECT_EQ(opened.size(), 1) << "a missing file is not handed to the desktop";
+    EXPECT_EQ(prompts.texts(kv::PromptKind::Warning).value(0),
+              QString::fromUtf8("Die Datei \"%1\" wurde nicht gefunden.").arg(file));
+}
+
+// While the list is searched the price tab shows its search row; a price typed there and Enter
+// narrow the list, and the grid comes back.
+TEST_F(ArticleFilesWindowTest, ThePriceTabsSearchRowNarrowsTheList)
+{
+    // A price no demo article has.
+    const auto a = build::customerArticle(*db, {.scales = {{.preis = 4711.25}}});
+    const auto b = build::customerArticle(*db, {.kdnr = a.kdnr, .scales = {{.preis = 99}}});
+    ASSERT_NE(show(kv::sales::articles::kArtikelModule, QString::number(b.nr)), nullptr);
+    page(ArticleTab::Preise);
+    auto* stack = qobject_cast<QStackedWidget*>(window()->ScalesGrid()->parentWidget());
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(stack->currentWidget(), window()->ScalesGrid());
+    kv::TOBK_Query& list = window()->Data().Articles();
+
+    list.enterSearch();
+    ASSERT_NE(stack->currentWidget(), window()->ScalesGrid());
+    auto* price = stack->currentWidget()->findChild<QLineEdit*>(QStringLiteral("search_PREIS"));
+    ASSERT_NE(price, nullptr);
+    QTest::keyClicks(price, QStringLiteral("4711,25"));
+    QTest::keyClick(price, Qt::Key_Return);
+    EXPECT_EQ(list.state(), kv::DatasetState::Browse);
+    EXPECT_EQ(stack->currentWidget(), window()->ScalesGrid());
+    list.fetchAll();
+    ASSERT_EQ(list.rowCount(), 1);
+    EXPECT_EQ(list.value(QStringLiteral("NR")).toInt(), a.nr);
+
+    // Cancelled: the grid again, the criterion as it was.
+    list.enterSearch();
+    price = stack->currentWidget()->findChild<QLineEdit*>(QStringLiteral("search_PREIS"));
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->text(), QStringLiteral("4711,25"));
+    QTest::keyClicks(price, QStringLiteral("0"));
+    list.cancelSearch();
+    EXPECT_EQ(stack->currentWidget(), window()->ScalesGrid());
+    EXPECT_EQ(window()->Data().Scales().criterion(QStringLiteral("PREIS")), QStringLiteral("4711,25"));
 }
 
 } // namespace
