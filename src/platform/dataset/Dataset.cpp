@@ -292,10 +292,11 @@ void Dataset::resolveRowKey()
         }
         return;
     }
-    // No key: RDB$DB_KEY of each table of the from list. The engine keeps a record's db_key
-    // for as long as a transaction that has seen the record is active (the slot of a deleted
-    // record is reused only after garbage collection, which waits for such transactions), so
-    // it identifies the row within the window transaction and is never stored beyond it.
+    // No key: RDB$DB_KEY of each table of the from list. A db_key is the record's slot; the
+    // slot of a row deleted elsewhere is given to a new row only after garbage collection,
+    // which the engine (3.0) holds back while a transaction older than the delete is active,
+    // read committed with commit retaining included. So within the dataset's transaction a
+    // db_key names one row; none outlives it (its commit or rollback reopens the dataset).
     const QStringList tables = dbKeyQualifiers();
     if (tables.isEmpty()) return;
     for (const QString& q : tables) m_rowKeyExpr << q + QStringLiteral(".RDB$DB_KEY");
@@ -832,9 +833,9 @@ bool Dataset::setCurrentRow(int row)
     if (row >= rowCount()) return false;
     if (row == m_current) return true;
     if (isEditing()) post();
-    if (!m_slots[row].values) {
+    while (!m_slots[row].values) {
         // Its block is read again first: rows there may have gone elsewhere meanwhile, and the
-        // user lands on a row that exists.
+        // user lands on a row that exists (the one taking the place may be evicted and gone too).
         reload(row);
         row = purgeGone(row, row < m_current);
         while (row >= rowCount() && !m_eof) fetchRows(m_pageSize);

@@ -184,6 +184,49 @@ TEST_P(RereadByKeyTest, ScrollingBackShowsTheSameRowsAfterInsertsAndDeletesElsew
 INSTANTIATE_TEST_SUITE_P(Shapes, RereadByKeyTest, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<RereadCase>& info) { return info.param.name; });
 
+// Without a key the rows are found by RDB$DB_KEY. Another station deletes half of the
+// evicted rows, the engine collects them (a full read) and new rows may take the freed
+// record slots: within the window transaction (read committed, commit after each statement)
+// the old db_keys must not lead to the new rows.
+TEST_F(DatasetTest, DbKeysOfDeletedRowsDoNotLeadToRowsThatTookTheirSlots)
+{
+    db->executeImmediate("create table t_rr3 (k1 integer, pos integer, txt varchar(30))");
+    execCommitted("execute block as declare i integer = 0; begin while (i < 600) do begin "
+                  "insert into t_rr3 values (:i, :i * 10, 'Zeile ' || :i); i = i + 1; end end");
+    kv::fb::TransactionOptions window;
+    window.autoCommit = true;
+    window.wait = false;
+    kv::TOBK_Transaction tr(*conn, window);
+    auto& q = query("select k1, pos, txt from t_rr3 order by pos", "", &tr);
+    q.setPageSize(50);
+    q.setMaxResidentRows(100);
+    q.open();
+    QSignalSpy notes(&q, &kv::Dataset::rowsDeletedElsewhere);
+    q.last();
+    ASSERT_EQ(q.rowCount(), 600);
+    ASSERT_LE(q.residentRowCount(), 100);
+
+    execCommitted("delete from t_rr3 where k1 < 300");
+    // The window commits its own work meanwhile (commit retaining).
+    kv::fb::Statement(tr.fb(), "update t_rr3 set txt = 'hier' where k1 = 599").execute();
+    execCommitted("select count(*) from t_rr3");
+    execCommitted("execute block as declare i integer = 0; begin while (i < 300) do begin "
+                  "insert into t_rr3 values (9000 + :i, :i * 10 + 5, 'neu'); i = i + 1; end end");
+
+    std::vector<int> back{q.value("k1").toInt()};
+    while (q.prior()) back.push_back(q.value("k1").toInt());
+    std::vector<int> expected;
+    for (int k = 599; k >= 300; --k) expected.push_back(k);
+    EXPECT_EQ(back, expected);
+    for (size_t i = 0; i < std::min(back.size(), expected.size()); ++i)
+        if (back[i] != expected[i]) { ADD_FAILURE() << "at " << i << ": " << back[i] << " expected " << expected[i] << " size " << back.size(); break; }
+    EXPECT_EQ(q.rowCount(), 300);
+    int removed = 0;
+    for (const QList<QVariant>& n : notes) removed += n[0].toInt();
+    EXPECT_EQ(removed, 300);
+    q.close();
+}
+
 // A grid asking for a row deleted elsewhere: the row leaves after the paint, the current row
 // keeps its record and the model its count.
 TEST_F(DatasetTest, RowDeletedElsewhereLeavesTheGridAfterItAskedAndTheCurrentRowFollows)
