@@ -205,13 +205,26 @@ void Dataset::prepare()
     if (m_statement) return;
     if (m_parts.select.isEmpty()) throw kv::Error(QStringLiteral("Keine SQL-Anweisung angegeben."));
     auto st = std::make_unique<kv::fb::Statement>(m_transaction->fb());
+    // Without an update table there are no key columns: the tables' RDB$DB_KEY come along in
+    // the one prepare.
+    m_dbKeys = 0;
+    if (m_updateTable.isEmpty()) planDbKeys();
     try {
-        st->prepare(effectiveSql());
+        st->prepare(withDbKeyColumns(effectiveSql()));
     } catch (const FbError& e) {
-        m_connection.raise(e);
+        if (m_dbKeys == 0) m_connection.raise(e);
+        // A view of aggregates, a selectable procedure …: the statement as written, and the
+        // user sees its own error if it has one.
+        qInfo("No RDB$DB_KEY for eviction, rows stay resident: %s", qPrintable(e.message()));
+        m_dbKeys = 0;
+        st = std::make_unique<kv::fb::Statement>(m_transaction->fb());
+        try {
+            st->prepare(effectiveSql());
+        } catch (const FbError& plain) {
+            m_connection.raise(plain);
+        }
     }
     m_statement = std::move(st);
-    m_dbKeys = 0;
     buildFields();
     resolveRowKey();
 }
@@ -219,14 +232,15 @@ void Dataset::prepare()
 void Dataset::buildFields()
 {
     const QList<kv::fb::Column>& cols = m_statement->columns();
-    bool same = int(m_fields.size()) == cols.size() + m_calcNames.size();
-    for (int i = 0; same && i < cols.size(); ++i) {
+    const int plain = int(cols.size()) - m_dbKeys; // the db_key columns are no fields
+    bool same = int(m_fields.size()) == plain + m_calcNames.size();
+    for (int i = 0; same && i < plain; ++i) {
         const QString n = cols[i].alias.isEmpty() ? cols[i].name : cols[i].alias;
         same = m_fields[i]->fieldName().compare(n, Qt::CaseInsensitive) == 0 && m_fields[i]->type() == cols[i].type;
     }
     if (same) return;
     m_fields.clear();
-    for (int i = 0; i < cols.size(); ++i) m_fields.push_back(std::make_unique<Field>(this, i, cols[i]));
+    for (int i = 0; i < plain; ++i) m_fields.push_back(std::make_unique<Field>(this, i, cols[i]));
     for (int i = 0; i < m_calcNames.size(); ++i) {
         kv::fb::Column c;
         c.name = c.alias = m_calcNames[i];
@@ -282,6 +296,10 @@ void Dataset::resolveKey()
 void Dataset::resolveRowKey()
 {
     m_rowKeyIndex.clear();
+    if (m_dbKeys > 0) {
+        for (int i = 0; i < m_dbKeys; ++i) m_rowKeyIndex << fieldCount() + i;
+        return;
+    }
     m_rowKeyExpr.clear();
     if (!m_resolvedKey.isEmpty()) {
         const QString q = m_parts.qualifierFor(m_updateTable);
@@ -292,16 +310,12 @@ void Dataset::resolveRowKey()
         }
         return;
     }
-    // No key: RDB$DB_KEY of each table of the from list. A db_key is the record's slot; the
-    // slot of a row deleted elsewhere is given to a new row only after garbage collection,
-    // which the engine (3.0) holds back while a transaction older than the delete is active,
-    // read committed with commit retaining included. So within the dataset's transaction a
-    // db_key names one row; none outlives it (its commit or rollback reopens the dataset).
-    const QStringList tables = dbKeyQualifiers();
-    if (tables.isEmpty()) return;
-    for (const QString& q : tables) m_rowKeyExpr << q + QStringLiteral(".RDB$DB_KEY");
-    const int plain = m_statement->columns().size();
-    m_dbKeys = int(tables.size());
+    if (m_updateTable.isEmpty()) return; // the prepare tried the db_keys already
+    // An update table whose key is not selected (or that has none): prepared once more with
+    // the db_keys.
+    planDbKeys();
+    if (m_dbKeys == 0) return;
+    const int plain = int(m_statement->columns().size());
     try {
         auto st = std::make_unique<kv::fb::Statement>(m_transaction->fb());
         st->prepare(withDbKeyColumns(effectiveSql()));
@@ -311,11 +325,22 @@ void Dataset::resolveRowKey()
             return;
         }
     } catch (const FbError& e) {
-        // A view of aggregates, a selectable procedure …: the rows stay resident.
         qInfo("No RDB$DB_KEY for eviction, rows stay resident: %s", qPrintable(e.message()));
     }
     m_dbKeys = 0;
     m_rowKeyExpr.clear();
+}
+
+void Dataset::planDbKeys()
+{
+    // RDB$DB_KEY of each table of the from list. A db_key is the record's slot; the slot of a
+    // row deleted elsewhere is given to a new row only after garbage collection, which the
+    // engine (3.0) holds back while a transaction older than the delete is active, read
+    // committed with commit retaining included. So within the dataset's transaction a db_key
+    // names one row; none outlives it (its commit or rollback reopens the dataset).
+    m_rowKeyExpr.clear();
+    for (const QString& q : dbKeyQualifiers()) m_rowKeyExpr << q + QStringLiteral(".RDB$DB_KEY");
+    m_dbKeys = int(m_rowKeyExpr.size());
 }
 
 QStringList Dataset::dbKeyQualifiers() const

@@ -234,6 +234,7 @@ private:
     void reload(int row);
     QVariant rowKey(const QVariantList& values) const;
     void resolveRowKey();
+    void planDbKeys();
     QStringList dbKeyQualifiers() const;
     QString withDbKeyColumns(QString sql) const;
     int purgeGone(int track = -1, bool backwards = false);
