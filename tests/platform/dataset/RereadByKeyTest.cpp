@@ -218,8 +218,6 @@ TEST_F(DatasetTest, DbKeysOfDeletedRowsDoNotLeadToRowsThatTookTheirSlots)
     std::vector<int> expected;
     for (int k = 599; k >= 300; --k) expected.push_back(k);
     EXPECT_EQ(back, expected);
-    for (size_t i = 0; i < std::min(back.size(), expected.size()); ++i)
-        if (back[i] != expected[i]) { ADD_FAILURE() << "at " << i << ": " << back[i] << " expected " << expected[i] << " size " << back.size(); break; }
     EXPECT_EQ(q.rowCount(), 300);
     int removed = 0;
     for (const QList<QVariant>& n : notes) removed += n[0].toInt();
@@ -232,13 +230,8 @@ TEST_F(DatasetTest, DbKeysOfDeletedRowsDoNotLeadToRowsThatTookTheirSlots)
 TEST_F(DatasetTest, RowDeletedElsewhereLeavesTheGridAfterItAskedAndTheCurrentRowFollows)
 {
     db->executeImmediate("create table t_rr (k1 integer not null primary key, pos integer, txt varchar(30))");
-    {
-        kv::fb::Transaction tr(*db);
-        kv::fb::Statement(tr, "execute block as declare i integer = 0; begin while (i < 400) do begin "
-                              "insert into t_rr values (:i, :i * 10, 'Zeile ' || :i); i = i + 1; end end")
-            .execute();
-        tr.commit();
-    }
+    execCommitted("execute block as declare i integer = 0; begin while (i < 400) do begin "
+                  "insert into t_rr values (:i, :i * 10, 'Zeile ' || :i); i = i + 1; end end");
     auto& q = query("select k1, pos, txt from t_rr order by pos", "t_rr");
     q.setPageSize(50);
     q.setMaxResidentRows(100);
