@@ -208,11 +208,13 @@ void Dataset::prepare()
     // Without an update table there are no key columns: the tables' RDB$DB_KEY come along in
     // the one prepare.
     m_dbKeys = 0;
-    if (m_updateTable.isEmpty()) planDbKeys();
+    if (m_updateTable.isEmpty())
+        planDbKeys();
     try {
         st->prepare(withDbKeyColumns(effectiveSql()));
     } catch (const FbError& e) {
-        if (m_dbKeys == 0) m_connection.raise(e);
+        if (m_dbKeys == 0)
+            m_connection.raise(e);
         // A view of aggregates, a selectable procedure …: the statement as written, and the
         // user sees its own error if it has one.
         qInfo("No RDB$DB_KEY for eviction, rows stay resident: %s", qPrintable(e.message()));
@@ -240,7 +242,8 @@ void Dataset::buildFields()
     }
     if (same) return;
     m_fields.clear();
-    for (int i = 0; i < plain; ++i) m_fields.push_back(std::make_unique<Field>(this, i, cols[i]));
+    for (int i = 0; i < plain; ++i)
+        m_fields.push_back(std::make_unique<Field>(this, i, cols[i]));
     for (int i = 0; i < m_calcNames.size(); ++i) {
         kv::fb::Column c;
         c.name = c.alias = m_calcNames[i];
@@ -297,7 +300,8 @@ void Dataset::resolveRowKey()
 {
     m_rowKeyIndex.clear();
     if (m_dbKeys > 0) {
-        for (int i = 0; i < m_dbKeys; ++i) m_rowKeyIndex << fieldCount() + i;
+        for (int i = 0; i < m_dbKeys; ++i)
+            m_rowKeyIndex << fieldCount() + i;
         return;
     }
     m_rowKeyExpr.clear();
@@ -310,18 +314,21 @@ void Dataset::resolveRowKey()
         }
         return;
     }
-    if (m_updateTable.isEmpty()) return; // the prepare tried the db_keys already
+    if (m_updateTable.isEmpty())
+        return; // the prepare tried the db_keys already
     // An update table whose key is not selected (or that has none): prepared once more with
     // the db_keys.
     planDbKeys();
-    if (m_dbKeys == 0) return;
+    if (m_dbKeys == 0)
+        return;
     const int plain = int(m_statement->columns().size());
     try {
         auto st = std::make_unique<kv::fb::Statement>(m_transaction->fb());
         st->prepare(withDbKeyColumns(effectiveSql()));
         if (st->columns().size() == plain + m_dbKeys) {
             m_statement = std::move(st);
-            for (int i = 0; i < m_dbKeys; ++i) m_rowKeyIndex << fieldCount() + i;
+            for (int i = 0; i < m_dbKeys; ++i)
+                m_rowKeyIndex << fieldCount() + i;
             return;
         }
     } catch (const FbError& e) {
@@ -339,7 +346,8 @@ void Dataset::planDbKeys()
     // committed with commit retaining included. So within the dataset's transaction a db_key
     // names one row; none outlives it (its commit or rollback reopens the dataset).
     m_rowKeyExpr.clear();
-    for (const QString& q : dbKeyQualifiers()) m_rowKeyExpr << q + QStringLiteral(".RDB$DB_KEY");
+    for (const QString& q : dbKeyQualifiers())
+        m_rowKeyExpr << q + QStringLiteral(".RDB$DB_KEY");
     m_dbKeys = int(m_rowKeyExpr.size());
 }
 
@@ -349,31 +357,41 @@ QStringList Dataset::dbKeyQualifiers() const
     // is no stored row, and a derived table or procedure has no db_key.
     const QString& sel = m_parts.select;
     for (const char* kw : {"DISTINCT", "UNION", "GROUP BY"})
-        if (findTopLevelKeyword(sel, QString::fromLatin1(kw), false) >= 0) return {};
+        if (findTopLevelKeyword(sel, QString::fromLatin1(kw), false) >= 0)
+            return {};
     int at = findTopLevelKeyword(sel, QStringLiteral("FROM"), false);
-    if (at < 0) return {};
+    if (at < 0)
+        return {};
     QString list = sel.mid(at + 4);
     const int plan = findTopLevelKeyword(list, QStringLiteral("PLAN"), false);
-    if (plan >= 0) list.truncate(plan);
+    if (plan >= 0)
+        list.truncate(plan);
     // Tokens at depth zero: names, "(", ")" and ","; quoted texts and comments are skipped.
     QStringList tokens;
     int depth = 0;
     for (int i = 0; i < list.size();) {
         const QChar c = list[i];
-        if (c.isSpace()) { ++i; continue; }
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
         if (c == u'\'') {
             int j = i + 1;
             while (j < list.size()) {
-                if (list[j] == u'\'' && j + 1 < list.size() && list[j + 1] == u'\'') j += 2;
-                else if (list[j] == u'\'') break;
-                else ++j;
+                if (list[j] == u'\'' && j + 1 < list.size() && list[j + 1] == u'\'')
+                    j += 2;
+                else if (list[j] == u'\'')
+                    break;
+                else
+                    ++j;
             }
             i = j + 1;
             continue;
         }
         if (c == u'-' && list.mid(i, 2) == QStringLiteral("--")) {
             i = int(list.indexOf(u'\n', i));
-            if (i < 0) break;
+            if (i < 0)
+                break;
             continue;
         }
         if (c == u'/' && list.mid(i, 2) == QStringLiteral("/*")) {
@@ -386,31 +404,40 @@ QStringList Dataset::dbKeyQualifiers() const
             j = list.indexOf(u'"', i + 1);
             j = j < 0 ? int(list.size()) : j + 1;
         } else if (c.isLetterOrNumber() || c == u'_' || c == u'$') {
-            while (j < list.size() && (list[j].isLetterOrNumber() || list[j] == u'_' || list[j] == u'$' || list[j] == u'.')) ++j;
+            while (j < list.size()
+                   && (list[j].isLetterOrNumber() || list[j] == u'_' || list[j] == u'$' || list[j] == u'.'))
+                ++j;
         }
         const QString t = list.mid(i, j - i);
         if (t == u"(") {
-            if (depth++ == 0) tokens << t;
+            if (depth++ == 0)
+                tokens << t;
         } else if (t == u")") {
             --depth;
-        }
-        else if (depth == 0) tokens << t;
+        } else if (depth == 0)
+            tokens << t;
         i = j;
     }
-    static const QStringList notAlias = {QStringLiteral("JOIN"), QStringLiteral("LEFT"), QStringLiteral("RIGHT"),
+    static const QStringList notAlias = {QStringLiteral("JOIN"),  QStringLiteral("LEFT"),  QStringLiteral("RIGHT"),
                                          QStringLiteral("INNER"), QStringLiteral("OUTER"), QStringLiteral("FULL"),
-                                         QStringLiteral("ON"), QStringLiteral("CROSS"), QStringLiteral("NATURAL"),
-                                         QStringLiteral("USING"), QStringLiteral("ROWS"), QStringLiteral("HAVING")};
+                                         QStringLiteral("ON"),    QStringLiteral("CROSS"), QStringLiteral("NATURAL"),
+                                         QStringLiteral("USING"), QStringLiteral("ROWS"),  QStringLiteral("HAVING")};
     QStringList out;
     bool expectRelation = true;
     for (int i = 0; i < tokens.size(); ++i) {
         const QString up = tokens[i].toUpper();
-        if (up == u"," || up == u"JOIN") { expectRelation = true; continue; }
-        if (!expectRelation) continue;
-        if (up == u"(" || (i + 1 < tokens.size() && tokens[i + 1] == u"(")) return {}; // derived table, procedure
+        if (up == u"," || up == u"JOIN") {
+            expectRelation = true;
+            continue;
+        }
+        if (!expectRelation)
+            continue;
+        if (up == u"(" || (i + 1 < tokens.size() && tokens[i + 1] == u"("))
+            return {}; // derived table, procedure
         QString q = tokens[i];
         int next = i + 1;
-        if (next < tokens.size() && tokens[next].toUpper() == u"AS") ++next;
+        if (next < tokens.size() && tokens[next].toUpper() == u"AS")
+            ++next;
         if (next < tokens.size() && tokens[next] != u"," && !notAlias.contains(tokens[next].toUpper())) {
             q = tokens[next];
             i = next;
@@ -423,13 +450,17 @@ QStringList Dataset::dbKeyQualifiers() const
 
 QString Dataset::withDbKeyColumns(QString sql) const
 {
-    if (m_dbKeys == 0) return sql;
+    if (m_dbKeys == 0)
+        return sql;
     QStringList tables;
-    for (const QString& e : m_rowKeyExpr) tables << e.left(e.size() - int(qstrlen(".RDB$DB_KEY")));
+    for (const QString& e : m_rowKeyExpr)
+        tables << e.left(e.size() - int(qstrlen(".RDB$DB_KEY")));
     // "select *, t.rdb$db_key" is refused: the star becomes the tables' stars.
-    static const QRegularExpression bareStar(QStringLiteral("^\\s*select\\s+\\*"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression bareStar(QStringLiteral("^\\s*select\\s+\\*"),
+                                             QRegularExpression::CaseInsensitiveOption);
     const auto m = bareStar.match(sql);
-    if (m.hasMatch()) sql.replace(m.capturedEnd() - 1, 1, tables.join(QStringLiteral(".*, ")) + QStringLiteral(".*"));
+    if (m.hasMatch())
+        sql.replace(m.capturedEnd() - 1, 1, tables.join(QStringLiteral(".*, ")) + QStringLiteral(".*"));
     const int from = findTopLevelKeyword(sql, QStringLiteral("FROM"), false);
     sql.insert(from, QStringLiteral(", ") + m_rowKeyExpr.join(QStringLiteral(", ")) + u' ');
     return sql;
@@ -592,7 +623,8 @@ QVariantList Dataset::readRow(const kv::fb::Row& row) const
     const int n = row.columnCount() - m_dbKeys;
     for (int i = 0; i < n; ++i) v << row.value(i);
     for (int i = 0; i < m_calcNames.size(); ++i) v << QVariant();
-    for (int i = 0; i < m_dbKeys; ++i) v << row.value(n + i);
+    for (int i = 0; i < m_dbKeys; ++i)
+        v << row.value(n + i);
     return v;
 }
 
@@ -643,23 +675,28 @@ void Dataset::evictFar()
 {
     // Without a key an evicted row could only be found by its place, which another station's
     // insert or delete shifts: such results stay whole.
-    if (m_resident <= m_maxResident || m_rowKeyIndex.isEmpty()) return;
+    if (m_resident <= m_maxResident || m_rowKeyIndex.isEmpty())
+        return;
     const int target = m_maxResident - m_maxResident / 4;
     const int keepLo = m_current - m_maxResident / 4;
     const int keepHi = m_current + m_maxResident / 2;
     auto evict = [this](int i) {
         Slot& s = m_slots[i];
-        if (!s.values || (m_state == DatasetState::Insert && i == m_insertRow)) return;
+        if (!s.values || (m_state == DatasetState::Insert && i == m_insertRow))
+            return;
         QVariant key = rowKey(*s.values);
-        if (!key.isValid()) return; // a row without its key yet stays
+        if (!key.isValid())
+            return; // a row without its key yet stays
         s.key = std::move(key);
         s.values.reset();
         --m_resident;
     };
     int i = qMax(0, m_lowMark);
-    for (; i < keepLo && i < rowCount() && m_resident > target; ++i) evict(i);
+    for (; i < keepLo && i < rowCount() && m_resident > target; ++i)
+        evict(i);
     m_lowMark = i;
-    for (int j = rowCount() - 1; j > keepHi && m_resident > target; --j) evict(j);
+    for (int j = rowCount() - 1; j > keepHi && m_resident > target; --j)
+        evict(j);
 }
 
 QVariant Dataset::rowKey(const QVariantList& values) const
@@ -681,11 +718,14 @@ namespace {
 
 bool sameKey(const QVariant& a, const QVariant& b)
 {
-    if (a.metaType().id() != QMetaType::QVariantList) return sameValue(a, b);
+    if (a.metaType().id() != QMetaType::QVariantList)
+        return sameValue(a, b);
     const QVariantList x = a.toList(), y = b.toList();
-    if (x.size() != y.size()) return false;
+    if (x.size() != y.size())
+        return false;
     for (int i = 0; i < x.size(); ++i)
-        if (!sameValue(x[i], y[i])) return false;
+        if (!sameValue(x[i], y[i]))
+            return false;
     return true;
 }
 
@@ -703,7 +743,8 @@ void Dataset::reload(int row)
     const int end = qMin(rowCount(), start + m_pageSize);
     std::vector<int> wanted;
     for (int i = start; i < end; ++i)
-        if (!m_slots[i].values && m_slots[i].key.isValid()) wanted.push_back(i);
+        if (!m_slots[i].values && m_slots[i].key.isValid())
+            wanted.push_back(i);
     const bool single = m_rowKeyExpr.size() == 1;
     for (size_t from = 0; from < wanted.size(); from += kReadBackChunk) {
         const size_t to = std::min(wanted.size(), from + kReadBackChunk);
@@ -732,14 +773,16 @@ void Dataset::reload(int row)
             SqlParts p = m_parts;
             kv::fb::Statement st(m_transaction->fb());
             st.prepare(withDbKeyColumns(p.compose({cond}, false)));
-            for (const QString& name : st.paramNames()) st.setParam(name, params.value(name.toUpper()));
+            for (const QString& name : st.paramNames())
+                st.setParam(name, params.value(name.toUpper()));
             kv::fb::Cursor c(st);
             while (c.next()) {
                 auto values = std::make_shared<QVariantList>(readRow(c));
                 const QVariant key = rowKey(*values);
                 for (size_t w = from; w < to; ++w) {
                     Slot& s = m_slots[wanted[w]];
-                    if (found[w - from] || !sameKey(s.key, key)) continue;
+                    if (found[w - from] || !sameKey(s.key, key))
+                        continue;
                     calcFields(*values);
                     s.values = std::move(values);
                     s.key = QVariant();
@@ -754,7 +797,8 @@ void Dataset::reload(int row)
         // Not there any more: deleted by another station. Taken out by purgeGone, never
         // replaced by a neighbour.
         for (size_t w = from; w < to; ++w) {
-            if (found[w - from]) continue;
+            if (found[w - from])
+                continue;
             m_slots[wanted[w]].key = QVariant();
             ++m_gone;
         }
@@ -764,21 +808,28 @@ void Dataset::reload(int row)
 
 int Dataset::purgeGone(int track, bool backwards)
 {
-    if (m_gone == 0) return track;
+    if (m_gone == 0)
+        return track;
     const int oldCurrent = m_current;
     int removed = 0, before = 0;
     bool trackGone = false;
     // From the end, so that each rowRemoved names a row the model still has.
     for (int i = rowCount() - 1; i >= 0; --i) {
         const Slot& s = m_slots[i];
-        if (s.values || s.key.isValid()) continue;
+        if (s.values || s.key.isValid())
+            continue;
         m_slots.erase(m_slots.begin() + i);
         ++removed;
-        if (i < track) ++before;
-        else if (i == track) trackGone = true;
-        if (i < m_current) --m_current;
-        if (i < m_insertRow) --m_insertRow;
-        if (i < m_lowMark) --m_lowMark;
+        if (i < track)
+            ++before;
+        else if (i == track)
+            trackGone = true;
+        if (i < m_current)
+            --m_current;
+        if (i < m_insertRow)
+            --m_insertRow;
+        if (i < m_lowMark)
+            --m_lowMark;
         Q_EMIT rowRemoved(i);
     }
     m_gone = 0;
@@ -789,8 +840,10 @@ int Dataset::purgeGone(int track, bool backwards)
             : QStringLiteral("%1 Datensätze wurden inzwischen von anderen Stationen gelöscht.").arg(removed);
         Q_EMIT rowsDeletedElsewhere(removed, note);
     }
-    if (m_current != oldCurrent) Q_EMIT currentRowChanged(m_current);
-    if (track < 0) return track;
+    if (m_current != oldCurrent)
+        Q_EMIT currentRowChanged(m_current);
+    if (track < 0)
+        return track;
     // The tracked row's place now; a gone one gives the next row, or the one before it when
     // moving backwards.
     return track - before - (trackGone && backwards ? 1 : 0);
@@ -799,8 +852,10 @@ int Dataset::purgeGone(int track, bool backwards)
 QVariantList& Dataset::rowValues(int row)
 {
     Slot& s = m_slots[row];
-    if (!s.values && s.key.isValid()) reload(row);
-    if (s.values) return *s.values;
+    if (!s.values && s.key.isValid())
+        reload(row);
+    if (s.values)
+        return *s.values;
     // Gone elsewhere: empty until it is taken out, which must not happen under a caller
     // walking the rows (a grid painting them).
     if (!m_purgeQueued) {
@@ -814,7 +869,8 @@ QVariantList& Dataset::rowValues(int row)
             Qt::QueuedConnection);
     }
     m_goneValues = QVariantList();
-    for (int k = 0; k < fieldCount() + m_dbKeys; ++k) m_goneValues.append(QVariant());
+    for (int k = 0; k < fieldCount() + m_dbKeys; ++k)
+        m_goneValues.append(QVariant());
     return m_goneValues;
 }
 
@@ -863,8 +919,10 @@ bool Dataset::setCurrentRow(int row)
         // user lands on a row that exists (the one taking the place may be evicted and gone too).
         reload(row);
         row = purgeGone(row, row < m_current);
-        while (row >= rowCount() && !m_eof) fetchRows(m_pageSize);
-        if (row < 0 || row >= rowCount()) return false;
+        while (row >= rowCount() && !m_eof)
+            fetchRows(m_pageSize);
+        if (row < 0 || row >= rowCount())
+            return false;
     }
     if (beforeScroll) beforeScroll(*this);
     m_current = row;
@@ -914,12 +972,15 @@ bool Dataset::locate(const QStringList& fields, const QVariantList& values, bool
             if (row >= rowCount()) return false;
         }
         Slot& s = m_slots[row];
-        if (!s.values && s.key.isValid()) reload(row);
-        if (!s.values) continue; // gone elsewhere
+        if (!s.values && s.key.isValid())
+            reload(row);
+        if (!s.values)
+            continue; // gone elsewhere
         const QVariantList& v = *s.values;
         bool match = true;
         for (int k = 0; match && k < idx.size(); ++k) match = sameValue(v[idx[k]], values[k], caseInsensitive);
-        if (match) return setCurrentRow(purgeGone(row));
+        if (match)
+            return setCurrentRow(purgeGone(row));
     }
 }
 

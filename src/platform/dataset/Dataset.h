@@ -299,9 +299,9 @@ private:
     QList<int> m_rowKeyIndex;
     QStringList m_rowKeyExpr;
     int m_dbKeys = 0;
-    int m_gone = 0;              // slots found deleted elsewhere, not yet taken out
+    int m_gone = 0; // slots found deleted elsewhere, not yet taken out
     bool m_purgeQueued = false;
-    QVariantList m_goneValues;   // what a gone row shows until it is taken out
+    QVariantList m_goneValues; // what a gone row shows until it is taken out
     bool m_eof = true;
     int m_current = -1;
     bool m_bof = true;

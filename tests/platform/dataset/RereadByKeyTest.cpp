@@ -15,7 +15,7 @@ namespace {
 struct RereadCase {
     const char* name;
     QStringList ddl;
-    const char* fill;        // execute block with the 600 rows, loop variable :i
+    const char* fill; // execute block with the 600 rows, loop variable :i
     const char* sql;
     const char* updateTable; // empty: read-only
     QStringList identity;    // columns that tell rows apart in the test
@@ -24,7 +24,10 @@ struct RereadCase {
     bool editable;
 };
 
-void PrintTo(const RereadCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RereadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const QList<RereadCase>& cases()
 {
@@ -33,28 +36,44 @@ const QList<RereadCase>& cases()
          {"create table t_rr (k1 integer not null primary key, pos integer, txt varchar(30))"},
          "execute block as declare i integer = 0; begin while (i < 600) do begin "
          "insert into t_rr values (1000 + mod(:i * 7, 600), :i * 10, 'Zeile ' || :i); i = i + 1; end end",
-         "select k1, pos, txt from t_rr order by pos", "t_rr", {"K1"},
-         "insert into t_rr (k1, pos, txt) values (:n, :pos, 'neu')", "k1 = :k1", true},
+         "select k1, pos, txt from t_rr order by pos",
+         "t_rr",
+         {"K1"},
+         "insert into t_rr (k1, pos, txt) values (:n, :pos, 'neu')",
+         "k1 = :k1",
+         true},
         {"OneColumnKeySortedDescending",
          {"create table t_rr (k1 integer not null primary key, pos integer, txt varchar(30))"},
          "execute block as declare i integer = 0; begin while (i < 600) do begin "
          "insert into t_rr values (1000 + mod(:i * 7, 600), :i * 10, 'Zeile ' || :i); i = i + 1; end end",
-         "select r.txt, r.pos, r.k1 from t_rr r order by r.pos desc", "t_rr", {"K1"},
-         "insert into t_rr (k1, pos, txt) values (:n, :pos, 'neu')", "k1 = :k1", true},
+         "select r.txt, r.pos, r.k1 from t_rr r order by r.pos desc",
+         "t_rr",
+         {"K1"},
+         "insert into t_rr (k1, pos, txt) values (:n, :pos, 'neu')",
+         "k1 = :k1",
+         true},
         {"TwoColumnKey",
          {"create table t_rr2 (k1 integer not null, k2 varchar(20) not null, pos integer, txt varchar(30), "
           "primary key (k1, k2))"},
          "execute block as declare i integer = 0; begin while (i < 600) do begin "
-         "insert into t_rr2 values (mod(:i, 7), 'K' || cast(599 - :i as integer), :i * 10, 'Zeile ' || :i); i = i + 1; end end",
-         "select k2, k1, pos, txt from t_rr2 order by pos", "t_rr2", {"K1", "K2"},
+         "insert into t_rr2 values (mod(:i, 7), 'K' || cast(599 - :i as integer), :i * 10, 'Zeile ' || :i); i = i + 1; "
+         "end end",
+         "select k2, k1, pos, txt from t_rr2 order by pos",
+         "t_rr2",
+         {"K1", "K2"},
          "insert into t_rr2 (k1, k2, pos, txt) values (mod(:n, 7), 'N' || cast(:n as integer), :pos, 'neu')",
-         "k1 = :k1 and k2 = :k2", true},
+         "k1 = :k1 and k2 = :k2",
+         true},
         {"NoPrimaryKeyUsesDbKey",
          {"create table t_rr3 (k1 integer, pos integer, txt varchar(30))"},
          "execute block as declare i integer = 0; begin while (i < 600) do begin "
          "insert into t_rr3 values (1000 + mod(:i * 7, 600), :i * 10, 'Zeile ' || :i); i = i + 1; end end",
-         "select * from t_rr3 order by pos", "t_rr3", {"K1"},
-         "insert into t_rr3 (k1, pos, txt) values (:n, :pos, 'neu')", "k1 = :k1", false},
+         "select * from t_rr3 order by pos",
+         "t_rr3",
+         {"K1"},
+         "insert into t_rr3 (k1, pos, txt) values (:n, :pos, 'neu')",
+         "k1 = :k1",
+         false},
         {"JoinWithoutUpdateTableUsesBothDbKeys",
          {"create table t_rr3 (k1 integer, pos integer, txt varchar(30))",
           "create table t_rrg (id integer, name varchar(10))"},
@@ -62,8 +81,12 @@ const QList<RereadCase>& cases()
          "insert into t_rrg values (0, 'Null'); insert into t_rrg values (1, 'Eins'); "
          "insert into t_rrg values (2, 'Zwei'); while (i < 600) do begin "
          "insert into t_rr3 values (1000 + mod(:i * 7, 600), :i * 10, 'Zeile ' || :i); i = i + 1; end end",
-         "select r.k1, g.name, r.pos, r.txt from t_rr3 r join t_rrg g on g.id = mod(r.k1, 3) order by r.pos", "",
-         {"K1", "NAME"}, "insert into t_rr3 (k1, pos, txt) values (:n, :pos, 'neu')", "k1 = :k1", false},
+         "select r.k1, g.name, r.pos, r.txt from t_rr3 r join t_rrg g on g.id = mod(r.k1, 3) order by r.pos",
+         "",
+         {"K1", "NAME"},
+         "insert into t_rr3 (k1, pos, txt) values (:n, :pos, 'neu')",
+         "k1 = :k1",
+         false},
     };
     return list;
 }
@@ -76,7 +99,8 @@ protected:
         auto other = kvtest::TestDatabase::connect(path);
         kv::fb::Transaction tr(*other);
         kv::fb::Statement st(tr, sql);
-        for (const QString& name : st.paramNames()) st.setParam(name, params.value(name.toUpper()));
+        for (const QString& name : st.paramNames())
+            st.setParam(name, params.value(name.toUpper()));
         st.execute();
         const QVariant v = st.hasRow() ? st.value(0) : QVariant();
         tr.commit();
@@ -86,7 +110,8 @@ protected:
     static std::string identityOf(kv::Dataset& q, int row, const QStringList& columns)
     {
         QStringList parts;
-        for (const QString& c : columns) parts << q.valueAt(row, q.fieldByName(c).index()).toString().trimmed();
+        for (const QString& c : columns)
+            parts << q.valueAt(row, q.fieldByName(c).index()).toString().trimmed();
         return parts.join(u'/').toStdString();
     }
 
@@ -98,7 +123,8 @@ protected:
         q.first();
         do {
             QVariantMap row;
-            for (const QString& c : columns + QStringList{"POS"}) row.insert(c, q.value(c));
+            for (const QString& c : columns + QStringList{"POS"})
+                row.insert(c, q.value(c));
             seen << row;
         } while (q.next());
         return seen;
@@ -107,7 +133,8 @@ protected:
     static std::string identityOf(const QVariantMap& row, const QStringList& columns)
     {
         QStringList parts;
-        for (const QString& c : columns) parts << row.value(c).toString().trimmed();
+        for (const QString& c : columns)
+            parts << row.value(c).toString().trimmed();
         return parts.join(u'/').toStdString();
     }
 };
@@ -115,7 +142,8 @@ protected:
 TEST_P(RereadByKeyTest, ScrollingBackShowsTheSameRowsAfterInsertsAndDeletesElsewhere)
 {
     const RereadCase& c = GetParam();
-    for (const QString& ddl : c.ddl) db->executeImmediate(ddl.toUtf8().constData());
+    for (const QString& ddl : c.ddl)
+        db->executeImmediate(ddl.toUtf8().constData());
     otherStation(c.fill);
 
     auto& q = query(c.sql, c.updateTable);
@@ -134,17 +162,20 @@ TEST_P(RereadByKeyTest, ScrollingBackShowsTheSameRowsAfterInsertsAndDeletesElsew
     // may be collected meanwhile) inserts two rows ahead of them in the shown order.
     const QString table = c.updateTable[0] ? c.updateTable : "t_rr3";
     std::vector<std::string> expected;
-    for (const QVariantMap& row : before) expected.push_back(identityOf(row, c.identity));
+    for (const QVariantMap& row : before)
+        expected.push_back(identityOf(row, c.identity));
     for (int at : {75, 31, 30}) {
         otherStation(QStringLiteral("delete from %1 where %2").arg(table, c.rowWhere), before[at]);
         expected.erase(expected.begin() + at);
     }
     otherStation(QStringLiteral("select count(*) from %1").arg(table));
-    for (int n : {1, 2}) otherStation(c.insertSql, {{"N", 9000 + n}, {"POS", before[n * 10].value("POS").toInt() + 1}});
+    for (int n : {1, 2})
+        otherStation(c.insertSql, {{"N", 9000 + n}, {"POS", before[n * 10].value("POS").toInt() + 1}});
 
     // Back to the start row by row: exactly the rows seen before, without the deleted ones.
     std::vector<std::string> back{identityOf(q, q.currentRow(), c.identity)};
-    while (q.prior()) back.push_back(identityOf(q, q.currentRow(), c.identity));
+    while (q.prior())
+        back.push_back(identityOf(q, q.currentRow(), c.identity));
     std::reverse(back.begin(), back.end());
     EXPECT_EQ(back, expected);
     EXPECT_EQ(q.currentRow(), 0);
@@ -160,16 +191,19 @@ TEST_P(RereadByKeyTest, ScrollingBackShowsTheSameRowsAfterInsertsAndDeletesElsew
         texts.push_back(n[1].toString().toStdString());
     }
     EXPECT_EQ(removed, 3);
-    EXPECT_EQ(texts, (std::vector<std::string>{"1 Datensatz wurde inzwischen von einer anderen Station gelöscht.",
-                                               "2 Datensätze wurden inzwischen von anderen Stationen gelöscht."}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"1 Datensatz wurde inzwischen von einer anderen Station gelöscht.",
+                                        "2 Datensätze wurden inzwischen von anderen Stationen gelöscht."}));
 
-    if (!c.editable) return;
+    if (!c.editable)
+        return;
     // An edit of a row read again by key goes to that row.
     walkToEnd(q, c.identity);
     ASSERT_TRUE(q.setCurrentRow(40));
     ASSERT_EQ(identityOf(q, 40, c.identity), expected[40]);
     QVariantMap target;
-    for (const QString& col : c.identity) target.insert(col, q.value(col));
+    for (const QString& col : c.identity)
+        target.insert(col, q.value(col));
     q.edit();
     q.setValue("txt", "geändert");
     q.post();
@@ -214,13 +248,16 @@ TEST_F(DatasetTest, DbKeysOfDeletedRowsDoNotLeadToRowsThatTookTheirSlots)
                   "insert into t_rr3 values (9000 + :i, :i * 10 + 5, 'neu'); i = i + 1; end end");
 
     std::vector<int> back{q.value("k1").toInt()};
-    while (q.prior()) back.push_back(q.value("k1").toInt());
+    while (q.prior())
+        back.push_back(q.value("k1").toInt());
     std::vector<int> expected;
-    for (int k = 599; k >= 300; --k) expected.push_back(k);
+    for (int k = 599; k >= 300; --k)
+        expected.push_back(k);
     EXPECT_EQ(back, expected);
     EXPECT_EQ(q.rowCount(), 300);
     int removed = 0;
-    for (const QList<QVariant>& n : notes) removed += n[0].toInt();
+    for (const QList<QVariant>& n : notes)
+        removed += n[0].toInt();
     EXPECT_EQ(removed, 300);
     q.close();
 }
@@ -247,7 +284,7 @@ TEST_F(DatasetTest, RowDeletedElsewhereLeavesTheGridAfterItAskedAndTheCurrentRow
     execCommitted("delete from t_rr where k1 = 20");
     const QModelIndex gone = model.index(20, 0);
     EXPECT_FALSE(model.data(gone, Qt::EditRole).isValid()); // not its neighbour
-    EXPECT_EQ(model.rowCount(), 400);                      // nothing removed while the view reads
+    EXPECT_EQ(model.rowCount(), 400);                       // nothing removed while the view reads
     EXPECT_EQ(model.data(model.index(21, 0), Qt::EditRole).toInt(), 21);
 
     QCoreApplication::processEvents();
