@@ -206,26 +206,45 @@ void Dataset::prepare()
     if (m_statement) return;
     if (m_parts.select.isEmpty()) throw kv::Error(QStringLiteral("Keine SQL-Anweisung angegeben."));
     auto st = std::make_unique<kv::fb::Statement>(m_transaction->fb());
+    // Without an update table there are no key columns: the tables' RDB$DB_KEY come along in
+    // the one prepare.
+    m_dbKeys = 0;
+    if (m_updateTable.isEmpty())
+        planDbKeys();
     try {
-        st->prepare(effectiveSql());
+        st->prepare(withDbKeyColumns(effectiveSql()));
     } catch (const FbError& e) {
-        m_connection.raise(e);
+        if (m_dbKeys == 0)
+            m_connection.raise(e);
+        // A view of aggregates, a selectable procedure …: the statement as written, and the
+        // user sees its own error if it has one.
+        qInfo("No RDB$DB_KEY for eviction, rows stay resident: %s", qPrintable(e.message()));
+        m_dbKeys = 0;
+        st = std::make_unique<kv::fb::Statement>(m_transaction->fb());
+        try {
+            st->prepare(effectiveSql());
+        } catch (const FbError& plain) {
+            m_connection.raise(plain);
+        }
     }
     m_statement = std::move(st);
     buildFields();
+    resolveRowKey();
 }
 
 void Dataset::buildFields()
 {
     const QList<kv::fb::Column>& cols = m_statement->columns();
-    bool same = int(m_fields.size()) == cols.size() + m_calcNames.size();
-    for (int i = 0; same && i < cols.size(); ++i) {
+    const int plain = int(cols.size()) - m_dbKeys; // the db_key columns are no fields
+    bool same = int(m_fields.size()) == plain + m_calcNames.size();
+    for (int i = 0; same && i < plain; ++i) {
         const QString n = cols[i].alias.isEmpty() ? cols[i].name : cols[i].alias;
         same = m_fields[i]->fieldName().compare(n, Qt::CaseInsensitive) == 0 && m_fields[i]->type() == cols[i].type;
     }
     if (same) return;
     m_fields.clear();
-    for (int i = 0; i < cols.size(); ++i) m_fields.push_back(std::make_unique<Field>(this, i, cols[i]));
+    for (int i = 0; i < plain; ++i)
+        m_fields.push_back(std::make_unique<Field>(this, i, cols[i]));
     for (int i = 0; i < m_calcNames.size(); ++i) {
         kv::fb::Column c;
         c.name = c.alias = m_calcNames[i];
@@ -276,6 +295,176 @@ void Dataset::resolveKey()
         }
     }
     if (m_resolvedKey.size() != key.size()) m_resolvedKey.clear(); // key not fully selected
+}
+
+void Dataset::resolveRowKey()
+{
+    m_rowKeyIndex.clear();
+    if (m_dbKeys > 0) {
+        for (int i = 0; i < m_dbKeys; ++i)
+            m_rowKeyIndex << fieldCount() + i;
+        return;
+    }
+    m_rowKeyExpr.clear();
+    if (!m_resolvedKey.isEmpty()) {
+        const QString q = m_parts.qualifierFor(m_updateTable);
+        for (const QString& k : m_resolvedKey) {
+            const Field& f = fieldByName(k);
+            m_rowKeyIndex << f.index();
+            m_rowKeyExpr << (q.isEmpty() ? f.originName() : q + u'.' + f.originName());
+        }
+        return;
+    }
+    if (m_updateTable.isEmpty())
+        return; // the prepare tried the db_keys already
+    // An update table whose key is not selected (or that has none): prepared once more with
+    // the db_keys.
+    planDbKeys();
+    if (m_dbKeys == 0)
+        return;
+    const int plain = int(m_statement->columns().size());
+    try {
+        auto st = std::make_unique<kv::fb::Statement>(m_transaction->fb());
+        st->prepare(withDbKeyColumns(effectiveSql()));
+        if (st->columns().size() == plain + m_dbKeys) {
+            m_statement = std::move(st);
+            for (int i = 0; i < m_dbKeys; ++i)
+                m_rowKeyIndex << fieldCount() + i;
+            return;
+        }
+    } catch (const FbError& e) {
+        qInfo("No RDB$DB_KEY for eviction, rows stay resident: %s", qPrintable(e.message()));
+    }
+    m_dbKeys = 0;
+    m_rowKeyExpr.clear();
+}
+
+void Dataset::planDbKeys()
+{
+    // RDB$DB_KEY of each table of the from list. A db_key is the record's slot; the slot of a
+    // row deleted elsewhere is given to a new row only after garbage collection, which the
+    // engine (3.0) holds back while a transaction older than the delete is active, read
+    // committed with commit retaining included. So within the dataset's transaction a db_key
+    // names one row; none outlives it (its commit or rollback reopens the dataset).
+    m_rowKeyExpr.clear();
+    for (const QString& q : dbKeyQualifiers())
+        m_rowKeyExpr << q + QStringLiteral(".RDB$DB_KEY");
+    m_dbKeys = int(m_rowKeyExpr.size());
+}
+
+QStringList Dataset::dbKeyQualifiers() const
+{
+    // Only a plain from list of tables and views: after distinct, union or grouping a result row
+    // is no stored row, and a derived table or procedure has no db_key.
+    const QString& sel = m_parts.select;
+    for (const char* kw : {"DISTINCT", "UNION", "GROUP BY"})
+        if (findTopLevelKeyword(sel, QString::fromLatin1(kw), false) >= 0)
+            return {};
+    int at = findTopLevelKeyword(sel, QStringLiteral("FROM"), false);
+    if (at < 0)
+        return {};
+    QString list = sel.mid(at + 4);
+    const int plan = findTopLevelKeyword(list, QStringLiteral("PLAN"), false);
+    if (plan >= 0)
+        list.truncate(plan);
+    // Tokens at depth zero: names, "(", ")" and ","; quoted texts and comments are skipped.
+    QStringList tokens;
+    int depth = 0;
+    for (int i = 0; i < list.size();) {
+        const QChar c = list[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (c == u'\'') {
+            int j = i + 1;
+            while (j < list.size()) {
+                if (list[j] == u'\'' && j + 1 < list.size() && list[j + 1] == u'\'')
+                    j += 2;
+                else if (list[j] == u'\'')
+                    break;
+                else
+                    ++j;
+            }
+            i = j + 1;
+            continue;
+        }
+        if (c == u'-' && list.mid(i, 2) == QStringLiteral("--")) {
+            i = int(list.indexOf(u'\n', i));
+            if (i < 0)
+                break;
+            continue;
+        }
+        if (c == u'/' && list.mid(i, 2) == QStringLiteral("/*")) {
+            const int e = list.indexOf(QStringLiteral("*/"), i + 2);
+            i = e < 0 ? int(list.size()) : e + 2;
+            continue;
+        }
+        int j = i + 1;
+        if (c == u'"') {
+            j = list.indexOf(u'"', i + 1);
+            j = j < 0 ? int(list.size()) : j + 1;
+        } else if (c.isLetterOrNumber() || c == u'_' || c == u'$') {
+            while (j < list.size()
+                   && (list[j].isLetterOrNumber() || list[j] == u'_' || list[j] == u'$' || list[j] == u'.'))
+                ++j;
+        }
+        const QString t = list.mid(i, j - i);
+        if (t == u"(") {
+            if (depth++ == 0)
+                tokens << t;
+        } else if (t == u")") {
+            --depth;
+        } else if (depth == 0)
+            tokens << t;
+        i = j;
+    }
+    static const QStringList notAlias = {QStringLiteral("JOIN"),  QStringLiteral("LEFT"),  QStringLiteral("RIGHT"),
+                                         QStringLiteral("INNER"), QStringLiteral("OUTER"), QStringLiteral("FULL"),
+                                         QStringLiteral("ON"),    QStringLiteral("CROSS"), QStringLiteral("NATURAL"),
+                                         QStringLiteral("USING"), QStringLiteral("ROWS"),  QStringLiteral("HAVING")};
+    QStringList out;
+    bool expectRelation = true;
+    for (int i = 0; i < tokens.size(); ++i) {
+        const QString up = tokens[i].toUpper();
+        if (up == u"," || up == u"JOIN") {
+            expectRelation = true;
+            continue;
+        }
+        if (!expectRelation)
+            continue;
+        if (up == u"(" || (i + 1 < tokens.size() && tokens[i + 1] == u"("))
+            return {}; // derived table, procedure
+        QString q = tokens[i];
+        int next = i + 1;
+        if (next < tokens.size() && tokens[next].toUpper() == u"AS")
+            ++next;
+        if (next < tokens.size() && tokens[next] != u"," && !notAlias.contains(tokens[next].toUpper())) {
+            q = tokens[next];
+            i = next;
+        }
+        out << q;
+        expectRelation = false;
+    }
+    return out;
+}
+
+QString Dataset::withDbKeyColumns(QString sql) const
+{
+    if (m_dbKeys == 0)
+        return sql;
+    QStringList tables;
+    for (const QString& e : m_rowKeyExpr)
+        tables << e.left(e.size() - int(qstrlen(".RDB$DB_KEY")));
+    // "select *, t.rdb$db_key" is refused: the star becomes the tables' stars.
+    static const QRegularExpression bareStar(QStringLiteral("^\\s*select\\s+\\*"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const auto m = bareStar.match(sql);
+    if (m.hasMatch())
+        sql.replace(m.capturedEnd() - 1, 1, tables.join(QStringLiteral(".*, ")) + QStringLiteral(".*"));
+    const int from = findTopLevelKeyword(sql, QStringLiteral("FROM"), false);
+    sql.insert(from, QStringLiteral(", ") + m_rowKeyExpr.join(QStringLiteral(", ")) + u' ');
+    return sql;
 }
 
 void Dataset::addCalculatedField(const QString& name, SqlType type)
@@ -346,7 +535,7 @@ void Dataset::startRows()
         m_connection.raise(e);
     }
     m_slots.clear();
-    m_fetchedFromServer = 0;
+    m_gone = 0;
     m_resident = 0;
     m_lowMark = 0;
     m_eof = false;
@@ -432,9 +621,11 @@ QVariantList Dataset::readRow(const kv::fb::Row& row) const
 {
     QVariantList v;
     v.reserve(int(m_fields.size()));
-    const int n = row.columnCount();
+    const int n = row.columnCount() - m_dbKeys;
     for (int i = 0; i < n; ++i) v << row.value(i);
     for (int i = 0; i < m_calcNames.size(); ++i) v << QVariant();
+    for (int i = 0; i < m_dbKeys; ++i)
+        v << row.value(n + i);
     return v;
 }
 
@@ -467,7 +658,7 @@ bool Dataset::fetchRows(int count)
             }
             auto values = std::make_shared<QVariantList>(readRow(*m_cursor));
             calcFields(*values);
-            m_slots.push_back({m_fetchedFromServer++, std::move(values)});
+            m_slots.push_back({std::move(values), {}});
             ++m_resident;
         }
     } catch (const FbError& e) {
@@ -483,68 +674,205 @@ bool Dataset::fetchRows(int count)
 
 void Dataset::evictFar()
 {
-    if (m_resident <= m_maxResident) return;
+    // Without a key an evicted row could only be found by its place, which another station's
+    // insert or delete shifts: such results stay whole.
+    if (m_resident <= m_maxResident || m_rowKeyIndex.isEmpty())
+        return;
     const int target = m_maxResident - m_maxResident / 4;
     const int keepLo = m_current - m_maxResident / 4;
     const int keepHi = m_current + m_maxResident / 2;
-    int i = qMax(0, m_lowMark);
-    for (; i < keepLo && i < rowCount() && m_resident > target; ++i) {
+    auto evict = [this](int i) {
         Slot& s = m_slots[i];
-        if (s.values && s.source >= 0) { s.values.reset(); --m_resident; }
-    }
+        if (!s.values || (m_state == DatasetState::Insert && i == m_insertRow))
+            return;
+        QVariant key = rowKey(*s.values);
+        if (!key.isValid())
+            return; // a row without its key yet stays
+        s.key = std::move(key);
+        s.values.reset();
+        --m_resident;
+    };
+    int i = qMax(0, m_lowMark);
+    for (; i < keepLo && i < rowCount() && m_resident > target; ++i)
+        evict(i);
     m_lowMark = i;
-    for (int j = rowCount() - 1; j > keepHi && m_resident > target; --j) {
-        Slot& s = m_slots[j];
-        if (s.values && s.source >= 0) { s.values.reset(); --m_resident; }
-    }
+    for (int j = rowCount() - 1; j > keepHi && m_resident > target; --j)
+        evict(j);
 }
+
+QVariant Dataset::rowKey(const QVariantList& values) const
+{
+    if (m_rowKeyIndex.size() == 1) {
+        const QVariant& v = values.value(m_rowKeyIndex.first());
+        return v.isNull() ? QVariant() : v;
+    }
+    QVariantList key;
+    bool any = false;
+    for (int i : m_rowKeyIndex) {
+        key << values.value(i);
+        any = any || !key.last().isNull();
+    }
+    return any ? QVariant(key) : QVariant();
+}
+
+namespace {
+
+bool sameKey(const QVariant& a, const QVariant& b)
+{
+    if (a.metaType().id() != QMetaType::QVariantList)
+        return sameValue(a, b);
+    const QVariantList x = a.toList(), y = b.toList();
+    if (x.size() != y.size())
+        return false;
+    for (int i = 0; i < x.size(); ++i)
+        if (!sameValue(x[i], y[i]))
+            return false;
+    return true;
+}
+
+// Keys bound in one re-read statement; the engine's IN list takes at most 1500 values.
+constexpr int kReadBackChunk = 250;
+
+} // namespace
 
 void Dataset::reload(int row)
 {
-    // Reads the page of the server's result that holds the row, with the same statement.
-    const int src = m_slots[row].source;
-    const int start = src - src % m_pageSize;
-    QString sql = effectiveSql();
-    const int sel = findTopLevelKeyword(sql, QStringLiteral("SELECT"), false);
-    sql.insert(sel + 6, QStringLiteral(" first %1 skip %2").arg(m_pageSize).arg(start));
-    int i = row;
-    while (i > 0 && (m_slots[i - 1].source < 0 || m_slots[i - 1].source >= start)) --i;
-    const int firstSlot = i;
-    try {
-        kv::fb::Statement st(m_transaction->fb());
-        st.prepare(sql);
-        const QVariantMap params = effectiveParams();
-        for (const QString& name : st.paramNames()) st.setParam(name, params.value(name.toUpper()));
-        kv::fb::Cursor c(st);
-        int s = start;
-        while (c.next()) {
-            while (i < rowCount() && m_slots[i].source >= 0 && m_slots[i].source < s) ++i;
-            while (i < rowCount() && m_slots[i].source < 0) ++i;
-            if (i >= rowCount()) break;
-            if (m_slots[i].source == s && !m_slots[i].values) {
-                auto values = std::make_shared<QVariantList>(readRow(c));
-                calcFields(*values);
-                m_slots[i].values = std::move(values);
-                ++m_resident;
+    // Reads the evicted rows of the block that holds `row` by their keys, all values bound. The
+    // designed where stays (it may join tables); filter and search conditions do not: a row
+    // changed elsewhere shows its new values, like a posted one.
+    const int start = row - row % m_pageSize;
+    const int end = qMin(rowCount(), start + m_pageSize);
+    std::vector<int> wanted;
+    for (int i = start; i < end; ++i)
+        if (!m_slots[i].values && m_slots[i].key.isValid())
+            wanted.push_back(i);
+    const bool single = m_rowKeyExpr.size() == 1;
+    for (size_t from = 0; from < wanted.size(); from += kReadBackChunk) {
+        const size_t to = std::min(wanted.size(), from + kReadBackChunk);
+        QVariantMap params = effectiveParams();
+        QStringList terms;
+        int n = 0;
+        for (size_t w = from; w < to; ++w) {
+            const QVariant& key = m_slots[wanted[w]].key;
+            const QVariantList parts = single ? QVariantList{key} : key.toList();
+            QStringList conds;
+            for (int c = 0; c < parts.size(); ++c) {
+                if (parts[c].isNull()) {
+                    conds << m_rowKeyExpr[c] + QStringLiteral(" is null"); // the missing side of an outer join
+                    continue;
+                }
+                const QString name = kKeyPrefix + QString::number(n++);
+                params.insert(name, parts[c]);
+                conds << (single ? u':' + name : QStringLiteral("%1 = :%2").arg(m_rowKeyExpr[c], name));
             }
-            ++s;
+            terms << (single ? conds.first() : u'(' + conds.join(QStringLiteral(" and ")) + u')');
         }
-    } catch (const FbError& e) {
-        m_connection.raise(e);
+        const QString cond = single ? QStringLiteral("%1 in (%2)").arg(m_rowKeyExpr.first(), terms.join(u','))
+                                    : terms.join(QStringLiteral(" or "));
+        std::vector<bool> found(to - from, false);
+        try {
+            SqlParts p = m_parts;
+            kv::fb::Statement st(m_transaction->fb());
+            st.prepare(withDbKeyColumns(p.compose({cond}, false)));
+            for (const QString& name : st.paramNames())
+                st.setParam(name, params.value(name.toUpper()));
+            kv::fb::Cursor c(st);
+            while (c.next()) {
+                auto values = std::make_shared<QVariantList>(readRow(c));
+                const QVariant key = rowKey(*values);
+                for (size_t w = from; w < to; ++w) {
+                    Slot& s = m_slots[wanted[w]];
+                    if (found[w - from] || !sameKey(s.key, key))
+                        continue;
+                    calcFields(*values);
+                    s.values = std::move(values);
+                    s.key = QVariant();
+                    found[w - from] = true;
+                    ++m_resident;
+                    break;
+                }
+            }
+        } catch (const FbError& e) {
+            m_connection.raise(e);
+        }
+        // Not there any more: deleted by another station. Taken out by purgeGone, never
+        // replaced by a neighbour.
+        for (size_t w = from; w < to; ++w) {
+            if (found[w - from])
+                continue;
+            m_slots[wanted[w]].key = QVariant();
+            ++m_gone;
+        }
     }
-    if (!m_slots[row].values) {
-        // The row vanished from the result meanwhile: show it empty rather than fail.
-        m_slots[row].values = std::make_shared<QVariantList>();
-        for (int k = 0; k < fieldCount(); ++k) m_slots[row].values->append(QVariant());
-        ++m_resident;
+    m_lowMark = qMin(m_lowMark, start); // the eviction scan must see the block read here
+}
+
+int Dataset::purgeGone(int track, bool backwards)
+{
+    if (m_gone == 0)
+        return track;
+    const int oldCurrent = m_current;
+    int removed = 0, before = 0;
+    bool trackGone = false;
+    // From the end, so that each rowRemoved names a row the model still has.
+    for (int i = rowCount() - 1; i >= 0; --i) {
+        const Slot& s = m_slots[i];
+        if (s.values || s.key.isValid())
+            continue;
+        m_slots.erase(m_slots.begin() + i);
+        ++removed;
+        if (i < track)
+            ++before;
+        else if (i == track)
+            trackGone = true;
+        if (i < m_current)
+            --m_current;
+        if (i < m_insertRow)
+            --m_insertRow;
+        if (i < m_lowMark)
+            --m_lowMark;
+        Q_EMIT rowRemoved(i);
     }
-    m_lowMark = qMin(m_lowMark, firstSlot); // the eviction scan must see the page read here
+    m_gone = 0;
+    m_current = qMin(m_current, rowCount() - 1);
+    if (removed > 0) {
+        const QString note = removed == 1
+            ? QStringLiteral("1 Datensatz wurde inzwischen von einer anderen Station gelöscht.")
+            : QStringLiteral("%1 Datensätze wurden inzwischen von anderen Stationen gelöscht.").arg(removed);
+        Q_EMIT rowsDeletedElsewhere(removed, note);
+    }
+    if (m_current != oldCurrent)
+        Q_EMIT currentRowChanged(m_current);
+    if (track < 0)
+        return track;
+    // The tracked row's place now; a gone one gives the next row, or the one before it when
+    // moving backwards.
+    return track - before - (trackGone && backwards ? 1 : 0);
 }
 
 QVariantList& Dataset::rowValues(int row)
 {
-    if (!m_slots[row].values) reload(row);
-    return *m_slots[row].values;
+    Slot& s = m_slots[row];
+    if (!s.values && s.key.isValid())
+        reload(row);
+    if (s.values)
+        return *s.values;
+    // Gone elsewhere: empty until it is taken out, which must not happen under a caller
+    // walking the rows (a grid painting them).
+    if (!m_purgeQueued) {
+        m_purgeQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_purgeQueued = false;
+                purgeGone();
+            },
+            Qt::QueuedConnection);
+    }
+    m_goneValues = QVariantList();
+    for (int k = 0; k < fieldCount() + m_dbKeys; ++k)
+        m_goneValues.append(QVariant());
+    return m_goneValues;
 }
 
 const QVariantList* Dataset::currentValues() const
@@ -587,6 +915,16 @@ bool Dataset::setCurrentRow(int row)
     if (row >= rowCount()) return false;
     if (row == m_current) return true;
     if (isEditing()) post();
+    while (!m_slots[row].values) {
+        // Its block is read again first: rows there may have gone elsewhere meanwhile, and the
+        // user lands on a row that exists (the one taking the place may be evicted and gone too).
+        reload(row);
+        row = purgeGone(row, row < m_current);
+        while (row >= rowCount() && !m_eof)
+            fetchRows(m_pageSize);
+        if (row < 0 || row >= rowCount())
+            return false;
+    }
     if (beforeScroll) beforeScroll(*this);
     m_current = row;
     m_bof = false;
@@ -634,10 +972,16 @@ bool Dataset::locate(const QStringList& fields, const QVariantList& values, bool
             fetchRows(m_pageSize);
             if (row >= rowCount()) return false;
         }
-        const QVariantList& v = rowValues(row);
+        Slot& s = m_slots[row];
+        if (!s.values && s.key.isValid())
+            reload(row);
+        if (!s.values)
+            continue; // gone elsewhere
+        const QVariantList& v = *s.values;
         bool match = true;
         for (int k = 0; match && k < idx.size(); ++k) match = sameValue(v[idx[k]], values[k], caseInsensitive);
-        if (match) return setCurrentRow(row);
+        if (match)
+            return setCurrentRow(purgeGone(row));
     }
 }
 
@@ -765,7 +1109,7 @@ void Dataset::insert()
         }
     }
     auto slotValues = std::make_shared<QVariantList>(buffer);
-    m_slots.insert(m_slots.begin() + m_insertRow, Slot{-1, slotValues});
+    m_slots.insert(m_slots.begin() + m_insertRow, Slot{slotValues, {}});
     ++m_resident;
     m_editOriginal = buffer;
     m_editBuffer = buffer;

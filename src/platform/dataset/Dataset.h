@@ -3,9 +3,11 @@
 //
 // States: Inactive -> (open) Browse <-> Edit / Insert / Search.
 // Rows are fetched on demand in pages through a forward cursor. Only a window of rows stays
-// in memory (maxResidentRows); a row that fell out of the window is read again with
-// "first n skip m" of the same statement. Per row the dataset keeps a slot of 16 bytes
-// (its position in the server's result and a pointer to the resident values).
+// in memory (maxResidentRows); a row that fell out of the window keeps its key (the update
+// table's key columns, else RDB$DB_KEY of the from list's tables) and is read again by key,
+// a page of them in one statement. Another station's inserts ahead of it cannot shift it; a
+// row deleted meanwhile leaves the dataset with a note (rowsDeletedElsewhere). A result
+// without any key (union, distinct, group by, derived tables) is kept whole.
 //
 // Posting generates insert/update/delete statements for `updateTable()` from its primary
 // key (or keyFields()), with the changed columns only and all values bound; the posted row
@@ -210,6 +212,9 @@ Q_SIGNALS:
     void rowRemoved(int row);
     void rowChanged(int row);               // posted, or edit buffer changed
     void fieldChanged(int row, int field);
+    // Evicted rows another station deleted were taken out (rowRemoved came for each); the
+    // German text is for the window's status line.
+    void rowsDeletedElsewhere(int count, const QString& note);
 
 protected:
     // Hooks for TOBK_Query (connection events).
@@ -218,8 +223,8 @@ protected:
 
 private:
     struct Slot {
-        int source = -1;                   // position in the server's result, -1 when inserted here
-        std::shared_ptr<QVariantList> values; // null when evicted
+        std::shared_ptr<QVariantList> values; // null when evicted or gone
+        QVariant key; // while evicted: what reads the row again; null with null values: gone elsewhere
     };
 
     void setState(DatasetState s);
@@ -229,6 +234,12 @@ private:
     QVariantList readRow(const kv::fb::Row& row) const;
     void evictFar();
     void reload(int row);
+    QVariant rowKey(const QVariantList& values) const;
+    void resolveRowKey();
+    void planDbKeys();
+    QStringList dbKeyQualifiers() const;
+    QString withDbKeyColumns(QString sql) const;
+    int purgeGone(int track = -1, bool backwards = false);
     QVariantList& rowValues(int row);
     const QVariantList* currentValues() const;
     void calcFields(QVariantList& values);
@@ -284,8 +295,15 @@ private:
     QStringList m_calcNames;
     QList<kv::fb::SqlType> m_calcTypes;
     std::vector<Slot> m_slots;
-    int m_fetchedFromServer = 0;
     int m_resident = 0;
+    // How an evicted row is found again: value positions of its key and the expressions the
+    // re-read compares them with. RDB$DB_KEY columns come behind the fields (m_dbKeys of them).
+    QList<int> m_rowKeyIndex;
+    QStringList m_rowKeyExpr;
+    int m_dbKeys = 0;
+    int m_gone = 0; // slots found deleted elsewhere, not yet taken out
+    bool m_purgeQueued = false;
+    QVariantList m_goneValues; // what a gone row shows until it is taken out
     bool m_eof = true;
     int m_current = -1;
     bool m_bof = true;
