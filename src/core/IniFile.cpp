@@ -63,6 +63,37 @@ std::pair<int, int> findSection(const QStringList& lines, const QString& section
     return {begin, int(lines.size())};
 }
 
+// Sets the keys in the lines as single writes one after the other would: an existing key
+// keeps its line, a new one follows the section's last key, a new section goes to the end.
+void setKeys(QStringList& lines, const QString& section, const QList<std::pair<QString, QString>>& values)
+{
+    for (const auto& [key, value] : values) {
+        const auto [begin, end] = findSection(lines, section);
+        const QString line = key + u'=' + value;
+        if (begin < 0) {
+            if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+                lines << QString();
+            lines << u'[' + section + u']' << line;
+            continue;
+        }
+        QString k, v;
+        int insertAt = begin;
+        bool done = false;
+        for (int i = begin; i < end; ++i) {
+            if (splitKey(lines[i], k, v)) {
+                if (k.compare(key, Qt::CaseInsensitive) == 0) {
+                    lines[i] = line;
+                    done = true;
+                    break;
+                }
+                insertAt = i + 1;
+            }
+        }
+        if (!done)
+            lines.insert(insertAt, line);
+    }
+}
+
 } // namespace
 
 IniFile::IniFile(QString path, Access access) : m_path(std::move(path)), m_access(access) {}
@@ -137,30 +168,17 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
     QStringList lines = loadLines();
-    const auto [begin, end] = findSection(lines, section);
-    const QString line = key + u'=' + value;
-    if (begin < 0) {
-        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-            lines << QString();
-        lines << u'[' + section + u']' << line;
-    } else {
-        QString k, v;
-        int insertAt = begin;
-        bool done = false;
-        for (int i = begin; i < end; ++i) {
-            if (splitKey(lines[i], k, v)) {
-                if (k.compare(key, Qt::CaseInsensitive) == 0) {
-                    lines[i] = line;
-                    done = true;
-                    break;
-                }
-                insertAt = i + 1;
-            }
-        }
-        if (!done)
-            lines.insert(insertAt, line);
-    }
+    setKeys(lines, section, {{key, value}});
     saveLines(lines);
+}
+
+void IniFile::writeStrings(const QString& section, const QList<std::pair<QString, QString>>& values)
+{
+    const QStringList before = loadLines();
+    QStringList lines = before;
+    setKeys(lines, section, values);
+    if (lines != before || !exists())
+        saveLines(lines);
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value)

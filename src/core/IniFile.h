@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace kv {
 
 class IniFile {
@@ -23,6 +25,10 @@ public:
     bool readBool(const QString& section, const QString& key, bool def) const;
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
+    // Several keys of one section with one read and at most one write of the file: the
+    // content is the same as writing them one after the other; a file they leave as it
+    // is stays untouched.
+    void writeStrings(const QString& section, const QList<std::pair<QString, QString>>& values);
 
     bool sectionExists(const QString& section) const;
     bool valueExists(const QString& section, const QString& key) const;
