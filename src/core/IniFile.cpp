@@ -4,6 +4,7 @@
 #include "core/PrivateFiles.h"
 
 #include <QFile>
+#include <QMutex>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QDir>
@@ -96,7 +97,16 @@ void setKeys(QStringList& lines, const QString& section, const QList<std::pair<Q
 
 } // namespace
 
-IniFile::IniFile(QString path, Access access) : m_path(std::move(path)), m_access(access) {}
+struct IniFile::Parsed {
+    QMutex mutex;
+    QByteArray raw;
+    QStringList lines;
+};
+
+IniFile::IniFile(QString path, Access access)
+    : m_path(std::move(path)), m_access(access), m_parsed(std::make_shared<Parsed>())
+{
+}
 
 bool IniFile::exists() const { return QFileInfo::exists(m_path); }
 
@@ -106,6 +116,11 @@ QStringList IniFile::loadLines() const
     if (!f.open(QIODevice::ReadOnly))
         return {};
     const QByteArray raw = f.readAll();
+    {
+        QMutexLocker lock(&m_parsed->mutex);
+        if (!m_parsed->raw.isNull() && raw == m_parsed->raw)
+            return m_parsed->lines;
+    }
     // Files written on Windows are ANSI; ours are UTF-8. Take UTF-8 when it decodes cleanly.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(raw);
@@ -117,6 +132,9 @@ QStringList IniFile::loadLines() const
     QStringList lines = text.split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
+    QMutexLocker lock(&m_parsed->mutex);
+    m_parsed->raw = raw;
+    m_parsed->lines = lines;
     return lines;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <utility>
 
 namespace kv {
@@ -45,6 +46,10 @@ private:
 
     QString m_path;
     Access m_access = Access::Shared;
+    // The lines of the content last read: a read that finds the same bytes again takes them
+    // instead of decoding and splitting the file anew (copies of the object share them).
+    struct Parsed;
+    std::shared_ptr<Parsed> m_parsed;
 };
 
 } // namespace kv

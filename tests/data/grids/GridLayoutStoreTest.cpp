@@ -190,9 +190,10 @@ TEST_F(GridLayoutStoreTest, OneReadPerOpenAndAtMostOneWritePerClose)
         EXPECT_EQ(open.writes, 0);
         EXPECT_EQ(close.reads, c.closeReads);
         EXPECT_EQ(close.writes, c.closeWrites);
-        if (!c.fixed)
+        if (!c.fixed) {
             EXPECT_EQ(ini->readString(LayoutSectionName(q), QStringLiteral("FieldsVisible")),
                       c.changeBeforeClose ? QStringLiteral("ORT=False") : QString());
+        }
     }
 #endif
 }
