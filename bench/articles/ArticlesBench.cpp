@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr int kCustomers = 500;
-constexpr int kArticles = 50000;
-constexpr int kDeliveries = 100000;
+const int kCustomers = kvbench::Sized(500, 5);
+const int kArticles = kvbench::Sized(50000, 200);
+const int kDeliveries = kvbench::Sized(100000, 200);
 
 QString databasePath()
 {
@@ -134,6 +134,5 @@ void BM_ArticleListFirst50_Bare(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    return kvbench::RunPairs(argc, argv, "ArticleListFirst50/Window", BM_ArticleListFirst50_Window,
-                             "ArticleListFirst50/Bare", BM_ArticleListFirst50_Bare);
+    return kvbench::RunPairs(argc, argv, {{"ArticleListFirst50", BM_ArticleListFirst50_Window, BM_ArticleListFirst50_Bare, 1.3}});
 }

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int kCustomers = 5000;
-constexpr int kDeliveryNotes = 300000;
+const int kCustomers = kvbench::Sized(5000, 100);
+const int kDeliveryNotes = kvbench::Sized(300000, 500);
 
 QString databasePath()
 {
@@ -84,19 +84,7 @@ void BM_AktiveKundenFirst50_Bare(benchmark::State& state)
 
 } // namespace
 
-// Ours and the floor interleaved, five pairs, so a change of the machine's load hits both.
 int main(int argc, char** argv)
 {
-    for (int pair = 0; pair < 5; ++pair) {
-        benchmark::RegisterBenchmark("AktiveKundenFirst50/Window", BM_AktiveKundenFirst50_Window)
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(1);
-        benchmark::RegisterBenchmark("AktiveKundenFirst50/Bare", BM_AktiveKundenFirst50_Bare)
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(1);
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kvbench::RunPairs(argc, argv, {{"AktiveKundenFirst50", BM_AktiveKundenFirst50_Window, BM_AktiveKundenFirst50_Bare, 1.3}});
 }

@@ -21,10 +21,10 @@
 
 namespace {
 
-constexpr int kOrders = 200000;
+const int kOrders = kvbench::Sized(200000, 300);
 constexpr int kPositionsPerOrder = 5;
 constexpr int kFirstPage = 50;
-constexpr int kScrollRows = 10000;
+const int kScrollRows = kvbench::Sized(10000, 200);
 
 const char* kOrdersSql = "select a.* from t_auftrag a order by a.nr";
 const char* kPositionsSql = "select p.* from t_auftrags_pos p order by p.posnr";
@@ -286,30 +286,11 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    databasePath(); // filled before any timing
-    struct Pair {
-        const char* name;
-        void (*ours)(benchmark::State&);
-        void (*floor)(benchmark::State&);
-        int iterations;
-    };
-    const Pair pairs[] = {
-        {"FirstPageCold", BM_FirstPageCold_Ours, BM_FirstPageCold_Bare, 30},
-        {"FirstPageWarm", BM_FirstPageWarm_Ours, BM_FirstPageWarm_Bare, 0},
-        {"Scroll10000", BM_Scroll10000_Ours, BM_Scroll10000_Bare, 5},
-        {"ScrollMillion", BM_ScrollMillion_Ours, BM_ScrollMillion_Bare, 1},
-    };
-    for (int rep = 0; rep < 5; ++rep)
-        for (const Pair& p : pairs)
-            for (auto [side, fn] : {std::pair{"/Ours", p.ours}, std::pair{"/Floor", p.floor}}) {
-                const std::string name = std::string(p.name) + side;
-                auto* b = benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(benchmark::kMillisecond);
-                if (p.iterations > 0) b->Iterations(p.iterations);
-                else b->MinTime(1);
-            }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    QApplication app(argc, argv); // the shared module and the grid services are the program's
+    databasePath();               // filled before any timing
+    return kvbench::RunPairs(argc, argv,
+                             {{"MasterDetailFirst50Cold", BM_FirstPageCold_Ours, BM_FirstPageCold_Bare, 1.5, 30},
+                              {"MasterDetailFirst50Warm", BM_FirstPageWarm_Ours, BM_FirstPageWarm_Bare, 1.5},
+                              {"Scroll10000Orders", BM_Scroll10000_Ours, BM_Scroll10000_Bare, 1.3, 3},
+                              {"ScrollMillionPositions", BM_ScrollMillion_Ours, BM_ScrollMillion_Bare, 1.3, 1}});
 }

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "../support/Runner.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -20,8 +22,8 @@ using namespace Firebird;
 
 namespace {
 
-constexpr int kInsertRows = 100000;
-constexpr int kFetchRows = 1000000;
+const int kInsertRows = kvbench::Sized(100000, 100);
+const int kFetchRows = kvbench::Sized(1000000, 1000);
 
 QTemporaryDir& dir()
 {
@@ -55,8 +57,9 @@ kv::fb::ConnectParams fetchDb()
         kv::fb::Connection::createDatabase(q);
         kv::fb::Connection c(q);
         c.executeImmediate("create table t (nr integer not null, name varchar(40), betrag numeric(9,2))");
-        c.executeImmediate("execute block as declare i integer = 0; begin while (i < 1000000) do begin "
-                           "insert into t values (:i, 'Artikel Nummer ' || :i, :i * 0.01); i = i + 1; end end");
+        c.executeImmediate(QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
+                                          "insert into t values (:i, 'Artikel Nummer ' || :i, :i * 0.01); i = i + 1; end end")
+                               .arg(kFetchRows));
         return q;
     }();
     return p;
@@ -217,9 +220,9 @@ void BM_FetchBare(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_InsertOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_InsertBare)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FetchOurs)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FetchBare)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return kvbench::RunPairs(argc, argv,
+                             {{"Insert100000", BM_InsertOurs, BM_InsertBare, 1.05, 3},
+                              {"Fetch1000000", BM_FetchOurs, BM_FetchBare, 1.05, 3}});
+}

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kLargest = 100000;
-constexpr int kArticles = 2000;
+const int kArticles = kvbench::Sized(2000, 20);
 const QDate kFirst(2026, 7, 1);
 const QDate kLast(2027, 6, 30);
 
@@ -191,5 +191,5 @@ void BM_PriceUpdate_Bare(benchmark::State& state)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv); // the rules' list is a dataset of the widget layer's connection
-    return kvbench::RunPairs(argc, argv, "PriceUpdate/Ours", BM_PriceUpdate_Ours, "PriceUpdate/Bare", BM_PriceUpdate_Bare, 3);
+    return kvbench::RunPairs(argc, argv, {{"PriceUpdate", BM_PriceUpdate_Ours, BM_PriceUpdate_Bare, 1.3, 3}});
 }

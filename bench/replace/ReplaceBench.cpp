@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kOrders = 10000;
+const int kOrders = kvbench::Sized(10000, 50);
 constexpr int kPositionsPerOrder = 3;
 
 using kv::sales::replace::List;
@@ -113,5 +113,5 @@ void BM_Replace_Bare(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    return kvbench::RunPairs(argc, argv, "Replace10000Orders/Ours", BM_Replace_Ours, "Replace10000Orders/Bare", BM_Replace_Bare, 3);
+    return kvbench::RunPairs(argc, argv, {{"Replace10000Orders", BM_Replace_Ours, BM_Replace_Bare, 1.3, 3}});
 }

@@ -11,6 +11,8 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include "../support/Runner.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace kv::report;
@@ -25,8 +27,8 @@ QTemporaryDir& tempDir()
 
 // A4, margins 15, header 10 mm and footer 8 mm leave 249 mm: 49 rows of 5 mm per page.
 constexpr int kRowsPerPage = 49;
-constexpr int kListPages = 1000;
-constexpr int kListRows = kRowsPerPage * kListPages;
+const int kListPages = kvbench::Sized(1000, 3);
+const int kListRows = kRowsPerPage * kListPages;
 
 const char* kListXml = R"(
 <report name="Artikelliste" title="Artikelliste">
@@ -119,7 +121,7 @@ void BM_ListPdf_Floor(benchmark::State& state)
     }
 }
 
-constexpr int kLabels = 500;
+const int kLabels = kvbench::Sized(500, 3);
 
 const char* kLabelXml = R"(
 <report name="Warenanhaenger" title="Warenanhänger">
@@ -199,18 +201,13 @@ void BM_LabelsPdf_Floor(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ListPdf_Report)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_ListPdf_Floor)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_LabelsPdf_Report)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_LabelsPdf_Floor)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kvbench::RunPairs(argc, argv,
+                             {{"ListPdf1000Pages", BM_ListPdf_Report, BM_ListPdf_Floor, 1.2, 2, true},
+                              {"LabelsPdf500", BM_LabelsPdf_Report, BM_LabelsPdf_Floor, 1.2, 3, true}});
 }

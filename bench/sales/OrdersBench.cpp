@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int kOrders = 100000;
+const int kOrders = kvbench::Sized(100000, 300);
 constexpr int kPositionsPerOrder = 2;
-constexpr int kArticles = 1000;
+const int kArticles = kvbench::Sized(1000, 20);
 
 using kv::sales::orders::TAuftragData;
 
@@ -179,19 +179,13 @@ void BM_CloseFilteredBare(benchmark::State& state)
     state.counters["closed"] = closed;
 }
 
-// Run with --benchmark_enable_random_interleaving=true so load changes hit ours and the floor alike.
-BENCHMARK(BM_OpenOurs)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(20);
-BENCHMARK(BM_OpenBare)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(20);
-BENCHMARK(BM_CloseFilteredOurs)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
-BENCHMARK(BM_CloseFilteredBare)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(1);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kvbench::RunPairs(argc, argv,
+                             {{"OrdersOpen", BM_OpenOurs, BM_OpenBare, 1.3, 20},
+                              {"CloseFiltered", BM_CloseFilteredOurs, BM_CloseFilteredBare, 1.3, 1}});
 }

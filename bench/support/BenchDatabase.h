@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "Runner.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -22,7 +24,8 @@ namespace kvbench {
 
 inline QString SchemaDatabase(const QString& fileName, const QString& fill)
 {
-    QString p = qEnvironmentVariable("KV_BENCH_DB");
+    // A smoke run never touches a kept database: its data are tiny.
+    QString p = Smoke() ? QString() : qEnvironmentVariable("KV_BENCH_DB");
     static QTemporaryDir dir(QDir::tempPath() + "/kvbench-XXXXXX");
     if (p.isEmpty())
         p = dir.path() + u'/' + fileName;
@@ -58,26 +61,6 @@ void readRow(int columns, F&& value)
 {
     for (int c = 0; c < columns; ++c)
         benchmark::DoNotOptimize(value(c));
-}
-
-// Runs ours and the floor interleaved, five pairs, so a change of the machine's load hits both.
-// `iterations` fixes the runs per pair for work too long to repeat for a second.
-inline int RunPairs(int argc, char** argv, const char* ours, void (*oursFn)(benchmark::State&), const char* floor,
-                    void (*floorFn)(benchmark::State&), int iterations = 0)
-{
-    for (int pair = 0; pair < 5; ++pair) {
-        for (auto [name, fn] : {std::pair{ours, oursFn}, std::pair{floor, floorFn}}) {
-            auto* b = benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond);
-            if (iterations > 0)
-                b->Iterations(iterations);
-            else
-                b->MinTime(1);
-        }
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }
 
 } // namespace kvbench

@@ -121,6 +121,7 @@ void Dataset::setSqlWhere(const QString& condition)
 
 void Dataset::setOrderBy(const QString& columns)
 {
+    if (!isPlainOrdering(columns)) throw kv::Error(QStringLiteral("Ungültige Sortierung: %1").arg(columns));
     m_parts.orderBy = columns;
     invalidateStatement();
 }
@@ -657,7 +658,8 @@ Bookmark Dataset::bookmark() const
 bool Dataset::gotoBookmark(const Bookmark& mark)
 {
     if (!mark.key.isEmpty() && !m_resolvedKey.isEmpty()) return locate(m_resolvedKey, mark.key);
-    if (mark.row >= 0) return setCurrentRow(qMin(mark.row, qMax(0, rowCount() - 1)));
+    // The row may lie beyond the rows fetched so far; past the end the last row is taken.
+    if (mark.row >= 0) return setCurrentRow(mark.row) || setCurrentRow(qMax(0, rowCount() - 1));
     return false;
 }
 

@@ -72,6 +72,8 @@ public:
     QString sql() const { return m_sqlText; } // as designed
     const SqlParts& sqlParts() const { return m_parts; }
     void setSqlWhere(const QString& condition); // replaces the designed where condition
+    // Columns or positions, each with asc/desc and nulls first/last (isPlainOrdering); anything
+    // else throws kv::Error and the ordering in force stays. Takes effect on the next open/refresh.
     void setOrderBy(const QString& columns);
     // The where part that filters set (SetValidityFilter); empty clears it.
     void setFilterWhere(const QString& condition);

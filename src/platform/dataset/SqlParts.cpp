@@ -64,6 +64,23 @@ int findTopLevelKeyword(const QString& sql, const QString& keyword, bool last)
     return found;
 }
 
+bool isPlainOrdering(const QString& ordering)
+{
+    // A column may be wrapped in one function (upper(k.name)) and carry a collation: report
+    // definitions and lookups order names so.
+#define KV_COLUMN "[A-Za-z_][A-Za-z0-9_$]*(?:\\.[A-Za-z_][A-Za-z0-9_$]*)?"
+    static const QRegularExpression item(
+        QStringLiteral("^\\s*(?:[0-9]+|" KV_COLUMN "|[A-Za-z_][A-Za-z0-9_]*\\s*\\(\\s*" KV_COLUMN "\\s*\\))"
+                       "(?:\\s+collate\\s+[A-Za-z_][A-Za-z0-9_]*)?"
+                       "(?:\\s+(?:asc|ascending|desc|descending))?(?:\\s+nulls\\s+(?:first|last))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+#undef KV_COLUMN
+    if (ordering.trimmed().isEmpty()) return true;
+    for (const QString& part : ordering.split(u','))
+        if (!item.match(part).hasMatch()) return false;
+    return true;
+}
+
 SqlParts SqlParts::parse(const QString& text)
 {
     SqlParts parts;

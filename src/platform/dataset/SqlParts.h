@@ -29,4 +29,9 @@ struct SqlParts {
 // zero outside quotes and comments, searching from the end when `last`; -1 when absent.
 int findTopLevelKeyword(const QString& sql, const QString& keyword, bool last = true);
 
+// Whether `ordering` is empty or a list of columns (optionally qualified) and column positions,
+// each with an optional direction and "nulls first/last". An ordering goes into the statement
+// as it is, so it must not carry an expression, a sub-select, a comment or another statement.
+bool isPlainOrdering(const QString& ordering);
+
 } // namespace kv

@@ -49,8 +49,11 @@ void TOBK_DataBar::rebind()
     if (m_dataset) {
         m_conns << connect(m_dataset, &Dataset::stateChanged, this, [this] { updateButtons(); })
                 << connect(m_dataset, &Dataset::currentRowChanged, this, [this] { updateButtons(); })
-                << connect(m_dataset, &Dataset::rowsReset, this, [this] { updateButtons(); });
+                << connect(m_dataset, &Dataset::rowsReset, this, [this] { rowsChanged(); updateButtons(); })
+                << connect(m_dataset, &Dataset::rowInserted, this, [this] { rowsChanged(); })
+                << connect(m_dataset, &Dataset::rowRemoved, this, [this] { rowsChanged(); });
     }
+    rowsChanged();
     updateButtons();
 }
 
@@ -194,8 +197,16 @@ TOBK_SearchBar::TOBK_SearchBar(QWidget* parent) : TOBK_DataBar(parent)
 
 void TOBK_SearchBar::showCount()
 {
-    run([this](Dataset& d) { m_count->setText(QStringLiteral("%1 Datensätze").arg(d.recordCount())); });
+    run([this](Dataset& d) {
+        // The server's count would not hold the row being edited.
+        if (d.isEditing()) throw kv::Error(QStringLiteral("Bitte schließen Sie zuvor die Bearbeitung ab!"));
+        const qint64 n = d.recordCount();
+        m_count->setText(n == 1 ? QStringLiteral("1 Datensatz") : QStringLiteral("%1 Datensätze").arg(n));
+    });
 }
+
+// A count shown for other rows than those listed would mislead.
+void TOBK_SearchBar::rowsChanged() { m_count->clear(); }
 
 void TOBK_SearchBar::sortMenu()
 {
@@ -205,14 +216,12 @@ void TOBK_SearchBar::sortMenu()
     for (int i = 0; i < d->fieldCount(); ++i) {
         const Field& f = d->field(i);
         if (!f.visible || f.isCalculated() || f.type() == kv::fb::SqlType::Blob) continue;
-        const QString name = f.fieldName();
-        menu.addAction(f.displayLabel, this, [this, name] {
-            run([name](Dataset& ds) {
-                ds.setOrderBy(name);
-                if (ds.isActive()) {
-                    ds.close();
-                    ds.open();
-                }
+        // By position: a name may be an alias, quoted or shared by two joined tables.
+        const QString position = QString::number(i + 1);
+        menu.addAction(f.displayLabel, this, [this, position] {
+            run([position](Dataset& ds) {
+                ds.setOrderBy(position);
+                if (ds.isActive()) ds.refresh(); // keeps the current row
             });
         });
     }
@@ -230,7 +239,6 @@ void TOBK_SearchBar::updateButtons()
     button(QStringLiteral("clear"))->setEnabled(d && !d->criteria().isEmpty() && !d->isEditing());
     button(QStringLiteral("sort"))->setEnabled(active && !searching && !d->isEditing());
     button(QStringLiteral("count"))->setEnabled(active && !searching);
-    if (!active) m_count->clear();
 }
 
 } // namespace kv

@@ -33,6 +33,8 @@ public:
 protected:
     QToolButton* addButton(const QString& name, const QString& text, const QString& tip, std::function<void()> action);
     virtual void updateButtons() = 0;
+    // The rows were read anew, or one was added or removed.
+    virtual void rowsChanged() {}
     void run(const std::function<void(Dataset&)>& step);
     QHBoxLayout* m_layout;
 
@@ -76,6 +78,7 @@ public:
 
 protected:
     void updateButtons() override;
+    void rowsChanged() override;
 
 private:
     void showCount();

@@ -269,7 +269,12 @@ void TLookUpForm1::setOrderingItem(int itemNo)
     m_query.OrderingItemNo = itemNo;
     m_query.setOrderBy(m_orderings[itemNo - 1].columns);
     m_grid->setOrderingField(m_orderings[itemNo - 1].name);
-    if (m_query.isActive()) m_query.refresh();
+    if (!m_query.isActive()) return;
+    // The lookup query has no key: the row the user was on is found again by its search value.
+    const Field* f = m_query.findField(m_def.SearchField);
+    const QVariant chosen = f && m_query.currentRow() >= 0 ? f->value() : QVariant();
+    m_query.refresh();
+    if (!chosen.isNull()) m_query.locate({m_def.SearchField}, {chosen});
 }
 
 int TLookUpForm1::resultIndex() const

@@ -3,6 +3,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatasetModel.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/SortRows.h"
 #include "platform/dbwidgets/DbEdits.h"
 #include "platform/dbwidgets/Lookup.h"
 #include "platform/dbwidgets/RowSearch.h"
@@ -10,6 +11,7 @@
 #include "platform/dbwidgets/TOBK_LookupEdit.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -314,4 +316,82 @@ TEST_F(LookupDbTest, SearchWithoutMatchBeeps)
         return int(QDialog::Rejected);
     };
     RunLookupSelection(*q.lookupFor(QStringLiteral("grosshdlrnr")), q, false, {});
+}
+
+static void clickHeaderOf(TLookUpForm1& f, const QString& field)
+{
+    QHeaderView* header = f.grid()->horizontalHeader();
+    for (int c = 0; c < f.grid()->model()->columnCount(); ++c) {
+        const Field* fc = f.grid()->datasetModel()->fieldOfColumn(c);
+        if (!fc || fc->fieldName().compare(field, Qt::CaseInsensitive) != 0) continue;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2));
+        return;
+    }
+    ADD_FAILURE() << "no column " << field.toStdString();
+}
+
+TEST_F(LookupDbTest, HeaderChoosesTheOrderingKeepsTheRowAndTheSearchFollowsIt)
+{
+    kvtest::buildSortCustomers(*db);
+    TOBK_Query& q = owner();
+    q.enterSearch();
+    const QList<int> byName = {8, 2, 4, 5, 3, 1, 7, 6}, byNr = {1, 2, 3, 4, 5, 6, 7, 8};
+    onExec = [&](QDialog& d) {
+        TLookUpForm1& f = form(d);
+        f.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
+        TOBK_Query& lq = f.query();
+        EXPECT_EQ(kvtest::sortCustomerNumbers(lq), byName);
+        EXPECT_TRUE(lq.locate({QStringLiteral("NR")}, {700005}));
+        // Each step: a header or a search; then the order, the current customer and the search column.
+        struct Step {
+            const char* header; // clicked; nullptr: none
+            const char* typed;  // typed into "Suche"; nullptr: nothing
+            QList<int> want;
+            int wantNr;
+            const char* column;
+        };
+        const Step steps[] = {
+            {"NR", nullptr, byNr, 700005, "nr"},
+            {nullptr, "700007", byNr, 700007, "nr"},
+            {"NAME", nullptr, byName, 700007, "name"},
+            {nullptr, "Zel", byName, 700006, "name"},
+            {"ORT", nullptr, byName, 700006, "name"}, // no ordering of its own: unchanged
+        };
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.header ? s.header : s.typed);
+            if (s.header) clickHeaderOf(f, QString::fromLatin1(s.header));
+            if (s.typed) {
+                f.searchEdit()->clear();
+                QTest::keyClicks(f.searchEdit(), QString::fromLatin1(s.typed));
+            }
+            EXPECT_EQ(kvtest::sortCustomerNumbers(lq), s.want);
+            EXPECT_EQ(lq.value(QStringLiteral("NR")).toInt(), s.wantNr);
+            EXPECT_EQ(f.orderingColumn(), QString::fromLatin1(s.column));
+        }
+        EXPECT_EQ(beeps, 0);
+        return int(QDialog::Rejected);
+    };
+    RunLookupSelection(*q.lookupFor(QStringLiteral("grosshdlrnr")), q, false, {});
+}
+
+TEST_F(LookupDbTest, SearchFieldOrderingReplacesTheOrderingOfTheLookupSql)
+{
+    kvtest::buildSortCustomers(*db);
+    TOBK_Query& q = owner();
+    TOBK_LookupField def;
+    def.FieldName = QStringLiteral("NR");
+    def.SearchField = QStringLiteral("nr");
+    def.QuerySql = QStringLiteral("select nr, name from t_kunden where nr between 700001 and 700099 order by name desc");
+    q.LookupFields << def;
+    q.enterSearch();
+    onExec = [](QDialog& d) {
+        TLookUpForm1& f = form(d);
+        EXPECT_EQ(f.query().sqlParts().orderBy, QStringLiteral("nr"));
+        EXPECT_EQ(kvtest::sortCustomerNumbers(f.query()), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+        return int(QDialog::Rejected);
+    };
+    RunLookupSelection(*q.lookupFor(QStringLiteral("nr")), q, false, {});
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
 }
