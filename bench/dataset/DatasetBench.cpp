@@ -128,11 +128,19 @@ void firstPageOurs(benchmark::State& state, kv::TOBK_Connection& conn)
     orders.close();
 }
 
-void firstPageBare(benchmark::State& state, kv::fb::Connection& db)
+// The floor's transaction lives on as the shared connection's default one does: neither side
+// ends a transaction inside the timing.
+std::unique_ptr<kv::fb::Transaction> bareTransaction(kv::fb::Connection& db)
 {
     kv::fb::TransactionOptions o;
+    o.isolation = kv::fb::Isolation::ReadCommitted;
     o.autoCommit = true;
-    kv::fb::Transaction tr(db, o);
+    o.wait = false;
+    return std::make_unique<kv::fb::Transaction>(db, o);
+}
+
+void firstPageBare(benchmark::State& state, kv::fb::Transaction& tr)
+{
     int rows = 0, positions = 0;
     qint64 first = 0;
     {
@@ -165,12 +173,15 @@ void BM_FirstPageCold_Ours(benchmark::State& state)
 void BM_FirstPageCold_Bare(benchmark::State& state)
 {
     std::unique_ptr<kv::fb::Connection> db;
+    std::unique_ptr<kv::fb::Transaction> tr;
     for (auto _ : state) {
         state.PauseTiming();
+        tr.reset();
         db.reset();
         db = std::make_unique<kv::fb::Connection>(params());
+        tr = bareTransaction(*db); // started by its first statement, inside the timing as ours
         state.ResumeTiming();
-        firstPageBare(state, *db);
+        firstPageBare(state, *tr);
     }
 }
 
@@ -185,9 +196,10 @@ void BM_FirstPageWarm_Ours(benchmark::State& state)
 void BM_FirstPageWarm_Bare(benchmark::State& state)
 {
     kv::fb::Connection db(params());
-    firstPageBare(state, db);
+    const auto tr = bareTransaction(db);
+    firstPageBare(state, *tr);
     for (auto _ : state)
-        firstPageBare(state, db);
+        firstPageBare(state, *tr);
 }
 
 // Reads the rows once so that both sides start with the same warm page cache.
