@@ -1,8 +1,20 @@
-// Orders with positions as master-detail through TOBK_Query, compared with bare selects of
-// the same rows on the same database. The database gets the full schema and a generated
-// order book (200,000 orders, 1,000,000 positions); set KV_BENCH_DB to keep and reuse one.
+// Orders with positions as master-detail through TOBK_Query, with the program's hooks
+// installed as the program's entry installs them (the shared module's connection with its
+// column dictionary, the grid services, the layout hooks on the user INI), compared with bare
+// selects of the same rows on the same database. "Cold": the first open on a connection that
+// never read the tables' metadata (both sides attach anew, untimed); "warm": a later open on
+// the same connection. The database gets the full schema and a generated order book (200,000
+// orders, 1,000,000 positions); set KV_BENCH_DB to keep and reuse one.
 #include "../support/BenchDatabase.h"
+#include "core/Config.h"
+#include "core/IniFile.h"
+#include "data/SharedDM.h"
+#include "data/grids/GridLayoutStore.h"
+#include "data/grids/GridServices.h"
 #include "platform/dataset/TOBK_Query.h"
+
+#include <QApplication>
+#include <QUdpSocket>
 
 #include <fstream>
 #include <string>
@@ -10,8 +22,9 @@
 namespace {
 
 const int kOrders = kvbench::Sized(200000, 300);
-const int kScrollRows = kvbench::Sized(10000, 200);
 constexpr int kPositionsPerOrder = 5;
+constexpr int kFirstPage = 50;
+const int kScrollRows = kvbench::Sized(10000, 200);
 
 const char* kOrdersSql = "select a.* from t_auftrag a order by a.nr";
 const char* kPositionsSql = "select p.* from t_auftrags_pos p order by p.posnr";
@@ -43,78 +56,180 @@ QString databasePath()
     return path;
 }
 
-using kvbench::Db;
+kv::fb::ConnectParams params()
+{
+    kv::fb::ConnectParams p;
+    p.database = databasePath();
+    return p;
+}
+
 using kvbench::readRow;
 
-void BM_MasterDetailFirst50_Dataset(benchmark::State& state)
+// A user INI as a workstation has it after a while: layouts of many other windows' queries
+// besides the two read here, so reading and rewriting it costs what it costs in use.
+void seedUserIni(kv::IniFile& ini)
 {
-    Db db(databasePath());
+    QStringList lines;
+    for (int i = 0; i < 120; ++i) {
+        lines << QStringLiteral("[\"from t_tabelle_%1 t\",\"join t_andere_%1 a on a.nr = t.nr\"]").arg(i)
+              << QStringLiteral("FieldsAlignment=NR=R,NAME=L,ORT=L")
+              << QStringLiteral("FieldsDisplayWidth=NR=80,NAME=200,ORT=140,PLZ=60")
+              << QStringLiteral("FieldsIndex=NR,NAME,ORT,PLZ,TELEFON,FAX")
+              << QStringLiteral("FieldsVisible=FAX=False,TELEFON=True")
+              << QStringLiteral("OrderingItemNo=%1").arg(1 + i % 3) << QString();
+    }
+    QFile f(ini.path());
+    if (!f.open(QIODevice::WriteOnly))
+        throw std::runtime_error("user INI not written");
+    f.write(lines.join(u'\n').toUtf8());
+}
+
+// The program as its entry sets it up, on a user folder of its own.
+struct Program {
+    Program()
+    {
+        static QTemporaryDir home(QDir::tempPath() + "/kvbench-home-XXXXXX");
+        kv::AppPaths::setUserDataBase(home.path());
+        static const bool seeded = (seedUserIni(kv::UserIni()), true);
+        (void)seeded;
+        kv::WorkstationSettings udp;
+        QUdpSocket probe;
+        probe.bind(QHostAddress::LocalHost, 0);
+        udp.listenPort = probe.localPort();
+        udp.broadcastAddress = QHostAddress::LocalHost;
+        dm = std::make_unique<kv::TShared_DM>(udp);
+        kv::InstallGridServices();
+        kv::InstallLayoutHooks(dm->IB_Connection1());
+        dm->Connect(params());
+    }
+    kv::TOBK_Connection& conn() { return dm->IB_Connection1(); }
+    std::unique_ptr<kv::TShared_DM> dm;
+};
+
+// One window's first page: the orders, the first order's positions, every shown value read,
+// then the window closes (the layouts are saved).
+void firstPageOurs(benchmark::State& state, kv::TOBK_Connection& conn)
+{
+    kv::TOBK_Query orders(conn), positions(conn);
+    orders.setSql(kOrdersSql);
+    orders.setTableName("t_auftrag");
+    orders.setPageSize(kFirstPage);
+    positions.setSql(kPositionsSql);
+    positions.setTableName("t_auftrags_pos");
+    positions.setMaster(&orders, {"t_auftrags_pos.auftragsnr=T_Auftrag.nr"});
+    orders.open();
+    positions.open();
+    for (int r = 0; r < kFirstPage; ++r) readRow(orders.fieldCount(), [&](int c) { return orders.valueAt(r, c); });
+    for (int r = 0; r < positions.rowCount(); ++r)
+        readRow(positions.fieldCount(), [&](int c) { return positions.valueAt(r, c); });
+    if (orders.rowCount() != kFirstPage || positions.rowCount() != kPositionsPerOrder)
+        state.SkipWithError("unexpected row counts");
+    positions.close();
+    orders.close();
+}
+
+// The floor's transaction lives on as the shared connection's default one does: neither side
+// ends a transaction inside the timing.
+std::unique_ptr<kv::fb::Transaction> bareTransaction(kv::fb::Connection& db)
+{
+    kv::fb::TransactionOptions o;
+    o.isolation = kv::fb::Isolation::ReadCommitted;
+    o.autoCommit = true;
+    o.wait = false;
+    return std::make_unique<kv::fb::Transaction>(db, o);
+}
+
+void firstPageBare(benchmark::State& state, kv::fb::Transaction& tr)
+{
+    int rows = 0, positions = 0;
+    qint64 first = 0;
+    {
+        kv::fb::Cursor c(tr, QStringLiteral("select first %1 a.* from t_auftrag a order by a.nr").arg(kFirstPage));
+        while (c.next()) {
+            if (rows++ == 0) first = c.asInt64(0);
+            readRow(c.columnCount(), [&](int i) { return c.value(i); });
+        }
+    }
+    kv::fb::Cursor d(tr, "select p.* from t_auftrags_pos p where p.auftragsnr = ? order by p.posnr", {first});
+    while (d.next()) {
+        ++positions;
+        readRow(d.columnCount(), [&](int i) { return d.value(i); });
+    }
+    if (rows != kFirstPage || positions != kPositionsPerOrder)
+        state.SkipWithError("unexpected row counts");
+}
+
+void BM_FirstPageCold_Ours(benchmark::State& state)
+{
+    Program program;
     for (auto _ : state) {
-        kv::TOBK_Query orders(*db.conn), positions(*db.conn);
-        orders.setSql(kOrdersSql);
-        orders.setTableName("t_auftrag");
-        orders.setPageSize(50);
-        positions.setSql(kPositionsSql);
-        positions.setTableName("t_auftrags_pos");
-        positions.setMaster(&orders, {"t_auftrags_pos.auftragsnr=T_Auftrag.nr"});
-        orders.open();
-        positions.open();
-        for (int r = 0; r < 50; ++r) readRow(orders.fieldCount(), [&](int c) { return orders.valueAt(r, c); });
-        for (int r = 0; r < positions.rowCount(); ++r)
-            readRow(positions.fieldCount(), [&](int c) { return positions.valueAt(r, c); });
-        if (orders.rowCount() != 50 || positions.rowCount() != kPositionsPerOrder)
-            state.SkipWithError("unexpected row counts");
+        state.PauseTiming();
+        program.dm->Connect(params()); // a new attachment: the metadata cache starts empty
+        state.ResumeTiming();
+        firstPageOurs(state, program.conn());
     }
 }
 
-void BM_MasterDetailFirst50_Bare(benchmark::State& state)
+void BM_FirstPageCold_Bare(benchmark::State& state)
 {
-    Db db(databasePath());
-    kv::fb::TransactionOptions o;
-    o.autoCommit = true;
-    kv::fb::Transaction tr(*db.fb, o);
+    std::unique_ptr<kv::fb::Connection> db;
+    std::unique_ptr<kv::fb::Transaction> tr;
     for (auto _ : state) {
-        int rows = 0;
-        qint64 first = 0;
-        {
-            kv::fb::Cursor c(tr, "select first 50 a.* from t_auftrag a order by a.nr");
-            while (c.next()) {
-                if (rows++ == 0) first = c.asInt64(0);
-                readRow(c.columnCount(), [&](int i) { return c.value(i); });
-            }
-        }
-        kv::fb::Cursor d(tr, "select p.* from t_auftrags_pos p where p.auftragsnr = ? order by p.posnr", {first});
-        while (d.next()) readRow(d.columnCount(), [&](int i) { return d.value(i); });
-        benchmark::DoNotOptimize(rows);
+        state.PauseTiming();
+        tr.reset();
+        db.reset();
+        db = std::make_unique<kv::fb::Connection>(params());
+        tr = bareTransaction(*db); // started by its first statement, inside the timing as ours
+        state.ResumeTiming();
+        firstPageBare(state, *tr);
     }
+}
+
+void BM_FirstPageWarm_Ours(benchmark::State& state)
+{
+    Program program;
+    firstPageOurs(state, program.conn());
+    for (auto _ : state)
+        firstPageOurs(state, program.conn());
+}
+
+void BM_FirstPageWarm_Bare(benchmark::State& state)
+{
+    kv::fb::Connection db(params());
+    const auto tr = bareTransaction(db);
+    firstPageBare(state, *tr);
+    for (auto _ : state)
+        firstPageBare(state, *tr);
 }
 
 // Reads the rows once so that both sides start with the same warm page cache.
-void warmUp(Db& db, const QString& sql)
+void warmUp(kv::fb::Connection& db, const QString& sql)
 {
-    kv::fb::Transaction tr(*db.fb);
+    kv::fb::Transaction tr(db);
     kv::fb::Cursor c(tr, sql);
     while (c.next()) readRow(c.columnCount(), [&](int i) { return c.value(i); });
 }
 
-void BM_Scroll10000_Dataset(benchmark::State& state)
+void BM_Scroll10000_Ours(benchmark::State& state)
 {
-    Db db(databasePath());
-    warmUp(db, QStringLiteral("select first %1 a.* from t_auftrag a order by a.nr").arg(kScrollRows));
+    Program program;
+    warmUp(program.dm->database(), QStringLiteral("select first %1 a.* from t_auftrag a order by a.nr").arg(kScrollRows));
     int maxRowsHeld = 0;
     for (auto _ : state) {
-        kv::TOBK_Query q(*db.conn);
+        kv::TOBK_Query q(program.conn());
         q.setSql(kOrdersSql);
         q.setTableName("t_auftrag");
         q.setPageSize(100);
         q.open();
         int n = 1;
         const int cols = q.fieldCount();
+        readRow(cols, [&](int c) { return q.valueAt(q.currentRow(), c); });
         while (n < kScrollRows && q.next()) {
             readRow(cols, [&](int c) { return q.valueAt(q.currentRow(), c); });
             ++n;
         }
         maxRowsHeld = q.rowCount();
+        q.close();
         if (n != kScrollRows) state.SkipWithError("fewer rows than expected");
     }
     state.counters["rows_fetched"] = maxRowsHeld;
@@ -122,22 +237,28 @@ void BM_Scroll10000_Dataset(benchmark::State& state)
 
 void BM_Scroll10000_Bare(benchmark::State& state)
 {
-    Db db(databasePath());
-    warmUp(db, QStringLiteral("select first %1 a.* from t_auftrag a order by a.nr").arg(kScrollRows));
-    kv::fb::Transaction tr(*db.fb);
+    kv::fb::Connection db(params());
+    const QString sql = QStringLiteral("select first %1 a.* from t_auftrag a order by a.nr").arg(kScrollRows);
+    warmUp(db, sql);
+    kv::fb::Transaction tr(db);
     for (auto _ : state) {
-        kv::fb::Cursor c(tr, QStringLiteral("select first %1 a.* from t_auftrag a order by a.nr").arg(kScrollRows));
-        while (c.next()) readRow(c.columnCount(), [&](int i) { return c.value(i); });
+        kv::fb::Cursor c(tr, sql);
+        int n = 0;
+        while (c.next()) {
+            readRow(c.columnCount(), [&](int i) { return c.value(i); });
+            ++n;
+        }
+        if (n != kScrollRows) state.SkipWithError("fewer rows than expected");
     }
 }
 
-void BM_ScrollMillion_Dataset(benchmark::State& state)
+void BM_ScrollMillion_Ours(benchmark::State& state)
 {
-    Db db(databasePath());
+    Program program;
     long peakGrowthKb = 0;
     int peakResident = 0;
     for (auto _ : state) {
-        kv::TOBK_Query q(*db.conn);
+        kv::TOBK_Query q(program.conn());
         q.setSql("select p.* from t_auftrags_pos p order by p.nr");
         q.setTableName("t_auftrags_pos");
         q.setPageSize(200);
@@ -154,6 +275,7 @@ void BM_ScrollMillion_Dataset(benchmark::State& state)
             }
         }
         peakGrowthKb = std::max(peakGrowthKb, rssKb() - before);
+        q.close();
         if (n != kOrders * kPositionsPerOrder) state.SkipWithError("row count");
     }
     state.counters["rss_growth_mb"] = double(peakGrowthKb) / 1024.0;
@@ -162,8 +284,8 @@ void BM_ScrollMillion_Dataset(benchmark::State& state)
 
 void BM_ScrollMillion_Bare(benchmark::State& state)
 {
-    Db db(databasePath());
-    kv::fb::Transaction tr(*db.fb);
+    kv::fb::Connection db(params());
+    kv::fb::Transaction tr(db);
     for (auto _ : state) {
         kv::fb::Cursor c(tr, "select p.* from t_auftrags_pos p order by p.nr");
         while (c.next()) readRow(c.columnCount(), [&](int i) { return c.value(i); });
@@ -174,8 +296,13 @@ void BM_ScrollMillion_Bare(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv); // the shared module and the grid services are the program's
+    databasePath();               // filled before any timing
     return kvbench::RunPairs(argc, argv,
-                             {{"MasterDetailFirst50", BM_MasterDetailFirst50_Dataset, BM_MasterDetailFirst50_Bare, 1.5},
-                              {"Scroll10000Orders", BM_Scroll10000_Dataset, BM_Scroll10000_Bare, 1.3, 3},
-                              {"ScrollMillionPositions", BM_ScrollMillion_Dataset, BM_ScrollMillion_Bare, 1.3, 1}});
+                             {{"MasterDetailFirst50Cold", BM_FirstPageCold_Ours, BM_FirstPageCold_Bare, 1.5, 30},
+                              {"MasterDetailFirst50Warm", BM_FirstPageWarm_Ours, BM_FirstPageWarm_Bare, 1.5},
+                              {"Scroll10000Orders", BM_Scroll10000_Ours, BM_Scroll10000_Bare, 1.3, 3},
+                              {"ScrollMillionPositions", BM_ScrollMillion_Ours, BM_ScrollMillion_Bare, 1.3, 1}});
 }

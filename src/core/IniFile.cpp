@@ -4,6 +4,7 @@
 #include "core/PrivateFiles.h"
 
 #include <QFile>
+#include <QMutex>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QDir>
@@ -63,9 +64,49 @@ std::pair<int, int> findSection(const QStringList& lines, const QString& section
     return {begin, int(lines.size())};
 }
 
+// Sets the keys in the lines as single writes one after the other would: an existing key
+// keeps its line, a new one follows the section's last key, a new section goes to the end.
+void setKeys(QStringList& lines, const QString& section, const QList<std::pair<QString, QString>>& values)
+{
+    for (const auto& [key, value] : values) {
+        const auto [begin, end] = findSection(lines, section);
+        const QString line = key + u'=' + value;
+        if (begin < 0) {
+            if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+                lines << QString();
+            lines << u'[' + section + u']' << line;
+            continue;
+        }
+        QString k, v;
+        int insertAt = begin;
+        bool done = false;
+        for (int i = begin; i < end; ++i) {
+            if (splitKey(lines[i], k, v)) {
+                if (k.compare(key, Qt::CaseInsensitive) == 0) {
+                    lines[i] = line;
+                    done = true;
+                    break;
+                }
+                insertAt = i + 1;
+            }
+        }
+        if (!done)
+            lines.insert(insertAt, line);
+    }
+}
+
 } // namespace
 
-IniFile::IniFile(QString path, Access access) : m_path(std::move(path)), m_access(access) {}
+struct IniFile::Parsed {
+    QMutex mutex;
+    QByteArray raw;
+    QStringList lines;
+};
+
+IniFile::IniFile(QString path, Access access)
+    : m_path(std::move(path)), m_access(access), m_parsed(std::make_shared<Parsed>())
+{
+}
 
 bool IniFile::exists() const { return QFileInfo::exists(m_path); }
 
@@ -75,6 +116,11 @@ QStringList IniFile::loadLines() const
     if (!f.open(QIODevice::ReadOnly))
         return {};
     const QByteArray raw = f.readAll();
+    {
+        QMutexLocker lock(&m_parsed->mutex);
+        if (!m_parsed->raw.isNull() && raw == m_parsed->raw)
+            return m_parsed->lines;
+    }
     // Files written on Windows are ANSI; ours are UTF-8. Take UTF-8 when it decodes cleanly.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(raw);
@@ -86,6 +132,9 @@ QStringList IniFile::loadLines() const
     QStringList lines = text.split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
+    QMutexLocker lock(&m_parsed->mutex);
+    m_parsed->raw = raw;
+    m_parsed->lines = lines;
     return lines;
 }
 
@@ -137,30 +186,17 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
     QStringList lines = loadLines();
-    const auto [begin, end] = findSection(lines, section);
-    const QString line = key + u'=' + value;
-    if (begin < 0) {
-        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
-            lines << QString();
-        lines << u'[' + section + u']' << line;
-    } else {
-        QString k, v;
-        int insertAt = begin;
-        bool done = false;
-        for (int i = begin; i < end; ++i) {
-            if (splitKey(lines[i], k, v)) {
-                if (k.compare(key, Qt::CaseInsensitive) == 0) {
-                    lines[i] = line;
-                    done = true;
-                    break;
-                }
-                insertAt = i + 1;
-            }
-        }
-        if (!done)
-            lines.insert(insertAt, line);
-    }
+    setKeys(lines, section, {{key, value}});
     saveLines(lines);
+}
+
+void IniFile::writeStrings(const QString& section, const QList<std::pair<QString, QString>>& values)
+{
+    const QStringList before = loadLines();
+    QStringList lines = before;
+    setKeys(lines, section, values);
+    if (lines != before || !exists())
+        saveLines(lines);
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value)

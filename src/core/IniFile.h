@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <utility>
+
 namespace kv {
 
 class IniFile {
@@ -23,6 +26,10 @@ public:
     bool readBool(const QString& section, const QString& key, bool def) const;
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
+    // Several keys of one section with one read and at most one write of the file: the
+    // content is the same as writing them one after the other; a file they leave as it
+    // is stays untouched.
+    void writeStrings(const QString& section, const QList<std::pair<QString, QString>>& values);
 
     bool sectionExists(const QString& section) const;
     bool valueExists(const QString& section, const QString& key) const;
@@ -39,6 +46,10 @@ private:
 
     QString m_path;
     Access m_access = Access::Shared;
+    // The lines of the content last read: a read that finds the same bytes again takes them
+    // instead of decoding and splitting the file anew (copies of the object share them).
+    struct Parsed;
+    std::shared_ptr<Parsed> m_parsed;
 };
 
 } // namespace kv

@@ -38,7 +38,15 @@ TShared_DM::TShared_DM(WorkstationSettings udp, QObject* parent)
 {
     setObjectName(QStringLiteral("Shared_DM"));
     m_connection = std::make_unique<TOBK_Connection>(*m_db);
-    m_connection->fieldDictionary = [this](Field& f) { applyDictionary(f); };
+    m_connection->fieldDictionary = [this](Field& f) {
+        const QString column = f.originName().isEmpty() ? f.fieldName() : f.originName();
+        const QString key = f.relation() + u'.' + column + u':' + f.domain();
+        auto it = m_dictionary.constFind(key);
+        if (it == m_dictionary.constEnd())
+            it = m_dictionary.insert(key, std::make_shared<const ColumnSettings>(
+                                              ColumnDictionary::instance().lookup(f.relation(), column, f.domain())));
+        applyDictionary(f, **it);
+    };
     m_connection->errorHandler = [this](const fb::FbError& e) { return handleError(e); };
     m_disconnectWait = new QTimer(this);
     m_disconnectWait->setInterval(500);
@@ -80,6 +88,7 @@ void TShared_DM::Connect(const fb::ConnectParams& params)
     ReassertQuitSignals(); // the client's first attachment installs its own signal handlers
     m_lastParams = std::make_unique<fb::ConnectParams>(params);
     m_connection->clearMetadataCache();
+    m_dictionary.clear();
     ScratchCursor(true);
     loadMainPlant();
 }
@@ -333,8 +342,12 @@ QStringList TShared_DM::openWindowCaptions() { return windowCaptionsProvider ? w
 
 void TShared_DM::applyDictionary(Field& f)
 {
-    const ColumnSettings s = ColumnDictionary::instance().lookup(
-        f.relation(), f.originName().isEmpty() ? f.fieldName() : f.originName(), f.domain());
+    applyDictionary(f, ColumnDictionary::instance().lookup(
+                           f.relation(), f.originName().isEmpty() ? f.fieldName() : f.originName(), f.domain()));
+}
+
+void TShared_DM::applyDictionary(Field& f, const ColumnSettings& s)
+{
     if (!s.label.isEmpty())
         f.displayLabel = s.label;
     if (!s.displayFormat.isEmpty())

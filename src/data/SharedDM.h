@@ -22,6 +22,7 @@ class Field;
 class TOBK_Connection;
 class TOBK_DataSource;
 class TOBK_Transaction;
+struct ColumnSettings;
 enum class ErrorAction;
 
 class TShared_DM : public QObject, public IWorkstationHost {
@@ -88,6 +89,7 @@ public:
 
     // The dictionary settings of one field (used on every dataset that opens).
     static void applyDictionary(Field& field);
+    static void applyDictionary(Field& field, const ColumnSettings& settings);
     // Translates and shows a database error; the answer for the dataset layer.
     ErrorAction handleError(const fb::FbError& error);
 
@@ -108,6 +110,9 @@ private:
     std::unique_ptr<TWorkstationMessenger> m_messenger;
     std::unique_ptr<fb::ConnectParams> m_lastParams;
     QTimer* m_disconnectWait = nullptr;
+    // The dictionary's settings per column ("TABLE.COLUMN:DOMAIN") as this connection's
+    // datasets asked for them; made anew on every connect (the plant label follows the database).
+    QHash<QString, std::shared_ptr<const ColumnSettings>> m_dictionary;
     QString m_validatedDatabase;
     QString m_damageMessage;
 };

@@ -1,9 +1,11 @@
 #include "core/Config.h"
 #include "support/ScriptedPrompts.h"
+#include "data/ColumnDictionary.h"
 #include "data/IIB.h"
 #include "data/SharedDM.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
 #include "platform/dataset/TOBK_Query.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Statement.h"
@@ -68,6 +70,33 @@ TEST_F(SharedModule, EveryDatasetGetsTheColumnDictionary)
     EXPECT_TRUE(q.fieldByName(QStringLiteral("ausland")).checkBox);  // through the d_Boolean domain
     EXPECT_FALSE(q.fieldByName(QStringLiteral("letzte_aenderung_am")).visible);
     EXPECT_EQ(q.fieldByName(QStringLiteral("nr")).displayWidth, 100);
+}
+
+// The dictionary's settings reach every column as a lookup of its own gives them, on the
+// first open and on later ones (which take them from the connection's store).
+TEST_F(SharedModule, DictionarySettingsAreTheSameOnEveryOpen)
+{
+    const char* tables[] = {"t_kunden", "t_auftrag", "t_auftrags_pos", "t_artikel"};
+    for (int round = 0; round < 2; ++round) {
+        for (const char* table : tables) {
+            TOBK_Query q(dm->IB_Connection1());
+            q.setSql(QStringLiteral("select * from ") + QLatin1String(table));
+            q.open();
+            ASSERT_GT(q.fieldCount(), 5);
+            for (int i = 0; i < q.fieldCount(); ++i) {
+                const Field& f = q.field(i);
+                SCOPED_TRACE(QStringLiteral("%1 round %2").arg(f.fullName()).arg(round).toStdString());
+                const ColumnSettings s = ColumnDictionary::instance().lookup(f.relation(), f.originName(), f.domain());
+                EXPECT_EQ(f.displayLabel, s.label.isEmpty() ? f.fieldName() : s.label);
+                if (!s.displayFormat.isEmpty()) EXPECT_EQ(f.displayFormat, s.displayFormat);
+                if (s.displayWidth > 0) EXPECT_EQ(f.displayWidth, s.displayWidth);
+                EXPECT_EQ(f.visible, !s.hidden);
+                EXPECT_EQ(f.checkBox, s.checkBox);
+                EXPECT_EQ(f.searchColumn, s.searchColumn);
+                EXPECT_EQ(f.defaultValue, s.defaultValue);
+            }
+        }
+    }
 }
 
 // The plant column is named after plant 1 of the plant list, read at every connect.

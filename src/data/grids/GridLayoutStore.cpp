@@ -6,6 +6,8 @@
 #include "platform/dataset/SqlParts.h"
 #include "platform/dataset/TOBK_Query.h"
 
+#include <QHash>
+
 namespace kv {
 
 QString LayoutSectionName(const TOBK_Query& query)
@@ -22,27 +24,37 @@ QString LayoutSectionName(const TOBK_Query& query)
 void LoadUserLayout(TOBK_Query& q, const IniFile& ini, int orderingItemCount)
 {
     const QString section = LayoutSectionName(q);
-    if (section.isEmpty() || !ini.sectionExists(section)) return;
-    auto list = [&](const char* key, const QStringList& current) {
-        return fromCommaText(ini.readString(section, QLatin1String(key), commaText(current)));
+    if (section.isEmpty()) return;
+    // One read of the file for the whole section; the first line of a key counts, as for
+    // single reads.
+    QHash<QString, QString> stored;
+    for (const QString& line : ini.sectionValues(section)) {
+        const qsizetype eq = line.indexOf(u'=');
+        const QString key = line.left(eq).toUpper();
+        if (!stored.contains(key)) stored.insert(key, line.mid(eq + 1));
+    }
+    auto list = [&](const char* key, QStringList& current) {
+        auto it = stored.constFind(QLatin1String(key).toString().toUpper());
+        if (it != stored.constEnd()) current = fromCommaText(*it);
     };
-    q.fieldsAlignment = list("FieldsAlignment", q.fieldsAlignment);
-    q.fieldsDisplayWidth = list("FieldsDisplayWidth", q.fieldsDisplayWidth);
-    q.fieldsIndex = list("FieldsIndex", q.fieldsIndex);
-    q.fieldsVisible = list("FieldsVisible", q.fieldsVisible);
-    const int item = ini.readInteger(section, QStringLiteral("OrderingItemNo"), q.OrderingItemNo);
-    if (item >= 1 && item <= orderingItemCount) q.OrderingItemNo = item;
+    list("FieldsAlignment", q.fieldsAlignment);
+    list("FieldsDisplayWidth", q.fieldsDisplayWidth);
+    list("FieldsIndex", q.fieldsIndex);
+    list("FieldsVisible", q.fieldsVisible);
+    bool ok = false;
+    const int item = stored.value(QStringLiteral("ORDERINGITEMNO")).toInt(&ok);
+    if (ok && item >= 1 && item <= orderingItemCount) q.OrderingItemNo = item;
 }
 
 void SaveUserLayout(const TOBK_Query& q, IniFile& ini)
 {
     const QString section = LayoutSectionName(q);
     if (section.isEmpty()) return;
-    ini.writeString(section, QStringLiteral("FieldsAlignment"), commaText(q.fieldsAlignment));
-    ini.writeString(section, QStringLiteral("FieldsDisplayWidth"), commaText(q.fieldsDisplayWidth));
-    ini.writeString(section, QStringLiteral("FieldsIndex"), commaText(q.fieldsIndex));
-    ini.writeString(section, QStringLiteral("FieldsVisible"), commaText(q.fieldsVisible));
-    ini.writeInteger(section, QStringLiteral("OrderingItemNo"), q.OrderingItemNo);
+    ini.writeStrings(section, {{QStringLiteral("FieldsAlignment"), commaText(q.fieldsAlignment)},
+                               {QStringLiteral("FieldsDisplayWidth"), commaText(q.fieldsDisplayWidth)},
+                               {QStringLiteral("FieldsIndex"), commaText(q.fieldsIndex)},
+                               {QStringLiteral("FieldsVisible"), commaText(q.fieldsVisible)},
+                               {QStringLiteral("OrderingItemNo"), QString::number(q.OrderingItemNo)}});
 }
 
 void InstallLayoutHooks(TOBK_Connection& connection, IniFile* ini)

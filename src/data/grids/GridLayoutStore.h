@@ -14,7 +14,8 @@ class TOBK_Query;
 QString LayoutSectionName(const TOBK_Query& query);
 
 // Applies a stored layout (keys missing in the section keep the current lists);
-// OrderingItemNo only when the query has that many ordering items.
+// OrderingItemNo only when the query has that many ordering items. Loading reads the file
+// once; saving reads it once and writes it once, or not at all when nothing changed.
 void LoadUserLayout(TOBK_Query& query, const IniFile& ini, int orderingItemCount = 0);
 void SaveUserLayout(const TOBK_Query& query, IniFile& ini);
 

@@ -5,6 +5,8 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/firebird/Statement.h"
 
+#include <algorithm>
+
 namespace kv {
 
 TOBK_Connection::TOBK_Connection(kv::fb::Connection& connection, QObject* parent)
@@ -19,48 +21,42 @@ TOBK_Connection::TOBK_Connection(kv::fb::Connection& connection, QObject* parent
 
 TOBK_Connection::~TOBK_Connection() = default;
 
-QStringList TOBK_Connection::primaryKey(const QString& table)
+const TOBK_Connection::TableMetadata& TOBK_Connection::tableMetadata(const QString& table)
 {
     const QString name = table.trimmed().toUpper();
-    auto it = m_keys.constFind(name);
-    if (it != m_keys.constEnd()) return *it;
+    auto it = m_tables.constFind(name);
+    if (it != m_tables.constEnd()) return *it;
     kv::fb::TransactionOptions o;
     o.readOnly = true;
     kv::fb::Transaction tr(m_db, o);
     kv::fb::Cursor c(tr,
-                     QStringLiteral("select s.rdb$field_name from rdb$relation_constraints rc "
-                                    "join rdb$index_segments s on s.rdb$index_name = rc.rdb$index_name "
-                                    "where rc.rdb$relation_name = ? and rc.rdb$constraint_type = 'PRIMARY KEY' "
-                                    "order by s.rdb$field_position"),
+                     QStringLiteral("select rf.rdb$field_name, rf.rdb$field_source, s.rdb$field_position "
+                                    "from rdb$relation_fields rf "
+                                    "left join rdb$relation_constraints rc on rc.rdb$relation_name = rf.rdb$relation_name "
+                                    "and rc.rdb$constraint_type = 'PRIMARY KEY' "
+                                    "left join rdb$index_segments s on s.rdb$index_name = rc.rdb$index_name "
+                                    "and s.rdb$field_name = rf.rdb$field_name "
+                                    "where rf.rdb$relation_name = ?"),
                      {name});
-    QStringList key;
-    while (c.next()) key << c.asString(0).trimmed();
+    TableMetadata m;
+    QList<std::pair<int, QString>> key;
+    while (c.next()) {
+        const QString column = c.asString(0).trimmed().toUpper();
+        const QString domain = c.asString(1).trimmed().toUpper();
+        m.domains.insert(column, domain.startsWith(u"RDB$") ? QString() : domain);
+        if (!c.isNull(2)) key.append({int(c.asInt64(2)), column});
+    }
     tr.commit();
-    m_keys.insert(name, key);
-    return key;
+    std::sort(key.begin(), key.end());
+    for (const auto& k : key) m.key << k.second;
+    return *m_tables.insert(name, std::move(m));
 }
+
+QStringList TOBK_Connection::primaryKey(const QString& table) { return tableMetadata(table).key; }
 
 QString TOBK_Connection::domainOf(const QString& table, const QString& column)
 {
-    const QString name = table.trimmed().toUpper();
-    auto it = m_domains.find(name);
-    if (it == m_domains.end()) {
-        kv::fb::TransactionOptions o;
-        o.readOnly = true;
-        kv::fb::Transaction tr(m_db, o);
-        kv::fb::Cursor c(tr,
-                         QStringLiteral("select rdb$field_name, rdb$field_source from rdb$relation_fields "
-                                        "where rdb$relation_name = ?"),
-                         {name});
-        QHash<QString, QString> columns;
-        while (c.next()) {
-            const QString domain = c.asString(1).trimmed().toUpper();
-            columns.insert(c.asString(0).trimmed().toUpper(), domain.startsWith(u"RDB$") ? QString() : domain);
-        }
-        tr.commit();
-        it = m_domains.insert(name, columns);
-    }
-    return it->value(column.trimmed().toUpper());
+    return tableMetadata(table).domains.value(column.trimmed().toUpper());
 }
 
 void TOBK_Connection::raise(const kv::fb::FbError& error)

@@ -54,12 +54,15 @@ public:
     int GridFocusedColor = 10339566;
     int GridUnFocusedColor = 11390449;
 
-    // Primary key columns of a table, upper case, in key order; cached per connection.
+    // Primary key columns of a table, upper case, in key order.
     QStringList primaryKey(const QString& table);
     // Domain (RDB$FIELD_SOURCE) of a column, upper case; empty for system-made domains
-    // ("RDB$...") and unknown columns. Cached per table.
+    // ("RDB$...") and unknown columns.
     QString domainOf(const QString& table, const QString& column);
-    void clearMetadataCache() { m_keys.clear(); m_domains.clear(); }
+    // A table's key and domains are read together by one statement on first use and kept
+    // for every dataset of this connection (never shared with another connection); a new
+    // attachment clears them.
+    void clearMetadataCache() { m_tables.clear(); }
 
     // Open edits that changed something, or changes not yet committed, on any transaction of
     // this connection (the default one and every window's).
@@ -73,8 +76,12 @@ private:
     kv::fb::Connection& m_db;
     QList<TOBK_Transaction*> m_transactions; // before m_default: the default one leaves it on destruction
     std::unique_ptr<TOBK_Transaction> m_default;
-    QHash<QString, QStringList> m_keys;
-    QHash<QString, QHash<QString, QString>> m_domains; // table -> column -> domain
+    struct TableMetadata {
+        QStringList key;
+        QHash<QString, QString> domains; // column -> domain
+    };
+    const TableMetadata& tableMetadata(const QString& table);
+    QHash<QString, TableMetadata> m_tables;
 };
 
 class TOBK_Transaction {

@@ -744,3 +744,57 @@ TEST_F(DatasetTest, ModelFetchesMoreFormatsAndEditsThroughTheDataset)
     q.cancel();
     EXPECT_EQ(model.rowCount(), 4);
 }
+
+// A table's key and domains are read once per connection and reused by its later datasets;
+// another connection reads them itself and so sees a change made meanwhile.
+TEST_F(DatasetTest, TableMetadataIsKeptPerConnection)
+{
+    struct Case {
+        const char* name;
+        const char* create;
+        QStringList keyBefore;
+        QString domainBefore; // of column C
+        QStringList alter;
+        QStringList keyAfter;
+        QString domainAfter;
+    };
+    const Case cases[] = {
+        {"key moved to another column",
+         "create table t_meta1 (a integer not null, b integer not null, c d_Boolean, constraint pk_meta1 primary key (a))",
+         {"A"}, "D_BOOLEAN",
+         {"alter table t_meta1 drop constraint pk_meta1", "alter table t_meta1 add constraint pk_meta1b primary key (b)"},
+         {"B"}, "D_BOOLEAN"},
+        {"key of two columns in key order, domain dropped",
+         "create table t_meta2 (a integer not null, b integer not null, c d_Boolean, constraint pk_meta2 primary key (b, a))",
+         {"B", "A"}, "D_BOOLEAN",
+         {"alter table t_meta2 alter column c type integer"},
+         {"B", "A"}, ""},
+        {"domain given",
+         "create table t_meta3 (a integer not null, b integer not null, c smallint, constraint pk_meta3 primary key (a))",
+         {"A"}, "",
+         {"alter table t_meta3 alter column c type d_Boolean"},
+         {"A"}, "D_BOOLEAN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString table = QString::fromLatin1(c.create).section(u' ', 2, 2);
+        execCommitted(QString::fromLatin1(c.create));
+        auto read = [&](kv::TOBK_Connection& connection) {
+            kv::TOBK_Query q(connection);
+            q.setSql(QStringLiteral("select a, b, c from ") + table);
+            q.setTableName(table);
+            q.open();
+            std::pair<QStringList, QString> out{q.keyFields(), q.fieldByName("c").domain()};
+            q.close();
+            return out;
+        };
+        EXPECT_EQ(read(*conn), std::make_pair(c.keyBefore, c.domainBefore));
+        for (const QString& sql : c.alter) execCommitted(sql);
+        EXPECT_EQ(read(*conn), std::make_pair(c.keyBefore, c.domainBefore)) << "same connection: kept";
+        auto otherDb = kvtest::TestDatabase::connect(path);
+        kv::TOBK_Connection other(*otherDb);
+        EXPECT_EQ(read(other), std::make_pair(c.keyAfter, c.domainAfter)) << "new connection";
+        conn->clearMetadataCache(); // as a new attachment of the shared connection does
+        EXPECT_EQ(read(*conn), std::make_pair(c.keyAfter, c.domainAfter)) << "after clearing";
+    }
+}
