@@ -183,6 +183,10 @@ int main(int argc, char** argv)
         const QStringList startArgs = QCoreApplication::arguments().mid(1);
         appMain->setMainWindowFactory([&instance, dm, startArgs](kv::TAppMain& owner) -> QWidget* {
             auto* form = new kv::TMainForm;
+            dm->IB_Connection1().statusNote = [guard = QPointer<kv::TMainForm>(form)](const QString& note) {
+                if (guard)
+                    guard->ShowStatusText(note);
+            };
             static_cast<TKordaApplication*>(QCoreApplication::instance())->form = form;
             dm->windowCaptionsProvider = [guard = QPointer<kv::TMainForm>(form)] {
                 QStringList captions;

@@ -47,6 +47,8 @@ public:
     // made (first open, and again when the statement's column list changed).
     std::function<void(Field&)> fieldDictionary;
     std::function<ErrorAction(const kv::fb::FbError&)> errorHandler;
+    // A note for the user's status line (e.g. rows another workstation deleted meanwhile).
+    std::function<void(const QString&)> statusNote;
 
     // Questions and warnings of datasets (delete confirmation, refusals, close question).
 

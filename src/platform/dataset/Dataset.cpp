@@ -840,6 +840,8 @@ int Dataset::purgeGone(int track, bool backwards)
             ? QStringLiteral("1 Datensatz wurde inzwischen von einer anderen Station gelöscht.")
             : QStringLiteral("%1 Datensätze wurden inzwischen von anderen Stationen gelöscht.").arg(removed);
         Q_EMIT rowsDeletedElsewhere(removed, note);
+        if (m_connection.statusNote)
+            m_connection.statusNote(note);
     }
     if (m_current != oldCurrent)
         Q_EMIT currentRowChanged(m_current);

@@ -91,6 +91,8 @@ public:
 
     // Status text, database and the status lights (fed by the workstation messages).
     mainform::TFooter& Footer() { return *m_footer; }
+    // The status line of the main and the launcher window (notes from datasets too).
+    void ShowStatusText(const QString& text) { showStatusText(text); }
     QString RecordInfo() const { return m_data->RecordInfo(); }
     QMenu* DateiMenu() const { return m_datei; }
     QMenu* VFilterMenu() const { return m_vfilter; }

@@ -280,6 +280,8 @@ TEST_F(DatasetTest, RowDeletedElsewhereLeavesTheGridAfterItAskedAndTheCurrentRow
     QSignalSpy removedRows(&model, &QAbstractItemModel::rowsRemoved);
     QSignalSpy currentMoves(&q, &kv::Dataset::currentRowChanged);
     QSignalSpy notes(&q, &kv::Dataset::rowsDeletedElsewhere);
+    QStringList statusLine; // what the main window's status line would show
+    q.connection().statusNote = [&statusLine](const QString& note) { statusLine << note; };
 
     execCommitted("delete from t_rr where k1 = 20");
     const QModelIndex gone = model.index(20, 0);
@@ -297,6 +299,8 @@ TEST_F(DatasetTest, RowDeletedElsewhereLeavesTheGridAfterItAskedAndTheCurrentRow
     EXPECT_EQ(currentMoves[0][0].toInt(), 349);
     ASSERT_EQ(notes.count(), 1);
     EXPECT_EQ(notes[0][1].toString().toStdString(), "1 Datensatz wurde inzwischen von einer anderen Station gelöscht.");
+    EXPECT_EQ(statusLine, QStringList{notes[0][1].toString()});
+    q.connection().statusNote = nullptr;
     for (int row = 0; row < 399; ++row)
         ASSERT_EQ(model.data(model.index(row, 0), Qt::EditRole).toInt(), row < 20 ? row : row + 1) << "row " << row;
 }
