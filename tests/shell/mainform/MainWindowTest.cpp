@@ -3,6 +3,8 @@
 #include "support/ScriptedPrompts.h"
 #include "data/SharedDM.h"
 #include "data/rights/PasswordStore.h"
+#include "data/services/ModuleServices.h"
+#include "data/services/ServiceRegistry.h"
 #include "shell/mainform/MainForm.h"
 
 #include <QApplication>
@@ -100,10 +102,11 @@ TEST_F(MainWindowDb, LoginBuildsTheMenusAndEachLoginReplacesThem)
     EXPECT_EQ(form.OpenPendingLinks(), QList<int>{form.RightManager.PolicyOfID(ids[0])->Tag});
     EXPECT_EQ(opened.size(), 1);
 
-    // Entry points without their module say so.
+    // A report without the report subsystem says so, and still counts as used.
     form.ModuleOpener = nullptr;
-    form.DoPreiskalk(1);
-    EXPECT_EQ(alerts.texts().last(), QStringLiteral("Modul Preiskalkulation ist in dieser Version noch nicht verfügbar."));
+    ASSERT_EQ(kv::services::Find<kv::services::IReportCalls>(), nullptr);
+    form.CallKordaReport(QStringLiteral("42"));
+    EXPECT_EQ(alerts.texts().last(), QStringLiteral("Modul KordaReport ist in dieser Version noch nicht verfügbar."));
 
     form.resize(1100, 700);
     form.show();
@@ -115,7 +118,7 @@ TEST_F(MainWindowDb, LoginBuildsTheMenusAndEachLoginReplacesThem)
     QStringList rows;
     while (c.next())
         rows << QStringLiteral("%1/%2").arg(c.asInt64(0)).arg(c.asInt64(1));
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("0/%1").arg(granted->Tag), QStringLiteral("9/-11")}));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("0/%1").arg(granted->Tag), QStringLiteral("1/42"), QStringLiteral("9/-11")}));
 }
 
 TEST_F(MainWindowDb, LinkBarShowsTheGrantedModulesOfTheChosenCategory)
