@@ -27,7 +27,7 @@
 #include "shell/mainform/Documents.h"
 #include "shell/mainform/Footer.h"
 #include "shell/mainform/LinkBar.h"
-#include "shell/mainform/LoginController.h"
+#include "shell/mainform/LoginSequence.h"
 #include "shell/mainform/MainMenus.h"
 #include "shell/mainform/ModuleMenus.h"
 #include "shell/mainform/WindowInterfaces.h"
@@ -143,6 +143,18 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     m_crash->links = [this] { return AllLinks(); };
     m_crash->terminating = [this] { return m_closing; };
     m_crash->showError = [this](const QString& text) { MessageAbort(text, this); };
+
+    mainform::TLoginSteps steps;
+    steps.status = [this](const QString& text) { showStatusText(text); };
+    steps.showDatabase = [this](const QString& text) { m_footer->ShowDatabase(text); };
+    steps.clearMenus = [this] { m_moduleMenus->Clear(); };
+    steps.buildMenus = [this](const mainform::TRightsMenus& menus) { m_moduleMenus->Build(menus); };
+    steps.handOverLinks = [this] { return m_links.HandOver(OnDatabaseHeld); };
+    steps.adminMode = [this] { return IsAdminMode(); };
+    steps.loginDone = [this] { loginDone(); };
+    steps.afterLogin = [this] { AfterLogin(); };
+    steps.vfilterChanged = [this] { BuildVFilterMenu(); };
+    m_login = std::make_unique<mainform::TLoginSequence>(LMS, Profiles, RightManager, std::move(steps), this);
 
     m_modules = std::make_unique<TModuleManager>(*this);
     // Windows open through the module manager; a deep link positions the new window.
@@ -345,116 +357,21 @@ void TMainForm::showStatusText(const QString& text)
     m_footer->ShowStatus(text);
 }
 
-mainform::TLoginController TMainForm::loginController(TShared_DM& dm)
-{
-    mainform::TLoginController login(dm);
-    login.onStatus = [this](const QString& text) { showStatusText(text); };
-    login.onLog = [](const QString& text) { WriteLogAs(kLogSender, text, LogKind::Warning); };
-    return login;
-}
-
 bool TMainForm::LMSCheckLogin(const QString& userName, const QString& newPassword2, const QString& newPassword,
                               const QString& dbName, const QString& dbPath, const QString& password)
 {
     m_linkBar->hide();
-    TShared_DM* dm = TShared_DM::instance();
-    if (!dm) {
-        showStatusText(QStringLiteral("Keine Datenbankverbindung vorhanden."));
-        return false;
-    }
-    mainform::TLoginController login = loginController(*dm);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const mainform::TLoginController::Result r =
-        login.TypedLogin({userName, password, newPassword, newPassword2, dbName}, dbPath, AdminPassword());
-    QApplication::restoreOverrideCursor();
-    if (!r.loggedIn) {
-        LMS.AccountNr = -1;
-        QString error = r.error;
-        if (r.databaseHeld && m_links.HandOver(OnDatabaseHeld))
-            error += QStringLiteral("\n\nDer Link wurde an das bereits laufende Kordavent übergeben.");
-        if (!error.isEmpty())
-            MessageAbort(error, this);
-        return false;
-    }
-    mainform::ApplyLogin(LMS, r.account, dbName);
-    m_footer->ShowDatabase(mainform::DatabaseText(dbName, dbPath));
-    Profiles.LoadFromText(r.account.profileText);
-    m_plant2 = r.account.plant2Filter;
-    for (const QString& m : r.account.messages)
-        MessageOk(m, this);
-    showStatusText(QStringLiteral(" "));
-    showStatusText(QStringLiteral("Lade Profile..."));
-    m_moduleMenus->Clear();
-    try {
-        LoadRights();
-    } catch (const Error& e) {
-        // No rights, no login: e.g. a server database that grants nothing to the account's user.
-        LMS.AccountNr = -1;
-        showStatusText(e.message());
-        MessageAbort(e.message(), this);
-        return false;
-    }
-    AfterLogin();
-    return true;
-}
-
-QString TMainForm::AdminPassword()
-{
-    const IConfigPtr cfg = FindConfig();
-    return cfg ? cfg->SystemPassword() : QString();
+    return m_login->TypedLogin(TShared_DM::instance(), {userName, password, newPassword, newPassword2, dbName}, dbPath);
 }
 
 void TMainForm::LMSBeforeExecute()
 {
-    TShared_DM* dm = TShared_DM::instance();
-    if (!dm || dm->Connected())
-        return;
-    Breadcrumb(QStringLiteral("KordaMenu"));
-    WriteLogAs(kLogSender, QStringLiteral("SSO Check..."));
-    const TAccSSO sso = dm->SSOAccount(AdminPassword());
-    mainform::ApplySSO(LMS, sso);
-    if (sso.active)
-        m_plant2 = sso.werksFilter == 2;
-    WriteLogAs(kLogSender, sso.active ? QStringLiteral("SSO active") : QStringLiteral("SSO not active."));
-    BuildVFilterMenu();
+    m_login->BeforeLauncher(TShared_DM::instance());
 }
 
 void TMainForm::SSOLogin()
 {
-    if (m_rightsLoaded)
-        return;
-    TShared_DM* dm = TShared_DM::instance();
-    if (!dm)
-        return;
-    const IConfigPtr cfg = FindConfig();
-    const QString path = cfg ? cfg->DatabasePath(LMS.DBRealName) : QString();
-    if (!loginController(*dm).ConnectSSO(path, LMS.UserName(), AdminPassword())) {
-        loginDone();
-        return;
-    }
-    Profiles.LoadFromText(LMS.Profile);
-    m_footer->ShowDatabase(mainform::DatabaseText(LMS.DBRealName, path));
-    try {
-        LoadRights();
-    } catch (const Error& e) {
-        // No rights, no login: the launcher stays in its login mode.
-        loginDone();
-        MessageAbort(e.message(), this);
-        return;
-    }
-    LMS.SetLoggedIn(true);
-    AfterLogin();
-}
-
-void TMainForm::LoadRights()
-{
-    TShared_DM* dm = TShared_DM::instance();
-    if (!dm || !dm->Connected())
-        return;
-    m_moduleMenus->Build(
-        loginController(*dm).LoadRights(LMS.AccountNr, LMS.UserName(), IsAdminMode(), RightManager, Profiles));
-    m_rightsLoaded = true;
-    loginDone();
+    m_login->SSOLogin(TShared_DM::instance());
 }
 
 void TMainForm::AfterLogin()
@@ -486,6 +403,16 @@ void TMainForm::AfterLogin()
         QTimer::singleShot(450, this, [] { mainform::ShowFirstStartPage(); });
         QTimer::singleShot(500, this, [this] { OpenPendingLinks(); });
     }
+}
+
+bool TMainForm::RightsLoaded() const
+{
+    return m_login->RightsLoaded();
+}
+
+bool TMainForm::Plant2Filter() const
+{
+    return m_login->Plant2();
 }
 
 bool TMainForm::HasRight(const QString& id) const
@@ -522,13 +449,13 @@ void TMainForm::OpenModule(int tag)
 void TMainForm::AddCommandLine(const QStringList& args)
 {
     m_links.AddCommandLine(args);
-    if (m_rightsLoaded)
+    if (m_login->RightsLoaded())
         QTimer::singleShot(10, this, [this] { OpenPendingLinks(); });
 }
 
 QList<int> TMainForm::OpenPendingLinks()
 {
-    if (!m_rightsLoaded)
+    if (!m_login->RightsLoaded())
         return {};
     return m_links.Open(RightManager, LMS.UserName(), [this](int tag, const QStringList& args) {
         const rights::TPolicy* p = RightManager.PolicyOfTag(tag);
@@ -645,7 +572,7 @@ void TMainForm::LogInAnew()
     m_mdi->closeAllSubWindows();
     if (TShared_DM* dm = TShared_DM::instance())
         dm->Disconnect();
-    m_rightsLoaded = false;
+    m_login->Forget();
     LMS.SetLoggedIn(false);
     m_moduleMenus->Clear();
     ShowLauncher();
@@ -757,7 +684,7 @@ void TMainForm::activeWindowChanged()
                 });
     }
 
-    if (!any && m_rightsLoaded)
+    if (!any && m_login->RightsLoaded())
         QTimer::singleShot(200, this, [this] {
             if (m_mdi->subWindowList().isEmpty() && !LMS.Visible() && !m_closing)
                 ShowLauncher();
@@ -927,7 +854,7 @@ void TMainForm::applyLauncherLinkBar()
 void TMainForm::applyLinkBar()
 {
     m_linkBar->clear();
-    if (m_rightsLoaded) {
+    if (m_login->RightsLoaded()) {
         for (const mainform::TLinkBarEntry& e : mainform::LinkBarEntries(m_linkShortcut, RightManager, LMS.UserName())) {
             QAction* a = m_linkBar->addAction(QIcon(LMS.SmallImages.value(e.imageIndex)), e.caption);
             connect(a, &QAction::triggered, this, [this, tag = e.tag] { OpenModule(tag); });

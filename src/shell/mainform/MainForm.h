@@ -42,6 +42,7 @@ class TShared_DM;
 namespace mainform {
 class TAdminMenu;
 class TLoginController;
+class TLoginSequence;
 class TMainMenus;
 class TModuleMenus;
 } // namespace mainform
@@ -79,11 +80,11 @@ public:
     // its login without the login window.
     void LMSBeforeExecute();
     void SSOLogin();
-    bool RightsLoaded() const { return m_rightsLoaded; }
+    bool RightsLoaded() const;
 
     bool HasRight(const QString& id) const;
     bool IsAdminMode() const override;
-    bool Plant2Filter() const override { return m_plant2; }
+    bool Plant2Filter() const override;
 
     void OpenModule(int tag);
     // Links from the command line or from a second program copy; opened after the login.
@@ -189,10 +190,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    static QString AdminPassword();
-    mainform::TLoginController loginController(TShared_DM& dm);
-    // Grants, the "Datei" submenus and the standard profile.
-    void LoadRights();
     void AfterLogin();
     void buildMenus();
     void buildFooter();
@@ -213,6 +210,7 @@ private:
     std::unique_ptr<mainform::TFooter> m_footer;
     std::unique_ptr<mainform::TCrashHandler> m_crash;
     std::unique_ptr<mainform::TMainMenus> m_menus;
+    std::unique_ptr<mainform::TLoginSequence> m_login;
     std::unique_ptr<mainform::TModuleMenus> m_moduleMenus;
     std::unique_ptr<mainform::TAdminMenu> m_adminMenu;
     mainform::TLinkQueue m_links;
@@ -226,8 +224,6 @@ private:
     QString m_linkShortcut;
     bool m_inActivation = false;
     std::function<void(TOBK_Query&)> m_prevBeforeOpen;
-    bool m_rightsLoaded = false;
-    bool m_plant2 = false;
     bool m_launcherScheduled = false;
     bool m_closing = false;
     std::unique_ptr<TModuleManager> m_modules;
