@@ -144,4 +144,20 @@ void TLoginSequence::LoadRights(TShared_DM* dm)
     run(m_steps.loginDone);
 }
 
+void TLoginSequence::Logout(TShared_DM* dm)
+{
+    Disconnect(dm);
+    m_rightsLoaded = false;
+    m_lms.SetLoggedIn(false);
+    run(m_steps.clearMenus);
+    run(m_steps.showLauncher);
+}
+
+void TLoginSequence::Disconnect(TShared_DM* dm)
+{
+    run(m_steps.closeWindows);
+    if (dm)
+        dm->Disconnect();
+}
+
 } // namespace kv::mainform

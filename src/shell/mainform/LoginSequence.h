@@ -28,6 +28,8 @@ struct TLoginSteps {
     std::function<void()> loginDone;                  // once, when the rights stand (or SSO fails)
     std::function<void()> afterLogin;                 // welcome, menus, start links
     std::function<void()> vfilterChanged;             // the account's "Vertreterfilter" list
+    std::function<void()> closeWindows;               // every business window closes
+    std::function<void()> showLauncher;               // the launcher asks for the next login
 };
 
 class TLoginSequence {
@@ -44,9 +46,13 @@ public:
     // Grants and menus of the logged-in account; throws kv::Error when the database refuses.
     void LoadRights(TShared_DM* dm);
 
+    // Logging in anew (module 1): the windows close, the connection and the account's rights and menus go,
+    // the launcher asks for the next login.
+    void Logout(TShared_DM* dm);
+    // Disconnecting (module 2): the windows close and the connection goes; the rights stay.
+    void Disconnect(TShared_DM* dm);
+
     bool RightsLoaded() const { return m_rightsLoaded; }
-    // A new login is due (logout): the rights go.
-    void Forget() { m_rightsLoaded = false; }
     bool Plant2() const { return m_plant2; }
 
     // The configured system password of the schema owner (empty without configuration).

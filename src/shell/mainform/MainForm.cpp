@@ -154,6 +154,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     steps.loginDone = [this] { loginDone(); };
     steps.afterLogin = [this] { AfterLogin(); };
     steps.vfilterChanged = [this] { BuildVFilterMenu(); };
+    steps.closeWindows = [this] { m_mdi->closeAllSubWindows(); };
+    steps.showLauncher = [this] { ShowLauncher(); };
     m_login = std::make_unique<mainform::TLoginSequence>(LMS, Profiles, RightManager, std::move(steps), this);
 
     m_modules = std::make_unique<TModuleManager>(*this);
@@ -569,20 +571,12 @@ void TMainForm::ResetUpdateBarInfo()
 
 void TMainForm::LogInAnew()
 {
-    m_mdi->closeAllSubWindows();
-    if (TShared_DM* dm = TShared_DM::instance())
-        dm->Disconnect();
-    m_login->Forget();
-    LMS.SetLoggedIn(false);
-    m_moduleMenus->Clear();
-    ShowLauncher();
+    m_login->Logout(TShared_DM::instance());
 }
 
 void TMainForm::DisconnectAll()
 {
-    m_mdi->closeAllSubWindows();
-    if (TShared_DM* dm = TShared_DM::instance())
-        dm->Disconnect();
+    m_login->Disconnect(TShared_DM::instance());
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

@@ -48,6 +48,8 @@ protected:
         s.loginDone = [this] { events << QStringLiteral("loginDone"); };
         s.afterLogin = [this] { events << QStringLiteral("afterLogin"); };
         s.vfilterChanged = [this] { events << QStringLiteral("vfilter"); };
+        s.closeWindows = [this] { events << QStringLiteral("closeWindows"); };
+        s.showLauncher = [this] { events << QStringLiteral("showLauncher"); };
         return s;
     }
     // The window's steps without the status texts.
@@ -127,10 +129,50 @@ TEST_F(LoginSequenceDb, TypedLoginTakesItsStepsInOrderOrStopsAtTheRefusal)
             events.clear();
             login.SSOLogin(dm.get());
             EXPECT_EQ(events, QStringList{});
-            // A logout forgets them.
-            login.Forget();
-            EXPECT_FALSE(login.RightsLoaded());
         }
         dm->Disconnect();
+    }
+}
+
+TEST_F(LoginSequenceDb, LogoutAndDisconnectCloseTheWindowsAndTheConnection)
+{
+    const QStringList ids = plainMenuIds(1);
+    const int meier = account(QStringLiteral("MEIER"), 0, HashPassword(QStringLiteral("Sommer24")));
+    grant(meier, ids[0]);
+    const struct {
+        bool logout;
+        QStringList steps;
+        bool rightsAfter;
+        bool loggedInAfter;
+    } cases[] = {
+        // Logging in anew: the next login builds its own menus, and the launcher asks for it.
+        {true, {"closeWindows", "clearMenus", "showLauncher"}, false, false},
+        // Disconnecting keeps the account: its menus and rights stay.
+        {false, {"closeWindows"}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logout ? "logout" : "disconnect");
+        kvtest::ScriptedPrompts alerts;
+        kv::TOBK_LMS lms;
+        kv::TOBK_Profiles profiles;
+        kv::rights::TOBK_RightManager rights;
+        kv::rights::LoadCatalogue(rights);
+        TLoginSequence login(lms, profiles, rights, recorder());
+        ASSERT_TRUE(login.TypedLogin(dm.get(), {QStringLiteral("MEIER"), QStringLiteral("Sommer24"), {}, {}, QStringLiteral("Demo")},
+                                     path))
+            << alerts.texts().join(u'|').toStdString();
+        lms.SetLoggedIn(true); // as the launcher does after a typed login
+        ASSERT_TRUE(dm->Connected());
+
+        events.clear();
+        if (c.logout)
+            login.Logout(dm.get());
+        else
+            login.Disconnect(dm.get());
+        EXPECT_EQ(events, c.steps);
+        EXPECT_FALSE(dm->Connected());
+        EXPECT_EQ(login.RightsLoaded(), c.rightsAfter);
+        EXPECT_EQ(lms.LoggedIn(), c.loggedInAfter);
+        EXPECT_EQ(alerts.texts(), QStringList{});
     }
 }
