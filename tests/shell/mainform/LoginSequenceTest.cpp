@@ -22,10 +22,7 @@ protected:
     void SetUp() override
     {
         MainFormDb::SetUp();
-        kv::WorkstationSettings udp;
-        udp.listenPort = 0;
-        udp.sendPort = 0;
-        dm = std::make_unique<kv::TShared_DM>(udp);
+        dm = kvtest::QuietSharedDm();
     }
     void TearDown() override
     {

@@ -1,5 +1,6 @@
 #pragma once
 // A fresh test database with the policy catalogue and helpers for accounts and grants.
+#include "data/SharedDM.h"
 #include "data/rights/Policy.h"
 #include "data/rights/PolicyCatalogue.h"
 #include "platform/firebird/Connection.h"
@@ -12,6 +13,15 @@
 #include <gtest/gtest.h>
 
 namespace kvtest {
+
+// The shared data module on free ports, so tests never talk to a real workstation's messages.
+inline std::unique_ptr<kv::TShared_DM> QuietSharedDm()
+{
+    kv::WorkstationSettings udp;
+    udp.listenPort = 0;
+    udp.sendPort = 0;
+    return std::make_unique<kv::TShared_DM>(udp);
+}
 
 class MainFormDb : public ::testing::Test {
 protected:
