@@ -22,6 +22,7 @@
 #include "platform/dataset/TOBK_Query.h"
 #include "platform/dbwidgets/DbColors.h"
 #include "platform/firebird/Transaction.h"
+#include "shell/mainform/ActiveWindow.h"
 #include "shell/mainform/AdminMenu.h"
 #include "shell/mainform/CrashReports.h"
 #include "shell/mainform/Documents.h"
@@ -643,25 +644,31 @@ void TMainForm::activeWindowChanged()
         ~Release() { flag = false; }
     } release{m_inActivation};
 
-    const bool any = !m_mdi->subWindowList().isEmpty();
     TMdiChildForm* child = ActiveChild();
-
     // Only the active window's tool controls are shown.
     QWidget* ownTools = child ? child->ToolPanel() : nullptr;
     for (QWidget* w : m_toolHost->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         w->setVisible(w == ownTools);
-    const bool data = child && !child->Parts().hideDataToolbar;
-    m_data->setVisible(data);
-    m_menus->ShowWindowMenus(any, data);
-    int height = 28;
-    if (ownTools && child->Parts().toolPanelHeight > 0)
-        height = child->Parts().toolPanelHeight;
-    m_topPanel->setFixedHeight(data ? 56 : height);
+    mainform::TActiveWindowParts parts;
+    parts.anyWindow = !m_mdi->subWindowList().isEmpty();
+    parts.active = child != nullptr;
+    parts.rightsLoaded = m_login->RightsLoaded();
+    if (child) {
+        parts.hideDataToolbar = child->Parts().hideDataToolbar;
+        parts.ownTools = ownTools != nullptr;
+        parts.toolPanelHeight = child->Parts().toolPanelHeight;
+        parts.printButton = child->HasPrintButton();
+        parts.tablePrint = child->TablePrintAllowed();
+    }
+    const mainform::TTopBarView view = mainform::TopBarView(parts);
+    m_data->setVisible(view.dataToolbar);
+    m_menus->ShowWindowMenus(view.windowMenus, view.dataToolbar);
+    m_topPanel->setFixedHeight(view.height);
 
     const QPixmap picture = child ? child->GetPicture() : QPixmap();
     m_iconPanel->setPixmap(picture.isNull() ? m_defaultPicture : picture.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    m_menus->Drucken()->setEnabled(child && child->HasPrintButton());
-    m_menus->Tabellendruck()->setEnabled(child && child->TablePrintAllowed());
+    m_menus->Drucken()->setEnabled(view.print);
+    m_menus->Tabellendruck()->setEnabled(view.tablePrint);
     if (child) {
         child->ApplyZoom();
         // The bars serve the active window: its focused data source, else its first one.
@@ -678,7 +685,7 @@ void TMainForm::activeWindowChanged()
                 });
     }
 
-    if (!any && m_login->RightsLoaded())
+    if (view.launcherDue)
         QTimer::singleShot(200, this, [this] {
             if (m_mdi->subWindowList().isEmpty() && !LMS.Visible() && !m_closing)
                 ShowLauncher();
