@@ -13,22 +13,11 @@
 using kv::mainform::TLoginSequence;
 using kv::mainform::TLoginSteps;
 using kv::rights::HashPassword;
-using kvtest::MainFormDb;
 
 namespace {
 
-class LoginSequenceDb : public MainFormDb {
+class LoginSequenceDb : public kvtest::MainFormDmDb {
 protected:
-    void SetUp() override
-    {
-        MainFormDb::SetUp();
-        dm = kvtest::QuietSharedDm();
-    }
-    void TearDown() override
-    {
-        dm.reset();
-        MainFormDb::TearDown();
-    }
     // Every step the window is asked for, in order; status texts as "status <text>".
     TLoginSteps recorder()
     {
@@ -59,7 +48,6 @@ protected:
         return out;
     }
 
-    std::unique_ptr<kv::TShared_DM> dm;
     QStringList events;
 };
 

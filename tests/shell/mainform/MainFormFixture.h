@@ -57,4 +57,20 @@ protected:
     kv::rights::TOBK_RightManager catalogue;
 };
 
+// The fresh database and the shared data module the main window logs in through.
+class MainFormDmDb : public MainFormDb {
+protected:
+    void SetUp() override
+    {
+        MainFormDb::SetUp();
+        dm = QuietSharedDm();
+    }
+    void TearDown() override
+    {
+        dm.reset();
+        MainFormDb::TearDown();
+    }
+    std::unique_ptr<kv::TShared_DM> dm;
+};
+
 } // namespace kvtest

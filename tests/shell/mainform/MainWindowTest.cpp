@@ -13,7 +13,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-using kvtest::MainFormDb;
 
 namespace {
 
@@ -27,20 +26,7 @@ QMenu* SubMenu(QMenu* menu, const QString& title)
 
 } // namespace
 
-class MainWindowDb : public MainFormDb {
-protected:
-    void SetUp() override
-    {
-        MainFormDb::SetUp();
-        dm = kvtest::QuietSharedDm();
-    }
-    void TearDown() override
-    {
-        dm.reset();
-        MainFormDb::TearDown();
-    }
-    std::unique_ptr<kv::TShared_DM> dm;
-};
+class MainWindowDb : public kvtest::MainFormDmDb {};
 
 TEST_F(MainWindowDb, LoginBuildsTheMenusAndEachLoginReplacesThem)
 {
