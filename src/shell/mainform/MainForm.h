@@ -1,6 +1,6 @@
 #pragma once
-// The MDI main window: hosts the launcher, checks the login, builds the menus from the
-// rights, carries the shared data toolbar and the footer with the status buttons.
+// The MDI main window: hosts the launcher and hands the login to its login sequence, the menu
+// bar to its menus, and lays out the shared data toolbar and the footer with the status buttons.
 #include "data/profiles/Profiles.h"
 #include "data/rights/Policy.h"
 #include "shell/launcher/Lms.h"
