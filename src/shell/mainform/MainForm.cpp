@@ -22,18 +22,19 @@
 #include "platform/dataset/TOBK_Query.h"
 #include "platform/dbwidgets/DbColors.h"
 #include "platform/firebird/Transaction.h"
+#include "shell/mainform/ActiveWindow.h"
 #include "shell/mainform/AdminMenu.h"
 #include "shell/mainform/CrashReports.h"
 #include "shell/mainform/Documents.h"
 #include "shell/mainform/Footer.h"
 #include "shell/mainform/LinkBar.h"
-#include "shell/mainform/LoginController.h"
+#include "shell/mainform/LoginSequence.h"
+#include "shell/mainform/MainMenus.h"
 #include "shell/mainform/ModuleMenus.h"
 #include "shell/mainform/WindowInterfaces.h"
 #include "shell/mainform/WindowState.h"
 #include "shell/modules/ModuleManager.h"
 
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -144,6 +145,20 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     m_crash->terminating = [this] { return m_closing; };
     m_crash->showError = [this](const QString& text) { MessageAbort(text, this); };
 
+    mainform::TLoginSteps steps;
+    steps.status = [this](const QString& text) { showStatusText(text); };
+    steps.showDatabase = [this](const QString& text) { m_footer->ShowDatabase(text); };
+    steps.clearMenus = [this] { m_moduleMenus->Clear(); };
+    steps.buildMenus = [this](const mainform::TRightsMenus& menus) { m_moduleMenus->Build(menus); };
+    steps.handOverLinks = [this] { return m_links.HandOver(OnDatabaseHeld); };
+    steps.adminMode = [this] { return IsAdminMode(); };
+    steps.loginDone = [this] { loginDone(); };
+    steps.afterLogin = [this] { AfterLogin(); };
+    steps.vfilterChanged = [this] { BuildVFilterMenu(); };
+    steps.closeWindows = [this] { m_mdi->closeAllSubWindows(); };
+    steps.showLauncher = [this] { ShowLauncher(); };
+    m_login = std::make_unique<mainform::TLoginSequence>(LMS, Profiles, RightManager, std::move(steps), this);
+
     m_modules = std::make_unique<TModuleManager>(*this);
     // Windows open through the module manager; a deep link positions the new window.
     ModuleOpener = [this](int tag, const QStringList& args) {
@@ -193,106 +208,56 @@ TMainForm::~TMainForm()
 
 void TMainForm::buildMenus()
 {
-    m_datei = menuBar()->addMenu(QStringLiteral("&Datei"));
-    QAction* anmelden = m_datei->addAction(QStringLiteral("An&melden"), this, [this] { ShowLauncher(); });
-    anmelden->setData(1); // stays through logins
-    QAction* menu = m_datei->addAction(QStringLiteral("Menü - F6"), this, [this] { ShowLauncher(); });
-    menu->setShortcut(Qt::Key_F6);
-    menu->setToolTip(QStringLiteral("KordaMenü  F6"));
-    menu->setData(1);
-    QAction* sep = m_datei->addSeparator();
-    sep->setData(1);
-    QAction* druck = m_datei->addAction(QStringLiteral("&Bildschirm drucken"), this, [this] {
+    mainform::TMenuCommands commands;
+    commands.showLauncher = [this] { ShowLauncher(); };
+    commands.printScreen = [this] {
         QTimer::singleShot(100, this, [this] {
             PrintPicture(grab(), QStringLiteral("Bildschirmausdruck ") + windowTitle(), this);
         });
-    });
-    druck->setData(1);
-    m_drucken = m_datei->addAction(QStringLiteral("&Drucken"), this, [this] {
+    };
+    commands.print = [this] {
         if (TMdiChildForm* child = ActiveChild())
             child->druck();
-    });
-    m_drucken->setShortcut(Qt::Key_F8);
-    m_drucken->setData(1);
-    m_tabellendruck = m_datei->addAction(QStringLiteral("&Tabellendruck"), this, [this] { printTable(); });
-    m_tabellendruck->setData(1);
-    QAction* ende = m_datei->addAction(QStringLiteral("&Beenden"), this, &QWidget::close);
-    ende->setData(1);
-    m_moduleMenus = std::make_unique<mainform::TModuleMenus>(*m_datei);
-    m_moduleMenus->onStatus = [this](const QString& text) { showStatusText(text); };
-    m_moduleMenus->onOpen = [this](int tag) { OpenModule(tag); };
-
-    m_bearbeiten = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
-    QAction* suche = m_bearbeiten->addAction(QStringLiteral("&Schnellsuche"), this, [this] {
+    };
+    commands.printTable = [this] { printTable(); };
+    commands.quit = [this] { close(); };
+    commands.search = [this] {
         if (TMdiChildForm* child = ActiveChild())
             child->Suche();
-    });
-    suche->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    m_datensatz = menuBar()->addMenu(QStringLiteral("&Datensatz"));
-    m_tabelle = menuBar()->addMenu(QStringLiteral("&Tabelle"));
-
-    m_fenster = menuBar()->addMenu(QStringLiteral("&Fenster"));
-    m_fenster->addAction(QStringLiteral("&Überlappend"), m_mdi, &QMdiArea::cascadeSubWindows);
-    m_fenster->addAction(QStringLiteral("&Nebeneinander"), m_mdi, &QMdiArea::tileSubWindows);
-    m_fenster->addAction(QStringLiteral("&Alle schließen"), m_mdi, &QMdiArea::closeAllSubWindows);
-
-    m_optionen = menuBar()->addMenu(QStringLiteral("&Optionen"));
-    m_optionen->menuAction()->setVisible(false);
-    m_optionen->addAction(QStringLiteral("Font Groß"), this, [this] { fontLarger(); });
-    m_skalierung = m_optionen->addAction(QStringLiteral("Skalierung"));
-    m_skalierung->setObjectName(QStringLiteral("Skalierung1"));
-    m_skalierung->setCheckable(true);
-    m_skalierung->setChecked(true);
-    connect(m_skalierung, &QAction::triggered, this, [this] {
+    };
+    commands.cascade = [this] { m_mdi->cascadeSubWindows(); };
+    commands.tile = [this] { m_mdi->tileSubWindows(); };
+    commands.closeAll = [this] { m_mdi->closeAllSubWindows(); };
+    commands.fontLarger = [this] { fontLarger(); };
+    commands.scalingChanged = [this] {
         MessageOk(QStringLiteral("Bitte schließen Sie die geöffneten Formulare, damit die neue Einstellung wirksam "
                                  "werden kann."),
                   this);
-    });
-    m_tabLayout = m_optionen->addAction(QStringLiteral("Tabellenanzeige indiv."));
-    m_tabLayout->setObjectName(QStringLiteral("Act_TabellenLayout"));
-    m_tabLayout->setCheckable(true);
-    m_tabLayout->setChecked(true);
-    m_modulleiste = m_optionen->addAction(QStringLiteral("Modulleiste"));
-    m_modulleiste->setObjectName(QStringLiteral("Act_Modulleiste"));
-    m_modulleiste->setCheckable(true);
-    m_modulleiste->setChecked(true);
-    connect(m_modulleiste, &QAction::toggled, this, [this](bool on) { m_iconPanel->setVisible(on); });
-    m_linkbarAction = m_optionen->addAction(QStringLiteral("Linkbar"));
-    m_linkbarAction->setObjectName(QStringLiteral("act_Linkbar"));
-    m_linkbarAction->setCheckable(true);
-    m_linkbarAction->setChecked(true);
-    connect(m_linkbarAction, &QAction::toggled, this, [this] { applyLinkBar(); });
-    QAction* recordInfo = m_optionen->addAction(QStringLiteral("&Datensatz-Info"));
-    recordInfo->setCheckable(true);
-    recordInfo->setChecked(true);
-    connect(recordInfo, &QAction::toggled, this, [this](bool on) { m_data->SetRecordInfoShown(on); });
-    for (bool full : {false, true})
-        m_optionen->addAction(full ? QStringLiteral("SQL-Text vollst.") : QStringLiteral("&SQL-Text"), this,
-                              [this, full] {
-                                  TShared_DM* dm = TShared_DM::instance();
-                                  if (dm && m_data->Source() && m_data->Source()->dataset())
-                                      dm->ShowSQL(*m_data->Source()->dataset(), full, this);
-                              });
-    m_optionen->addAction(QStringLiteral("Coverage..."), this, [this] { MessageOk(Usage.CoverageText(), this); });
-    // Its own menu: it does not depend on the right for the options.
-    m_vfilter = menuBar()->addMenu(QStringLiteral("Vertreterfilter"));
-    m_vfilter->menuAction()->setVisible(false);
-
-    m_admin = menuBar()->addMenu(QStringLiteral("&Admin"));
-    m_admin->menuAction()->setVisible(false);
-    m_adminMenu = std::make_unique<mainform::TAdminMenu>(*m_admin, this);
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Hilfe"));
-    QAction* hilfe = help->addAction(QStringLiteral("Hilfe"), this, [this] { Hilfe(); });
-    hilfe->setShortcut(Qt::Key_F1);
-    help->addAction(QStringLiteral("Dokumentation"), this, [this] { Dokumentation(); });
-    help->addAction(QStringLiteral("&Programminfo"), this, [this] { ShowInfo(); });
-    help->addAction(QStringLiteral("Remote-Support"), this, [this] { remoteSupport(); });
+    };
+    commands.moduleBar = [this](bool on) { m_iconPanel->setVisible(on); };
+    commands.linkBar = [this] { applyLinkBar(); };
+    commands.recordInfo = [this](bool on) { m_data->SetRecordInfoShown(on); };
+    commands.showSql = [this](bool full) {
+        TShared_DM* dm = TShared_DM::instance();
+        if (dm && m_data->Source() && m_data->Source()->dataset())
+            dm->ShowSQL(*m_data->Source()->dataset(), full, this);
+    };
+    commands.coverage = [this] { MessageOk(Usage.CoverageText(), this); };
+    commands.help = [this] { Hilfe(); };
+    commands.documentation = [this] { Dokumentation(); };
+    commands.programInfo = [this] { ShowInfo(); };
+    commands.remoteSupport = [this] { remoteSupport(); };
+    commands.vertreterFilter = [this](const QString& filter) { SetVertreterFilter(filter); };
+    m_menus = std::make_unique<mainform::TMainMenus>(*menuBar(), std::move(commands));
+    m_moduleMenus = std::make_unique<mainform::TModuleMenus>(*m_menus->Datei());
+    m_moduleMenus->onStatus = [this](const QString& text) { showStatusText(text); };
+    m_moduleMenus->onOpen = [this](int tag) { OpenModule(tag); };
+    m_adminMenu = std::make_unique<mainform::TAdminMenu>(*m_menus->Admin(), this);
 
     m_tools = addToolBar(QStringLiteral("Werkzeuge"));
     m_tools->setObjectName(QStringLiteral("ToolPanel"));
     m_tools->setMovable(false);
-    m_tools->addAction(menu);
+    m_tools->addAction(m_menus->LauncherAction());
     // Icon panel | data panel over the active window's tool controls.
     m_topPanel = new QWidget(m_tools);
     m_topPanel->setObjectName(QStringLiteral("TopPanel"));
@@ -303,7 +268,7 @@ void TMainForm::buildMenus()
     m_iconPanel->setFixedWidth(52);
     m_iconPanel->setAlignment(Qt::AlignCenter);
     m_defaultPicture = DefaultPicture();
-    m_iconPanel->setVisible(m_modulleiste->isChecked());
+    m_iconPanel->setVisible(m_menus->Modulleiste()->isChecked());
     top->addWidget(m_iconPanel);
     auto* rows = new QVBoxLayout;
     rows->setContentsMargins(0, 0, 0, 0);
@@ -318,7 +283,7 @@ void TMainForm::buildMenus()
     tools->setContentsMargins(0, 0, 0, 0);
     rows->addWidget(m_toolHost);
     m_tools->addWidget(m_topPanel);
-    m_data->BuildMenus(m_datensatz, m_tabelle);
+    m_data->BuildMenus(m_menus->Datensatz(), m_menus->Tabelle());
 
     m_linkBar = new QToolBar(QStringLiteral("Linkbar"), this);
     m_linkBar->setObjectName(QStringLiteral("Linkbar"));
@@ -395,116 +360,21 @@ void TMainForm::showStatusText(const QString& text)
     m_footer->ShowStatus(text);
 }
 
-mainform::TLoginController TMainForm::loginController(TShared_DM& dm)
-{
-    mainform::TLoginController login(dm);
-    login.onStatus = [this](const QString& text) { showStatusText(text); };
-    login.onLog = [](const QString& text) { WriteLogAs(kLogSender, text, LogKind::Warning); };
-    return login;
-}
-
 bool TMainForm::LMSCheckLogin(const QString& userName, const QString& newPassword2, const QString& newPassword,
                               const QString& dbName, const QString& dbPath, const QString& password)
 {
     m_linkBar->hide();
-    TShared_DM* dm = TShared_DM::instance();
-    if (!dm) {
-        showStatusText(QStringLiteral("Keine Datenbankverbindung vorhanden."));
-        return false;
-    }
-    mainform::TLoginController login = loginController(*dm);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const mainform::TLoginController::Result r =
-        login.TypedLogin({userName, password, newPassword, newPassword2, dbName}, dbPath, AdminPassword());
-    QApplication::restoreOverrideCursor();
-    if (!r.loggedIn) {
-        LMS.AccountNr = -1;
-        QString error = r.error;
-        if (r.databaseHeld && m_links.HandOver(OnDatabaseHeld))
-            error += QStringLiteral("\n\nDer Link wurde an das bereits laufende Kordavent übergeben.");
-        if (!error.isEmpty())
-            MessageAbort(error, this);
-        return false;
-    }
-    mainform::ApplyLogin(LMS, r.account, dbName);
-    m_footer->ShowDatabase(mainform::DatabaseText(dbName, dbPath));
-    Profiles.LoadFromText(r.account.profileText);
-    m_plant2 = r.account.plant2Filter;
-    for (const QString& m : r.account.messages)
-        MessageOk(m, this);
-    showStatusText(QStringLiteral(" "));
-    showStatusText(QStringLiteral("Lade Profile..."));
-    m_moduleMenus->Clear();
-    try {
-        LoadRights();
-    } catch (const Error& e) {
-        // No rights, no login: e.g. a server database that grants nothing to the account's user.
-        LMS.AccountNr = -1;
-        showStatusText(e.message());
-        MessageAbort(e.message(), this);
-        return false;
-    }
-    AfterLogin();
-    return true;
-}
-
-QString TMainForm::AdminPassword()
-{
-    const IConfigPtr cfg = FindConfig();
-    return cfg ? cfg->SystemPassword() : QString();
+    return m_login->TypedLogin(TShared_DM::instance(), {userName, password, newPassword, newPassword2, dbName}, dbPath);
 }
 
 void TMainForm::LMSBeforeExecute()
 {
-    TShared_DM* dm = TShared_DM::instance();
-    if (!dm || dm->Connected())
-        return;
-    Breadcrumb(QStringLiteral("KordaMenu"));
-    WriteLogAs(kLogSender, QStringLiteral("SSO Check..."));
-    const TAccSSO sso = dm->SSOAccount(AdminPassword());
-    mainform::ApplySSO(LMS, sso);
-    if (sso.active)
-        m_plant2 = sso.werksFilter == 2;
-    WriteLogAs(kLogSender, sso.active ? QStringLiteral("SSO active") : QStringLiteral("SSO not active."));
-    BuildVFilterMenu();
+    m_login->BeforeLauncher(TShared_DM::instance());
 }
 
 void TMainForm::SSOLogin()
 {
-    if (m_rightsLoaded)
-        return;
-    TShared_DM* dm = TShared_DM::instance();
-    if (!dm)
-        return;
-    const IConfigPtr cfg = FindConfig();
-    const QString path = cfg ? cfg->DatabasePath(LMS.DBRealName) : QString();
-    if (!loginController(*dm).ConnectSSO(path, LMS.UserName(), AdminPassword())) {
-        loginDone();
-        return;
-    }
-    Profiles.LoadFromText(LMS.Profile);
-    m_footer->ShowDatabase(mainform::DatabaseText(LMS.DBRealName, path));
-    try {
-        LoadRights();
-    } catch (const Error& e) {
-        // No rights, no login: the launcher stays in its login mode.
-        loginDone();
-        MessageAbort(e.message(), this);
-        return;
-    }
-    LMS.SetLoggedIn(true);
-    AfterLogin();
-}
-
-void TMainForm::LoadRights()
-{
-    TShared_DM* dm = TShared_DM::instance();
-    if (!dm || !dm->Connected())
-        return;
-    m_moduleMenus->Build(
-        loginController(*dm).LoadRights(LMS.AccountNr, LMS.UserName(), IsAdminMode(), RightManager, Profiles));
-    m_rightsLoaded = true;
-    loginDone();
+    m_login->SSOLogin(TShared_DM::instance());
 }
 
 void TMainForm::AfterLogin()
@@ -521,8 +391,7 @@ void TMainForm::AfterLogin()
             m_crash->SendPending();
     }
     showStatusText(QStringLiteral("Willkommen bei Kordavent!"));
-    m_optionen->menuAction()->setVisible(HasRight(QStringLiteral("111.")));
-    m_admin->menuAction()->setVisible(LMS.IsSysdba());
+    m_menus->ShowAccountMenus(HasRight(QStringLiteral("111.")), LMS.IsSysdba());
     BuildVFilterMenu();
     QTimer::singleShot(800, this, [this] { m_footer->ShowStatus({}); });
     const int autoTag = LMS.AutoModul.toInt();
@@ -537,6 +406,16 @@ void TMainForm::AfterLogin()
         QTimer::singleShot(450, this, [] { mainform::ShowFirstStartPage(); });
         QTimer::singleShot(500, this, [this] { OpenPendingLinks(); });
     }
+}
+
+bool TMainForm::RightsLoaded() const
+{
+    return m_login->RightsLoaded();
+}
+
+bool TMainForm::Plant2Filter() const
+{
+    return m_login->Plant2();
 }
 
 bool TMainForm::HasRight(const QString& id) const
@@ -573,13 +452,13 @@ void TMainForm::OpenModule(int tag)
 void TMainForm::AddCommandLine(const QStringList& args)
 {
     m_links.AddCommandLine(args);
-    if (m_rightsLoaded)
+    if (m_login->RightsLoaded())
         QTimer::singleShot(10, this, [this] { OpenPendingLinks(); });
 }
 
 QList<int> TMainForm::OpenPendingLinks()
 {
-    if (!m_rightsLoaded)
+    if (!m_login->RightsLoaded())
         return {};
     return m_links.Open(RightManager, LMS.UserName(), [this](int tag, const QStringList& args) {
         const rights::TPolicy* p = RightManager.PolicyOfTag(tag);
@@ -593,20 +472,7 @@ QList<int> TMainForm::OpenPendingLinks()
 
 void TMainForm::BuildVFilterMenu()
 {
-    m_vfilter->clear();
-    const auto entries = mainform::VFilterEntries(LMS.UserVFilterAll);
-    m_vfilter->menuAction()->setVisible(!entries.empty());
-    auto* group = new QActionGroup(m_vfilter);
-    int i = 0;
-    for (const auto& e : entries) {
-        QAction* a = m_vfilter->addAction(e.caption);
-        a->setObjectName(QStringLiteral("menVFilter%1").arg(i));
-        a->setCheckable(true);
-        a->setChecked(i == 0);
-        group->addAction(a);
-        connect(a, &QAction::triggered, this, [this, value = e.value] { SetVertreterFilter(value); });
-        ++i;
-    }
+    m_menus->BuildVFilter(LMS.UserVFilterAll);
 }
 
 void TMainForm::notAvailable(const QString& name)
@@ -614,54 +480,13 @@ void TMainForm::notAvailable(const QString& name)
     MessageOk(services::NotAvailableText(name), this);
 }
 
-namespace {
-// A call into another subsystem through the service registry; without its provider the user
-// is told the module is not available in this version.
-template <class Service, class Call>
-void callService(QWidget* parent, const QString& module, Call call)
-{
-    if (auto service = services::Find<Service>())
-        call(*service);
-    else
-        MessageOk(services::NotAvailableText(module), parent);
-}
-} // namespace
-
 void TMainForm::CallKordaReport(const QString& reportId)
 {
     Usage.Add(1, reportId.toInt(), reportId);
-    callService<services::IReportCalls>(this, QStringLiteral("KordaReport"),
-                                        [&](services::IReportCalls& s) { s.CallKordaReport(reportId, {}); });
-}
-void TMainForm::CustomPreview(const QString& title)
-{
-    callService<services::IReportCalls>(this, QStringLiteral("Reportvorschau"),
-                                        [&](services::IReportCalls& s) { s.CustomPreview(title); });
-}
-void TMainForm::DoPreiskalk(int kundeNr)
-{
-    callService<services::IPriceCalculation>(this, QStringLiteral("Preiskalkulation"),
-                                             [&](services::IPriceCalculation& s) { s.DoPreiskalk(kundeNr); });
-}
-void TMainForm::DoPreiskalkRueck(int kundeNr)
-{
-    callService<services::IPriceCalculation>(this, QStringLiteral("Preiskalkulation"),
-                                             [&](services::IPriceCalculation& s) { s.DoPreiskalkRueck(kundeNr); });
-}
-void TMainForm::DoGelangensbest(int kundeNr)
-{
-    callService<services::IEntryCertificates>(this, QStringLiteral("Gelangensbestätigung"),
-                                              [&](services::IEntryCertificates& s) { s.DoGelangensbest(kundeNr); });
-}
-void TMainForm::Lohnabschluss()
-{
-    callService<services::IWageClosing>(this, QStringLiteral("Lohnabschluss"),
-                                        [](services::IWageClosing& s) { s.Lohnabschluss(); });
-}
-void TMainForm::ResetFakturierung()
-{
-    callService<services::IInvoicingReset>(this, QStringLiteral("Fakturierung"),
-                                           [](services::IInvoicingReset& s) { s.ResetFakturierung(); });
+    if (auto reports = services::Find<services::IReportCalls>())
+        reports->CallKordaReport(reportId, {});
+    else
+        notAvailable(QStringLiteral("KordaReport"));
 }
 
 void TMainForm::fontLarger()
@@ -711,7 +536,7 @@ void TMainForm::WriteUsageStatistics()
 
 QList<QAction*> TMainForm::stateSwitches() const
 {
-    return {m_modulleiste, m_tabLayout, m_skalierung, m_linkbarAction};
+    return {m_menus->Modulleiste(), m_menus->TabLayout(), m_menus->Skalierung(), m_menus->LinkbarSwitch()};
 }
 
 void TMainForm::restoreState()
@@ -747,20 +572,12 @@ void TMainForm::ResetUpdateBarInfo()
 
 void TMainForm::LogInAnew()
 {
-    m_mdi->closeAllSubWindows();
-    if (TShared_DM* dm = TShared_DM::instance())
-        dm->Disconnect();
-    m_rightsLoaded = false;
-    LMS.SetLoggedIn(false);
-    m_moduleMenus->Clear();
-    ShowLauncher();
+    m_login->Logout(TShared_DM::instance());
 }
 
 void TMainForm::DisconnectAll()
 {
-    m_mdi->closeAllSubWindows();
-    if (TShared_DM* dm = TShared_DM::instance())
-        dm->Disconnect();
+    m_login->Disconnect(TShared_DM::instance());
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
@@ -793,6 +610,15 @@ TMdiChildForm* TMainForm::ActiveChild() const
     return sub ? qobject_cast<TMdiChildForm*>(sub->widget()) : nullptr;
 }
 
+QMenu* TMainForm::DateiMenu() const { return m_menus->Datei(); }
+QMenu* TMainForm::VFilterMenu() const { return m_menus->VFilter(); }
+QMenu* TMainForm::DatensatzMenu() const { return m_menus->Datensatz(); }
+QMenu* TMainForm::TabelleMenu() const { return m_menus->Tabelle(); }
+QMenu* TMainForm::FensterMenu() const { return m_menus->Fenster(); }
+QMenu* TMainForm::BearbeitenMenu() const { return m_menus->Bearbeiten(); }
+QAction* TMainForm::DruckenAction() const { return m_menus->Drucken(); }
+QAction* TMainForm::TabellendruckAction() const { return m_menus->Tabellendruck(); }
+
 int TMainForm::TopPanelHeight() const
 {
     return m_topPanel->maximumHeight();
@@ -818,28 +644,31 @@ void TMainForm::activeWindowChanged()
         ~Release() { flag = false; }
     } release{m_inActivation};
 
-    const bool any = !m_mdi->subWindowList().isEmpty();
-    m_fenster->menuAction()->setVisible(any);
-    m_bearbeiten->menuAction()->setVisible(any);
     TMdiChildForm* child = ActiveChild();
-
     // Only the active window's tool controls are shown.
     QWidget* ownTools = child ? child->ToolPanel() : nullptr;
     for (QWidget* w : m_toolHost->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         w->setVisible(w == ownTools);
-    const bool data = child && !child->Parts().hideDataToolbar;
-    m_data->setVisible(data);
-    m_datensatz->menuAction()->setVisible(data);
-    m_tabelle->menuAction()->setVisible(data);
-    int height = 28;
-    if (ownTools && child->Parts().toolPanelHeight > 0)
-        height = child->Parts().toolPanelHeight;
-    m_topPanel->setFixedHeight(data ? 56 : height);
+    mainform::TActiveWindowParts parts;
+    parts.anyWindow = !m_mdi->subWindowList().isEmpty();
+    parts.active = child != nullptr;
+    parts.rightsLoaded = m_login->RightsLoaded();
+    if (child) {
+        parts.hideDataToolbar = child->Parts().hideDataToolbar;
+        parts.ownTools = ownTools != nullptr;
+        parts.toolPanelHeight = child->Parts().toolPanelHeight;
+        parts.printButton = child->HasPrintButton();
+        parts.tablePrint = child->TablePrintAllowed();
+    }
+    const mainform::TTopBarView view = mainform::TopBarView(parts);
+    m_data->setVisible(view.dataToolbar);
+    m_menus->ShowWindowMenus(view.windowMenus, view.dataToolbar);
+    m_topPanel->setFixedHeight(view.height);
 
     const QPixmap picture = child ? child->GetPicture() : QPixmap();
     m_iconPanel->setPixmap(picture.isNull() ? m_defaultPicture : picture.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    m_drucken->setEnabled(child && child->HasPrintButton());
-    m_tabellendruck->setEnabled(child && child->TablePrintAllowed());
+    m_menus->Drucken()->setEnabled(view.print);
+    m_menus->Tabellendruck()->setEnabled(view.tablePrint);
     if (child) {
         child->ApplyZoom();
         // The bars serve the active window: its focused data source, else its first one.
@@ -856,7 +685,7 @@ void TMainForm::activeWindowChanged()
                 });
     }
 
-    if (!any && m_rightsLoaded)
+    if (view.launcherDue)
         QTimer::singleShot(200, this, [this] {
             if (m_mdi->subWindowList().isEmpty() && !LMS.Visible() && !m_closing)
                 ShowLauncher();
@@ -871,7 +700,7 @@ void TMainForm::ChildDestroyed(QWidget*)
 
 bool TMainForm::ScalingOn()
 {
-    return m_skalierung && m_skalierung->isChecked();
+    return m_menus && m_menus->Skalierung()->isChecked();
 }
 
 IniFile* TMainForm::UserSettings()
@@ -896,7 +725,7 @@ QString TMainForm::DocumentationAddress()
 
 bool TMainForm::TableLayoutIndividual() const
 {
-    return m_tabLayout->isChecked();
+    return m_menus->TabLayout()->isChecked();
 }
 
 void TMainForm::installLayoutSwitch()
@@ -907,7 +736,7 @@ void TMainForm::installLayoutSwitch()
     m_prevBeforeOpen = c->BeforeOBKQueryOpen;
     // Queries without Tag use the stored user layout only while the switch is on; a query
     // designed with a fixed layout keeps it.
-    c->BeforeOBKQueryOpen = [action = QPointer<QAction>(m_tabLayout), previous = m_prevBeforeOpen](TOBK_Query& q) {
+    c->BeforeOBKQueryOpen = [action = QPointer<QAction>(m_menus->TabLayout()), previous = m_prevBeforeOpen](TOBK_Query& q) {
         if (action && q.Tag == 0) {
             if (!q.property("kvDesignedVisualFix").isValid())
                 q.setProperty("kvDesignedVisualFix", q.FieldsVisualFix);
@@ -1026,13 +855,13 @@ void TMainForm::applyLauncherLinkBar()
 void TMainForm::applyLinkBar()
 {
     m_linkBar->clear();
-    if (m_rightsLoaded) {
+    if (m_login->RightsLoaded()) {
         for (const mainform::TLinkBarEntry& e : mainform::LinkBarEntries(m_linkShortcut, RightManager, LMS.UserName())) {
             QAction* a = m_linkBar->addAction(QIcon(LMS.SmallImages.value(e.imageIndex)), e.caption);
             connect(a, &QAction::triggered, this, [this, tag = e.tag] { OpenModule(tag); });
         }
     }
-    m_linkBar->setVisible(m_linkbarAction->isChecked() && !m_linkBar->actions().isEmpty());
+    m_linkBar->setVisible(m_menus->LinkbarSwitch()->isChecked() && !m_linkBar->actions().isEmpty());
 }
 
 void TMainForm::printTable()

@@ -1,6 +1,6 @@
 #pragma once
-// The MDI main window: hosts the launcher, checks the login, builds the menus from the
-// rights, carries the shared data toolbar and the footer with the status buttons.
+// The MDI main window: hosts the launcher and hands the login to its login sequence, the menu
+// bar to its menus, and lays out the shared data toolbar and the footer with the status buttons.
 #include "data/profiles/Profiles.h"
 #include "data/rights/Policy.h"
 #include "shell/launcher/Lms.h"
@@ -10,6 +10,7 @@
 #include "shell/mainform/DeepLinks.h"
 #include "shell/mainform/Footer.h"
 #include "shell/mainform/LoginFlow.h"
+#include "shell/mainform/MainMenus.h"
 #include "shell/mainform/MainFormTexts.h"
 #include "shell/mainform/RightsMenu.h"
 #include "shell/mainform/UsageStats.h"
@@ -41,6 +42,8 @@ class TShared_DM;
 namespace mainform {
 class TAdminMenu;
 class TLoginController;
+class TLoginSequence;
+class TMainMenus;
 class TModuleMenus;
 } // namespace mainform
 
@@ -77,11 +80,11 @@ public:
     // its login without the login window.
     void LMSBeforeExecute();
     void SSOLogin();
-    bool RightsLoaded() const { return m_rightsLoaded; }
+    bool RightsLoaded() const;
 
     bool HasRight(const QString& id) const;
     bool IsAdminMode() const override;
-    bool Plant2Filter() const override { return m_plant2; }
+    bool Plant2Filter() const override;
 
     void OpenModule(int tag);
     // Links from the command line or from a second program copy; opened after the login.
@@ -94,19 +97,14 @@ public:
     // The status line of the main and the launcher window (notes from datasets too).
     void ShowStatusText(const QString& text) { showStatusText(text); }
     QString RecordInfo() const { return m_data->RecordInfo(); }
-    QMenu* DateiMenu() const { return m_datei; }
-    QMenu* VFilterMenu() const { return m_vfilter; }
+    QMenu* DateiMenu() const;
+    QMenu* VFilterMenu() const;
     // The "Vertreterfilter" menu from the account's list of alternative filters.
     void BuildVFilterMenu();
 
-    // Entry points business windows call; each says plainly when its module is missing.
+    // Business windows reach other subsystems through the service registry; the report call
+    // stays here because it also counts the report's usage.
     void CallKordaReport(const QString& reportId) override;
-    void CustomPreview(const QString& title);
-    void DoPreiskalk(int kundeNr);
-    void DoPreiskalkRueck(int kundeNr);
-    void DoGelangensbest(int kundeNr);
-    void Lohnabschluss();
-    void ResetFakturierung();
 
     // Writes the usage statistics (closing does this while connected).
     void WriteUsageStatistics();
@@ -133,12 +131,14 @@ public:
     TMdiChildForm* ActiveChild() const;
     int TopPanelHeight() const;
     bool DataPanelVisible() const;
-    QMenu* DatensatzMenu() const { return m_datensatz; }
-    QMenu* TabelleMenu() const { return m_tabelle; }
-    QMenu* FensterMenu() const { return m_fenster; }
-    QMenu* BearbeitenMenu() const { return m_bearbeiten; }
-    QAction* DruckenAction() const { return m_drucken; }
-    QAction* TabellendruckAction() const { return m_tabellendruck; }
+    // The menu bar (its menus and switches).
+    mainform::TMainMenus& Menus() const { return *m_menus; }
+    QMenu* DatensatzMenu() const;
+    QMenu* TabelleMenu() const;
+    QMenu* FensterMenu() const;
+    QMenu* BearbeitenMenu() const;
+    QAction* DruckenAction() const;
+    QAction* TabellendruckAction() const;
     QPixmap IconPanelPicture() const;
     // "Aktive Filterbedingungen:" and the criteria of the bound data source.
     QString InfoPanelHint() const { return m_data->InfoHint(); }
@@ -192,10 +192,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    static QString AdminPassword();
-    mainform::TLoginController loginController(TShared_DM& dm);
-    // Grants, the "Datei" submenus and the standard profile.
-    void LoadRights();
     void AfterLogin();
     void buildMenus();
     void buildFooter();
@@ -215,6 +211,8 @@ private:
     QMdiArea* m_mdi = nullptr;
     std::unique_ptr<mainform::TFooter> m_footer;
     std::unique_ptr<mainform::TCrashHandler> m_crash;
+    std::unique_ptr<mainform::TMainMenus> m_menus;
+    std::unique_ptr<mainform::TLoginSequence> m_login;
     std::unique_ptr<mainform::TModuleMenus> m_moduleMenus;
     std::unique_ptr<mainform::TAdminMenu> m_adminMenu;
     mainform::TLinkQueue m_links;
@@ -224,26 +222,10 @@ private:
     QWidget* m_toolHost = nullptr;
     QLabel* m_iconPanel = nullptr;
     QPixmap m_defaultPicture;
-    QMenu* m_fenster = nullptr;
-    QMenu* m_bearbeiten = nullptr;
-    QMenu* m_datensatz = nullptr;
-    QMenu* m_tabelle = nullptr;
-    QAction* m_drucken = nullptr;
-    QAction* m_tabellendruck = nullptr;
-    QAction* m_skalierung = nullptr;
-    QAction* m_tabLayout = nullptr;
-    QAction* m_modulleiste = nullptr;
-    QAction* m_linkbarAction = nullptr;
     QToolBar* m_linkBar = nullptr;
     QString m_linkShortcut;
     bool m_inActivation = false;
     std::function<void(TOBK_Query&)> m_prevBeforeOpen;
-    QMenu* m_datei = nullptr;
-    QMenu* m_optionen = nullptr;
-    QMenu* m_admin = nullptr;
-    QMenu* m_vfilter = nullptr;
-    bool m_rightsLoaded = false;
-    bool m_plant2 = false;
     bool m_launcherScheduled = false;
     bool m_closing = false;
     std::unique_ptr<TModuleManager> m_modules;

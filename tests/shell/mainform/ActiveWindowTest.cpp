@@ -86,10 +86,7 @@ protected:
     void SetUp() override
     {
         MainFormDb::SetUp();
-        kv::WorkstationSettings udp;
-        udp.listenPort = 0;
-        udp.sendPort = 0;
-        dm = std::make_unique<kv::TShared_DM>(udp);
+        dm = kvtest::QuietSharedDm();
         dm->Connect(kvtest::TestDatabase::params(path));
         for (const char* name : {"TEST_A", "TEST_B", "TEST_C"})
             account(QString::fromLatin1(name), 0);

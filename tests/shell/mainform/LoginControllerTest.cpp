@@ -11,25 +11,13 @@ using kv::mainform::TLoginController;
 using kv::rights::HashPassword;
 using kvtest::MainFormDb;
 
-namespace {
-
-std::unique_ptr<kv::TShared_DM> sharedDm()
-{
-    kv::WorkstationSettings udp;
-    udp.listenPort = 0;
-    udp.sendPort = 0;
-    return std::make_unique<kv::TShared_DM>(udp);
-}
-
-} // namespace
-
 // The typed login on the shared connection, without any window: what it reports, logs and
 // leaves connected.
 TEST_F(MainFormDb, ControllerTypedLoginReportsLogsAndConnects)
 {
     const int meier = account(QStringLiteral("MEIER"), 0, HashPassword(QStringLiteral("Sommer24")), 1,
                               QStringLiteral("[Mein]\nA=|001"));
-    auto dm = sharedDm();
+    auto dm = kvtest::QuietSharedDm();
     TLoginController login(*dm);
     QStringList status, logs;
     login.onStatus = [&](const QString& t) { status << t; };
@@ -83,7 +71,7 @@ TEST_F(MainFormDb, ControllerTypedLoginReportsLogsAndConnects)
 TEST_F(MainFormDb, ControllerRightsRefusedCloseTheConnection)
 {
     const int meier = account(QStringLiteral("MEIER"), 0, HashPassword(QStringLiteral("Sommer24")));
-    auto dm = sharedDm();
+    auto dm = kvtest::QuietSharedDm();
     TLoginController login(*dm);
     QStringList logs;
     login.onLog = [&](const QString& t) { logs << t; };

@@ -1,5 +1,6 @@
 #pragma once
 // A fresh test database with the policy catalogue and helpers for accounts and grants.
+#include "data/SharedDM.h"
 #include "data/rights/Policy.h"
 #include "data/rights/PolicyCatalogue.h"
 #include "platform/firebird/Connection.h"
@@ -12,6 +13,15 @@
 #include <gtest/gtest.h>
 
 namespace kvtest {
+
+// The shared data module on free ports, so tests never talk to a real workstation's messages.
+inline std::unique_ptr<kv::TShared_DM> QuietSharedDm()
+{
+    kv::WorkstationSettings udp;
+    udp.listenPort = 0;
+    udp.sendPort = 0;
+    return std::make_unique<kv::TShared_DM>(udp);
+}
 
 class MainFormDb : public ::testing::Test {
 protected:
@@ -45,6 +55,22 @@ protected:
     QString path;
     std::unique_ptr<kv::fb::Connection> db;
     kv::rights::TOBK_RightManager catalogue;
+};
+
+// The fresh database and the shared data module the main window logs in through.
+class MainFormDmDb : public MainFormDb {
+protected:
+    void SetUp() override
+    {
+        MainFormDb::SetUp();
+        dm = QuietSharedDm();
+    }
+    void TearDown() override
+    {
+        dm.reset();
+        MainFormDb::TearDown();
+    }
+    std::unique_ptr<kv::TShared_DM> dm;
 };
 
 } // namespace kvtest

@@ -3,6 +3,8 @@
 #include "support/ScriptedPrompts.h"
 #include "data/SharedDM.h"
 #include "data/rights/PasswordStore.h"
+#include "data/services/ModuleServices.h"
+#include "data/services/ServiceRegistry.h"
 #include "shell/mainform/MainForm.h"
 
 #include <QApplication>
@@ -11,7 +13,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-using kvtest::MainFormDb;
 
 namespace {
 
@@ -25,23 +26,7 @@ QMenu* SubMenu(QMenu* menu, const QString& title)
 
 } // namespace
 
-class MainWindowDb : public MainFormDb {
-protected:
-    void SetUp() override
-    {
-        MainFormDb::SetUp();
-        kv::WorkstationSettings udp;
-        udp.listenPort = 0; // any free port
-        udp.sendPort = 0;
-        dm = std::make_unique<kv::TShared_DM>(udp);
-    }
-    void TearDown() override
-    {
-        dm.reset();
-        MainFormDb::TearDown();
-    }
-    std::unique_ptr<kv::TShared_DM> dm;
-};
+class MainWindowDb : public kvtest::MainFormDmDb {};
 
 TEST_F(MainWindowDb, LoginBuildsTheMenusAndEachLoginReplacesThem)
 {
@@ -100,10 +85,11 @@ TEST_F(MainWindowDb, LoginBuildsTheMenusAndEachLoginReplacesThem)
     EXPECT_EQ(form.OpenPendingLinks(), QList<int>{form.RightManager.PolicyOfID(ids[0])->Tag});
     EXPECT_EQ(opened.size(), 1);
 
-    // Entry points without their module say so.
+    // A report without the report subsystem says so, and still counts as used.
     form.ModuleOpener = nullptr;
-    form.DoPreiskalk(1);
-    EXPECT_EQ(alerts.texts().last(), QStringLiteral("Modul Preiskalkulation ist in dieser Version noch nicht verfügbar."));
+    ASSERT_EQ(kv::services::Find<kv::services::IReportCalls>(), nullptr);
+    form.CallKordaReport(QStringLiteral("42"));
+    EXPECT_EQ(alerts.texts().last(), QStringLiteral("Modul KordaReport ist in dieser Version noch nicht verfügbar."));
 
     form.resize(1100, 700);
     form.show();
@@ -115,7 +101,7 @@ TEST_F(MainWindowDb, LoginBuildsTheMenusAndEachLoginReplacesThem)
     QStringList rows;
     while (c.next())
         rows << QStringLiteral("%1/%2").arg(c.asInt64(0)).arg(c.asInt64(1));
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("0/%1").arg(granted->Tag), QStringLiteral("9/-11")}));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("0/%1").arg(granted->Tag), QStringLiteral("1/42"), QStringLiteral("9/-11")}));
 }
 
 TEST_F(MainWindowDb, LinkBarShowsTheGrantedModulesOfTheChosenCategory)

@@ -1,5 +1,7 @@
 // The login over a Firebird server: a database made by kordavent-db create + demo, the typed
 // login and single sign-on, each ending on a connection of the account's own server user.
+#include "MainFormFixture.h"
+
 #include "core/Config.h"
 #include "base/Error.h"
 #include "support/ScriptedPrompts.h"
@@ -81,10 +83,7 @@ protected:
                       .arg(kv::ScramblePassword(server->params(file).password), path)
                       .toUtf8());
         kv::AppPaths::setProgramFile(tmp.file(QStringLiteral("prog/kordavent")));
-        kv::WorkstationSettings udp;
-        udp.listenPort = 0;
-        udp.sendPort = 0;
-        dm = std::make_unique<kv::TShared_DM>(udp);
+        dm = kvtest::QuietSharedDm();
     }
     void TearDown() override
     {

@@ -7,6 +7,7 @@
 #include "data/rights/Policy.h"
 #include "shell/launcher/Lms.h"
 #include "shell/launcher/MenuForm.h"
+#include "shell/mainform/ActiveWindow.h"
 #include "shell/mainform/AdminMenu.h"
 #include "shell/mainform/DeepLinks.h"
 #include "shell/mainform/Documents.h"
@@ -356,4 +357,50 @@ TEST(HelpContext, TheFocusedControlOrItsNearestParentWinsOverTheWindow)
         EXPECT_EQ(HelpContextOf(c.focus, c.active), c.context);
     box.setProperty("HelpContext", -5); // not a context: the window's counts
     EXPECT_EQ(HelpContextOf(&edit, &window), 100);
+}
+
+TEST(ActiveWindowView, BarsFollowTheActiveWindowsParts)
+{
+    struct Case {
+        const char* what;
+        TActiveWindowParts parts;
+        bool windowMenus, dataToolbar;
+        int height;
+        bool print, tablePrint, launcherDue;
+    };
+    const Case cases[] = {
+        {"nothing open before a login", {}, false, false, 28, false, false, false},
+        {"nothing open after a login", {.rightsLoaded = true}, false, false, 28, false, false, true},
+        {"a data window", {.anyWindow = true, .active = true, .rightsLoaded = true}, true, true, 56, false, false, false},
+        // The data panel keeps its two rows even when the window's tools ask for less.
+        {"a data window with own tools",
+         {.anyWindow = true, .active = true, .ownTools = true, .toolPanelHeight = 40},
+         true, true, 56, false, false, false},
+        {"own tools without the data toolbar",
+         {.anyWindow = true, .active = true, .hideDataToolbar = true, .ownTools = true, .toolPanelHeight = 40},
+         true, false, 40, false, false, false},
+        {"own tools of no height of their own",
+         {.anyWindow = true, .active = true, .hideDataToolbar = true, .ownTools = true},
+         true, false, 28, false, false, false},
+        {"a height without own tools",
+         {.anyWindow = true, .active = true, .hideDataToolbar = true, .toolPanelHeight = 40},
+         true, false, 28, false, false, false},
+        {"printing and table print",
+         {.anyWindow = true, .active = true, .printButton = true, .tablePrint = true},
+         true, true, 56, true, true, false},
+        // Windows are open but none is active (e.g. all minimised): nothing to print.
+        {"open but none active",
+         {.anyWindow = true, .printButton = true, .tablePrint = true, .rightsLoaded = true},
+         true, false, 28, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TTopBarView v = TopBarView(c.parts);
+        EXPECT_EQ(v.windowMenus, c.windowMenus);
+        EXPECT_EQ(v.dataToolbar, c.dataToolbar);
+        EXPECT_EQ(v.height, c.height);
+        EXPECT_EQ(v.print, c.print);
+        EXPECT_EQ(v.tablePrint, c.tablePrint);
+        EXPECT_EQ(v.launcherDue, c.launcherDue);
+    }
 }
