@@ -13,6 +13,7 @@
 #include "core/barcode/Barcode.h"
 #include "core/tbot/BotHttpTransport.h"
 #include "core/helpers/Alerts.h"
+#include "platform/dataset/Connection.h"
 #include "platform/dataset/Dataset.h"
 #include "data/SharedDM.h"
 #include "data/SSO.h"

@@ -240,7 +240,7 @@ TEST(StammdatenDemoTest, Screenshot) {
     auto db = kvtest::TestDatabase::connect(kvtest::TestDatabase::fresh());
     kv::dbtool::loadDemo(*db, QStringLiteral(KV_SOURCE_DIR "/schema"));
     kv::TOBK_Connection conn(*db);
-    conn.fieldDictionary = &kv::TShared_DM::applyDictionary; // labels and formats as in the program
+    conn.fieldDictionary = [](kv::Field& f) { kv::TShared_DM::applyDictionary(f); }; // labels and formats as in the program
     kv::TStammdaten w(802, conn, true);
     w.setWindowTitle("Kampagne");
     w.resize(900, 420);
