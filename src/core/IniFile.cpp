@@ -14,24 +14,28 @@ namespace kv {
 
 namespace {
 
-QString sectionName(const QString& line)
+// Views, not copies: the layout hooks look sections up on every open and close of a list,
+// and a user's file holds hundreds of lines.
+QStringView sectionView(const QString& line)
 {
-    const QString t = line.trimmed();
-    if (t.size() >= 2 && t.startsWith(u'[') && t.endsWith(u']'))
+    const QStringView t = QStringView(line).trimmed();
+    if (t.size() >= 2 && t.front() == u'[' && t.back() == u']')
         return t.mid(1, t.size() - 2).trimmed();
     return {};
 }
 
+QString sectionName(const QString& line) { return sectionView(line).toString(); }
+
 bool isSection(const QString& line)
 {
-    const QString t = line.trimmed();
-    return t.size() >= 2 && t.startsWith(u'[') && t.endsWith(u']');
+    const QStringView t = QStringView(line).trimmed();
+    return t.size() >= 2 && t.front() == u'[' && t.back() == u']';
 }
 
 bool isComment(const QString& line)
 {
-    const QString t = line.trimmed();
-    return t.isEmpty() || t.startsWith(u';') || t.startsWith(u'#');
+    const QStringView t = QStringView(line).trimmed();
+    return t.isEmpty() || t.front() == u';' || t.front() == u'#';
 }
 
 // Splits "key=value" at the first '='; false for lines without one.
@@ -58,7 +62,7 @@ std::pair<int, int> findSection(const QStringList& lines, const QString& section
             continue;
         if (begin >= 0)
             return {begin, i};
-        if (sectionName(lines[i]).compare(section, Qt::CaseInsensitive) == 0)
+        if (sectionView(lines[i]).compare(section, Qt::CaseInsensitive) == 0)
             begin = i + 1;
     }
     return {begin, int(lines.size())};
