@@ -55,9 +55,9 @@ bool fromListNames(const SqlParts& parts, const QString& relation)
 {
     const int from = findTopLevelKeyword(parts.select, QStringLiteral("FROM"), false);
     if (from < 0) return false;
-    const QRegularExpression re(QStringLiteral("(?<![A-Za-z0-9_$])") + QRegularExpression::escape(relation)
-                                    + QStringLiteral("(?![A-Za-z0-9_$])"),
-                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression& re = CachedPattern(QStringLiteral("(?<![A-Za-z0-9_$])")
+                                                 + QRegularExpression::escape(relation)
+                                                 + QStringLiteral("(?![A-Za-z0-9_$])"));
     return re.match(parts.select.mid(from)).hasMatch();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/dataset/SqlParts.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace kv {
@@ -45,12 +46,23 @@ bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'
 
 } // namespace
 
+const QRegularExpression& CachedPattern(const QString& pattern)
+{
+    thread_local QHash<QString, QRegularExpression> cache;
+    auto it = cache.constFind(pattern);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() >= 512) // relation names vary; keep the cache bounded
+        cache.clear();
+    return *cache.insert(pattern, QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
+}
+
 int findTopLevelKeyword(const QString& sql, const QString& keyword, bool last)
 {
     const QList<bool> mask = topLevelMask(sql);
     const QStringList words = keyword.split(u' ');
-    QRegularExpression re(QStringLiteral("\\b") + words.join(QStringLiteral("\\s+")) + QStringLiteral("\\b"),
-                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression& re =
+        CachedPattern(QStringLiteral("\\b") + words.join(QStringLiteral("\\s+")) + QStringLiteral("\\b"));
     int found = -1;
     auto it = re.globalMatch(sql);
     while (it.hasNext()) {
@@ -94,7 +106,7 @@ SqlParts SqlParts::parse(const QString& text)
     }
     p = findTopLevelKeyword(sql, QStringLiteral("ORDER BY"));
     if (p >= 0) {
-        parts.orderBy = sql.mid(p).section(QRegularExpression(QStringLiteral("\\s+")), 2).trimmed();
+        parts.orderBy = sql.mid(p).section(CachedPattern(QStringLiteral("\\s+")), 2).trimmed();
         sql = sql.left(p).trimmed();
     }
     // The where ends where group by / having / plan start; those stay with the select part.
@@ -155,9 +167,9 @@ QString SqlParts::qualifierFor(const QString& relation) const
                                          QStringLiteral("ON"), QStringLiteral("WHERE"), QStringLiteral("GROUP"),
                                          QStringLiteral("ORDER"), QStringLiteral("PLAN"), QStringLiteral("CROSS"),
                                          QStringLiteral("NATURAL"), QStringLiteral("HAVING")};
-    QRegularExpression re(QStringLiteral("(?:^|[\\s,(])") + QRegularExpression::escape(relation) +
-                              QStringLiteral("(?:\\s+(?:AS\\s+)?([A-Za-z_][A-Za-z0-9_$]*))?(?=$|[\\s,)])"),
-                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression& re =
+        CachedPattern(QStringLiteral("(?:^|[\\s,(])") + QRegularExpression::escape(relation) +
+                      QStringLiteral("(?:\\s+(?:AS\\s+)?([A-Za-z_][A-Za-z0-9_$]*))?(?=$|[\\s,)])"));
     const auto m = re.match(list);
     if (!m.hasMatch()) return {};
     const QString alias = m.captured(1);

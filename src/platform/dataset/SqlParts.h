@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QRegularExpression;
+
 namespace kv {
 
 struct SqlParts {
@@ -33,5 +35,9 @@ int findTopLevelKeyword(const QString& sql, const QString& keyword, bool last = 
 // each with an optional direction and "nulls first/last". An ordering goes into the statement
 // as it is, so it must not carry an expression, a sub-select, a comment or another statement.
 bool isPlainOrdering(const QString& ordering);
+
+// A case-insensitive pattern compiled once per thread and kept (a few hundred at most):
+// statements are taken apart on every open, and compiling dominated that.
+const QRegularExpression& CachedPattern(const QString& pattern);
 
 } // namespace kv
