@@ -8,6 +8,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dbwidgets/Lookup.h"
 #include "sales/articles/ArticleTabsData.h"
+#include "DocumentFiles.h"
 #include "shell/mainform/Documents.h"
 
 #include <QComboBox>
@@ -268,17 +269,10 @@ TEST_F(ArticleTabsTest, DocumentsNumberOnAndOpenOnlyExistingFilesAsDocuments)
     kvtest::exec(*db, "insert into t_dokus (nr, ref_nr, doktyp, posnr) values (900, ?, 2, 40)", {a.nr});
     kvtest::exec(*db, "insert into t_dokus (nr, ref_nr, doktyp, posnr) values (901, ?, 1, 3)", {a.nr});
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("Zeichnung 1.pdf"));
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("%PDF-1.4\n");
-    }
-    QList<QUrl> opened;
-    kv::mainform::SetDocumentOpener([&](const QUrl& url) {
-        opened << url;
-        return true;
-    });
+    const QString file = kvtest::WriteFile(dir, QStringLiteral("Zeichnung 1.pdf"));
+    ASSERT_FALSE(file.isEmpty());
+    kvtest::OpenedDocuments documents;
+    const QList<QUrl>& opened = documents.urls;
     openTabs();
     ASSERT_TRUE(at(a.nr));
     tabs->Show(ArticleTab::Dokumente);
@@ -409,16 +403,10 @@ TEST_F(ArticleTabsTest, StandardTimesGoThroughTheCatalogueEntry)
 
     // With an entry dialog: it gets the preset, the list is read again and the protocol offered.
     QTemporaryDir dir;
-    const QString protocol = dir.filePath(QStringLiteral("protokoll.txt"));
-    {
-        QFile f(protocol);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    QList<QUrl> opened;
-    kv::mainform::SetDocumentOpener([&](const QUrl& url) {
-        opened << url;
-        return true;
-    });
+    const QString protocol = kvtest::WriteFile(dir, QStringLiteral("protokoll.txt"), QByteArray());
+    ASSERT_FALSE(protocol.isEmpty());
+    kvtest::OpenedDocuments documents;
+    const QList<QUrl>& opened = documents.urls;
     StandardTimePreset received;
     tabs->standardTimeEntry = [&](const StandardTimePreset& p, QString& file) {
         received = p;

@@ -14,6 +14,7 @@
 #include "sales/articles/Sonderpreise.h"
 #include "sales/articles/SonderpreiseSetbaum.h"
 #include "sales/articles/SonderpreiseData.h"
+#include "DocumentFiles.h"
 #include "shell/mainform/Documents.h"
 #include "support/Builders.h"
 #include "support/Statements.h"
@@ -464,17 +465,10 @@ TEST_F(ArticleFilesWindowTest, DocumentsAddAndOpenThroughTheButtons)
 {
     const auto a = build::customerArticle(*db);
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("Zeichnung 7.pdf"));
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("%PDF-1.4\n");
-    }
-    QList<QUrl> opened;
-    kv::mainform::SetDocumentOpener([&](const QUrl& url) {
-        opened << url;
-        return true;
-    });
+    const QString file = kvtest::WriteFile(dir, QStringLiteral("Zeichnung 7.pdf"));
+    ASSERT_FALSE(file.isEmpty());
+    kvtest::OpenedDocuments documents;
+    const QList<QUrl>& opened = documents.urls;
     ASSERT_NE(show(kv::sales::articles::kArtikelModule, QString::number(a.nr)), nullptr);
     QWidget* dokumente = page(ArticleTab::Dokumente);
     QPushButton* add = Button(dokumente, QString::fromUtf8("Hinzufügen..."));
